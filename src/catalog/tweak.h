@@ -1,0 +1,75 @@
+// The tweak record and the catalog that owns the 75 built-in records and their live states.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Category : int32_t { Privacy = 0, Performance = 1, Gaming = 2, Network = 3, Debloat = 4, Startup = 5 };
+
+enum class SafetyLevel : int32_t { Safe = 0, Caution = 1, Advanced = 2 };
+
+enum class TweakKind : int32_t { Registry = 0, Service = 1, AppRemoval = 2, Command = 3, TaskCommand = 4 };
+
+enum class RegistryHive : int32_t { HKLM = 0, HKCU = 1, HKCR = 2, HKU = 3 };
+
+enum class ValueType : int32_t { Dword = 0, String = 1 };
+
+enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2 };
+
+struct Tweak {
+    std::string id;
+    std::string title;
+    std::string description;
+    Category category = Category::Privacy;
+    SafetyLevel safety = SafetyLevel::Safe;
+    TweakKind kind = TweakKind::Registry;
+    RegistryHive hive = RegistryHive::HKLM;
+    std::string keyPath;
+    std::string regValue;
+    ValueType valueType = ValueType::Dword;
+    std::string enabledData;
+    std::string defaultData;
+    std::string serviceName;
+    std::string packageName;
+    std::string applyCommand;
+    std::string revertCommand;
+    bool rebootRequired = false;
+    std::string notes;
+
+    // Writes (or, for a deletion marker, deletes) this record's one registry value. Defined by the engine.
+    bool writeRegistryData(const std::string& data) const;
+};
+
+struct TweakCatalog {
+    std::vector<Tweak> tweaks;
+    // One detection result per tweak, read by the UI thread while the batch worker rewrites it, so every
+    // entry is a 32-bit atomic; the vector is sized once by load() and never resized afterwards.
+    std::vector<std::atomic<int32_t>> states;
+
+    void load();
+    int indexOf(std::string_view id) const;
+    // Detects every record again, in catalog order. Defined by the engine.
+    void refreshStates();
+
+    TweakState stateOf(size_t index) const {
+        return static_cast<TweakState>(states[index].load(std::memory_order_relaxed));
+    }
+};
+
+// Appends the fixed records, in catalog order.
+void buildCatalog(std::vector<Tweak>& out);
+
+const char* categoryName(int32_t category);
+inline const char* categoryName(Category c) { return categoryName(static_cast<int32_t>(c)); }
+bool needsElevation(const Tweak& t);
+// "delete value", "delete" or the empty text: the registry value is to be absent.
+bool isDeleteMarker(std::string_view data);
+// A service start-type text ("4", "disabled", "Manual", ...) as the Windows start type.
+int32_t parseStartType(std::string_view text);
+// strtoul with base 0, cut to 32 bits: the encoding of DWORD data in the catalog.
+uint32_t parseDwordData(std::string_view text);
+// One line saying exactly what the tweak changes.
+std::string describeChange(const Tweak& t);

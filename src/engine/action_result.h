@@ -1,0 +1,9 @@
+// The outcome of applying or reverting one tweak, or of running one command line.
+#pragma once
+
+#include <string>
+
+struct ActionResult {
+    bool ok = false;
+    std::string message;  // one line of UTF-8 text
+};
