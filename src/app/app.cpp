@@ -1,0 +1,91 @@
+// Start-up loading, the per-frame housekeeping, the Selection and the visible list of the App.
+#include "app/app.h"
+
+#include <algorithm>
+
+#include "catalog/search.h"
+
+App::~App() {
+    // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
+    // finish, so that its work and its history line are complete before the process ends.
+    for (std::thread* worker : {&jobThread, &sideTaskThread, &installedScanThread}) {
+        if (worker->joinable()) {
+            worker->join();
+        }
+    }
+}
+
+void App::initialize() {
+    // The hardware summary keeps its fallback texts until the inventory has been queried.
+
+    catalog.load();
+    catalog.refreshStates();
+
+    const size_t count = catalog.tweaks.size();
+    staged.assign(count, 0);
+    expanded.assign(count, 0);
+    cardCheckAnim.assign(count, 0.0f);
+    cardExpandAnim.assign(count, 0.0f);
+    cardHoverAnim.assign(count, 0.0f);
+
+    // A selection handed over by an unelevated instance is staged here, before the presets are read.
+
+    std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
+    std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);
+
+    // Then the first installed-packages scan starts and the what's-new decision is taken, in that order.
+}
+
+void App::runHousekeeping() {
+    // A worker's last act is to flip its flag, so these joins never wait in practice.
+    if (!jobRunning.load() && jobThread.joinable()) {
+        jobThread.join();
+    }
+    if (!sideTaskBusy.load() && sideTaskThread.joinable()) {
+        sideTaskThread.join();
+    }
+    if (installedScanReady.load() && installedScanThread.joinable()) {
+        installedScanThread.join();
+    }
+    // A rescan request is consumed here, and the scan is restarted once the installer can start one.
+    installedRescanRequested.exchange(false);
+
+    rebuildVisibleList();
+}
+
+int App::stagedCount() const {
+    return static_cast<int>(std::count_if(staged.begin(), staged.end(), [](uint8_t s) { return s != 0; }));
+}
+
+std::vector<int> App::stagedIndices() const {
+    std::vector<int> indices;
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (staged[i] != 0) {
+            indices.push_back(static_cast<int>(i));
+        }
+    }
+    return indices;
+}
+
+void App::stageIds(const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        const int index = catalog.indexOf(id);
+        if (index < 0 || static_cast<size_t>(index) >= staged.size()) {
+            continue;
+        }
+        if (catalog.stateOf(static_cast<size_t>(index)) != TweakState::Applied) {
+            staged[static_cast<size_t>(index)] = 1;
+        }
+    }
+}
+
+void App::clearStaged() { std::fill(staged.begin(), staged.end(), uint8_t{0}); }
+
+void App::rebuildVisibleList() {
+    const int p = static_cast<int>(page);
+    const int categoryFilter = (p >= 1 && p <= 6) ? p - 1 : kNoCategoryFilter;
+    // The buffer is always terminated by the text field; the bound only guards against a stray write.
+    const char* end = std::find(searchText, searchText + kSearchCapacity, '\0');
+    const std::string_view text(searchText, static_cast<size_t>(end - searchText));
+    filterTweaks(catalog.tweaks, text, categoryFilter, visibleTweaks);
+}

@@ -1,0 +1,162 @@
+// The one application-state object. Every page, overlay and worker works on this single instance: pages
+// and overlays are member operations defined in the file of their own subsystem, workers get a pointer.
+//
+// Threads share it without a mutex. Each worker writes its results first and then, as its last write,
+// flips its completion flag (jobRunning, sideTaskBusy, installedScanReady) with a sequentially consistent
+// exchange; the UI thread reads results only after the flag says done and starts a worker of a kind only
+// when the previous one of that kind is done.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/window_control.h"
+#include "catalog/tweak.h"
+#include "engine/job_result.h"
+#include "imgui.h"
+#include "monitor/hardware_summary.h"
+#include "store/preset.h"
+
+struct ID3D11Device;
+
+// The ten pages, in navigation order. Pages 1 to 6 show the categories 0 to 5.
+enum class Page : int { Dashboard, Privacy, Performance, Gaming, Network, Bloatware, Startup, Presets, AppInstaller, History };
+inline constexpr int kPageCount = 10;
+
+// The modal layer drawn above the pages.
+enum class Overlay : int { None, Review, Results, WhatsNew };
+
+// Smooth vertical scroll shared by the scrolling pages, in pixels.
+struct PageScroll {
+    float current = 0.0f;
+    float target = 0.0f;
+};
+
+inline constexpr int kSearchCapacity = 128;
+inline constexpr int kHistoryLength = 160;
+
+class App {
+public:
+    App() = default;
+    // Waits for every worker that still runs, so a batch always finishes and logs.
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Start-up, once, after the GUI context exists and before the fonts are loaded.
+    void initialize();
+    // One frame: housekeeping, then the whole interface.
+    void drawFrame(WindowHandle window);
+
+    // The Selection.
+    int stagedCount() const;
+    std::vector<int> stagedIndices() const;
+    // Stages each known id whose tweak is not applied; unknown ids are skipped.
+    void stageIds(const std::vector<std::string>& ids);
+    void clearStaged();
+
+    // The catalog indices the content area lists, from the search text and the page.
+    void rebuildVisibleList();
+
+    // Assets: the five fonts and the logo texture, which is released before the device goes away.
+    void loadFonts(ImGuiIO& io);
+    void loadLogo(ID3D11Device* device);
+    void releaseGraphics();
+
+    // The interface.
+    void applyStyle();
+    void drawTitleBar(WindowHandle window, float width);
+    // Draws navigation item `index` at the running x and advances it.
+    void drawNavItem(int index, float& x);
+    void drawContent(float x0, float y0, float width, float height);
+    // The title above the content: "Search" while the search box holds text, else the page's label.
+    const char* pageTitle() const;
+
+    // --- fields ---
+    bool closeRequested = false;
+    HardwareSummary hardware;
+    ImFont* fontBody = nullptr;
+    ImFont* fontMedium = nullptr;
+    ImFont* fontBrand = nullptr;
+    ImFont* fontHeading = nullptr;
+    ImFont* fontDisplay = nullptr;
+    float dpiScale = 1.0f;
+    bool isAdmin = false;
+    ImTextureID logoTexture = nullptr;
+    int logoWidth = 0;
+    int logoHeight = 0;
+    bool dragging = false;
+    ScreenPoint dragStartCursor;
+    ScreenPoint dragStartWindow;
+
+    TweakCatalog catalog;
+    Page page = Page::Dashboard;
+    Page previousPage = Page::Dashboard;
+    float pageTransition = 1.0f;
+    char searchText[kSearchCapacity] = {};
+
+    // Per tweak, in catalog order, sized once by initialize().
+    std::vector<uint8_t> staged;
+    std::vector<uint8_t> expanded;
+    std::vector<float> cardCheckAnim;
+    std::vector<float> cardExpandAnim;
+    std::vector<float> cardHoverAnim;
+
+    std::vector<int> visibleTweaks;
+    float selectionBarReveal = 0.0f;
+    PageScroll pageScroll;
+    float clickRipple = 0.0f;
+    ImVec2 clickRipplePos = ImVec2(0.0f, 0.0f);
+    Overlay overlay = Overlay::None;
+
+    // The batch worker.
+    std::atomic<bool> jobRunning{false};
+    std::thread jobThread;
+    std::vector<int> jobIndices;
+    bool jobRevert = false;
+    std::vector<JobResult> jobResults;
+    RestorePointStatus restorePointStatus = RestorePointStatus::Unavailable;
+
+    // The side task: one application install (kind 1) or enabling System Restore (kind 2).
+    std::atomic<bool> sideTaskBusy{false};
+    std::thread sideTaskThread;
+    int sideTaskKind = 0;
+    int installingAppIndex = -1;
+    std::string sideTaskMessage;
+
+    // The installed-packages scan.
+    std::atomic<bool> installedScanReady{false};
+    std::atomic<bool> installedRescanRequested{false};
+    std::thread installedScanThread;
+    std::string installedPackagesText;
+
+    // CPU and memory sampler: ring buffers in percent and their state.
+    float cpuHistory[kHistoryLength] = {};
+    float memoryHistory[kHistoryLength] = {};
+    int sampleCursor = 0;
+    float sampleClock = 0.0f;
+    float cpuPercent = 0.0f;
+    float memoryPercent = 0.0f;
+    float cpuPercentShown = 0.0f;
+    float memoryPercentShown = 0.0f;
+
+    std::vector<Preset> presets;
+    char presetNameBuffer[64] = {};
+    char shareCodeBuffer[600] = {};
+    std::string lastShareCode;
+    std::string presetsMessage;
+
+    // Joins finished workers and rebuilds the visible list: the first part of every frame.
+    void runHousekeeping();
+    // Where the pages, the selection bar and the overlays are drawn into the frame.
+    void drawPage(float x, float y, float width, float height);
+    void drawSearchResults(float x, float y, float width, float height);
+    void drawSelectionBar(float x, float width, float bottom);
+    void drawOverlay(float width, float height);
+};
+
+// The navigation labels, in Page order.
+extern const char* const navLabels[kPageCount];

@@ -1,0 +1,30 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/assets.h"
+
+std::string chooseFontFile(bool bold) {
+    const std::string systemFont = bold ? "C:\\Windows\\Fonts\\timesbd.ttf" : "C:\\Windows\\Fonts\\times.ttf";
+    if (isExistingFile(systemFont)) {
+        return systemFont;
+    }
+    const std::string assetFont = assetPathA(bold ? "Montserrat-Bold.ttf" : "Montserrat-Regular.ttf");
+    if (isExistingFile(assetFont)) {
+        return assetFont;
+    }
+    return {};
+}
+
+float fontPixelSize(float size, float scale) { return std::floor(size * scale + 0.5f); }
+
+int logoMaxEdge(float scale) { return static_cast<int>(38.0f * 2.0f * scale + 0.5f); }
+
+ImageSize logoDecodeSize(ImageSize source, int maxEdge) {
+    const int longer = std::max(source.width, source.height);
+    if (maxEdge <= 0 || source.width <= 0 || source.height <= 0 || longer <= maxEdge) {
+        return source;
+    }
+    const double scale = static_cast<double>(maxEdge) / static_cast<double>(longer);
+    return ImageSize{std::max(1, static_cast<int>(source.width * scale + 0.5)),
+                     std::max(1, static_cast<int>(source.height * scale + 0.5))};
+}

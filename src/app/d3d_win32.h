@@ -1,0 +1,29 @@
+// Direct3D 11 for the one window: the device, its context, the swap chain and the back buffer's view,
+// with the occlusion and pending-resize flags the frame loop keeps. One instance, on the main thread.
+#pragma once
+
+#include <windows.h>
+#include <d3d11.h>
+#include <dxgi.h>
+
+#include "app/com_ptr_win32.h"
+
+struct GraphicsState {
+    ComPtr<ID3D11Device> d3dDevice;
+    ComPtr<ID3D11DeviceContext> d3dContext;
+    ComPtr<IDXGISwapChain> swapChain;
+    ComPtr<ID3D11RenderTargetView> mainRenderTargetView;
+    bool swapChainOccluded = false;
+    // The client size of the last WM_SIZE; 0 when no resize is pending.
+    UINT pendingResizeWidth = 0;
+    UINT pendingResizeHeight = 0;
+};
+
+extern GraphicsState graphics;
+
+// The device and swap chain: hardware first, WARP when the hardware driver reports DXGI_ERROR_UNSUPPORTED.
+bool createDeviceD3D(HWND window);
+void createRenderTarget();
+void cleanupRenderTarget();
+// Releases the view, the swap chain, the context and the device, in that order.
+void cleanupDevice();

@@ -1,0 +1,134 @@
+// The logo: decoded by the Windows Imaging Component into RGBA8, uploaded as a mip-mapped texture.
+#include <windows.h>
+#include <d3d11.h>
+#include <wincodec.h>
+
+#include "app/app.h"
+#include "app/assets.h"
+#include "app/com_ptr_win32.h"
+
+bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned char>& rgba, ImageSize& size) {
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                                factory.putVoid()))) {
+        return false;
+    }
+    ComPtr<IWICBitmapDecoder> decoder;
+    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                  decoder.put()))) {
+        return false;
+    }
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrame(0, frame.put()))) {
+        return false;
+    }
+
+    IWICBitmapSource* source = frame.get();
+    ComPtr<IWICBitmapScaler> scaler;
+    UINT frameWidth = 0;
+    UINT frameHeight = 0;
+    if (maxEdge > 0 && SUCCEEDED(frame->GetSize(&frameWidth, &frameHeight))) {
+        const ImageSize from{static_cast<int>(frameWidth), static_cast<int>(frameHeight)};
+        const ImageSize to = logoDecodeSize(from, maxEdge);
+        if ((to.width != from.width || to.height != from.height) &&
+            SUCCEEDED(factory->CreateBitmapScaler(scaler.put())) &&
+            SUCCEEDED(scaler->Initialize(frame.get(), static_cast<UINT>(to.width), static_cast<UINT>(to.height),
+                                         WICBitmapInterpolationModeFant))) {
+            source = scaler.get();
+        }
+    }
+
+    ComPtr<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(source, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom))) {
+        return false;
+    }
+    UINT width = 0;
+    UINT height = 0;
+    if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) {
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 0);
+    if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data()))) {
+        return false;
+    }
+    rgba = std::move(pixels);
+    size = ImageSize{static_cast<int>(width), static_cast<int>(height)};
+    return true;
+}
+
+// A texture with a full mip chain from the decoded image; the view keeps the texture alive.
+static bool loadTextureFromFile(ID3D11Device* device, const wchar_t* path, ID3D11ShaderResourceView** outView,
+                                int* outWidth, int* outHeight, int maxEdge) {
+    if (device == nullptr || path == nullptr || outView == nullptr || outWidth == nullptr || outHeight == nullptr) {
+        return false;
+    }
+    std::vector<unsigned char> pixels;
+    ImageSize size;
+    if (!decodeImageFile(path, maxEdge, pixels, size)) {
+        return false;
+    }
+
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = static_cast<UINT>(size.width);
+    desc.Height = static_cast<UINT>(size.height);
+    desc.MipLevels = 0;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
+    desc.MiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS;
+    ComPtr<ID3D11Texture2D> texture;
+    if (FAILED(device->CreateTexture2D(&desc, nullptr, texture.put()))) {
+        return false;
+    }
+    ComPtr<ID3D11DeviceContext> context;
+    device->GetImmediateContext(context.put());
+    if (!context) {
+        return false;
+    }
+    context->UpdateSubresource(texture.get(), 0, nullptr, pixels.data(), static_cast<UINT>(size.width) * 4, 0);
+
+    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{};
+    viewDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    viewDesc.Texture2D.MostDetailedMip = 0;
+    viewDesc.Texture2D.MipLevels = static_cast<UINT>(-1);
+    ComPtr<ID3D11ShaderResourceView> view;
+    if (FAILED(device->CreateShaderResourceView(texture.get(), &viewDesc, view.put()))) {
+        return false;
+    }
+    context->GenerateMips(view.get());
+    *outView = view.detach();
+    *outWidth = size.width;
+    *outHeight = size.height;
+    return true;
+}
+
+void App::loadLogo(ID3D11Device* device) {
+    if (device == nullptr) {
+        return;
+    }
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ID3D11ShaderResourceView* view = nullptr;
+    int width = 0;
+    int height = 0;
+    const std::wstring path = assetPathW(L"logo.png");
+    if (loadTextureFromFile(device, path.c_str(), &view, &width, &height, logoMaxEdge(dpiScale))) {
+        logoTexture = static_cast<ImTextureID>(view);
+        logoWidth = width;
+        logoHeight = height;
+    }
+    if (com == S_OK || com == S_FALSE) {
+        CoUninitialize();
+    }
+}
+
+void App::releaseGraphics() {
+    if (logoTexture != nullptr) {
+        static_cast<ID3D11ShaderResourceView*>(logoTexture)->Release();
+        logoTexture = nullptr;
+    }
+}

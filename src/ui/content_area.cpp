@@ -1,0 +1,89 @@
+// The content area: page title, search box with its Ctrl K hint, the page itself with its transition, and
+// the selection bar.
+#include <algorithm>
+#include <cfloat>
+
+#include "app/app.h"
+#include "ui/draw_helpers.h"
+#include "ui/theme.h"
+
+const char* App::pageTitle() const {
+    if (searchText[0] != '\0') {
+        return "Search";
+    }
+    const int p = static_cast<int>(page);
+    return (p >= 0 && p < kPageCount) ? navLabels[p] : "";
+}
+
+void App::drawContent(float x0, float y0, float width, float height) {
+    const float s = dpiScale;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    // The list was rebuilt from the text as it was before this frame's edit, so the title, the hint and
+    // the choice between search and page follow that same text; an edit shows from the next frame.
+    const bool searching = searchText[0] != '\0';
+
+    drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(x0 + 30.0f * s, y0 + 22.0f * s), palette::primaryText,
+                      pageTitle());
+
+    const ImVec2 box(x0 + width - 30.0f * s - 320.0f * s, y0 + 20.0f * s);
+    drawPanel(drawList, box, ImVec2(320.0f * s, 40.0f * s), palette::inputFill, palette::line, 1.0f);
+    const float hintWidth = fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, 0.0f, "Ctrl K").x + 16.0f * s;
+
+    ImGui::PushFont(fontMedium);
+    ImGui::SetCursorScreenPos(ImVec2(box.x + 14.0f * s, box.y + (40.0f * s - ImGui::GetFrameHeight()) * 0.5f));
+    ImGui::SetNextItemWidth(320.0f * s - 28.0f * s - hintWidth);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, palette::mutedText);
+    // Only the left Ctrl key opens the search.
+    if (ImGui::IsKeyDown(ImGuiKey_LeftCtrl) && ImGui::IsKeyPressed(ImGuiKey_K, false)) {
+        ImGui::SetKeyboardFocusHere();
+    }
+    ImGui::InputTextWithHint("##search", "Search tweaks", searchText, kSearchCapacity);
+    ImGui::PopStyleColor(4);
+    ImGui::PopFont();
+
+    if (!searching) {
+        const ImVec2 badge(box.x + 320.0f * s - 12.0f * s - hintWidth, box.y + 9.0f * s);
+        drawPanel(drawList, badge, ImVec2(hintWidth, 22.0f * s), palette::rootFill, palette::line, 1.0f);
+        drawList->AddText(fontBody, fontBody->FontSize,
+                          ImVec2(badge.x + 8.0f * s, badge.y + (22.0f * s - fontBody->FontSize) * 0.5f),
+                          palette::mutedText, "Ctrl K");
+    }
+
+    const float listTop = y0 + 66.0f * s;
+    const float reserve = selectionBarReveal > 0.01f ? 68.0f * s : 0.0f;
+    const float pageHeight = y0 + height - listTop - 20.0f * s - reserve;
+    const float pageX = x0 + 30.0f * s;
+    const float pageWidth = width - 60.0f * s;
+
+    pageTransition = approach(pageTransition, 1.0f, 9.0f);
+    const float e = std::clamp(pageTransition, 0.0f, 1.0f);
+    const float smooth = e * e * (3.0f - 2.0f * e);
+
+    if (searching) {
+        drawSearchResults(pageX, listTop, pageWidth, pageHeight);
+    } else {
+        drawPage(pageX, listTop + (1.0f - smooth) * 16.0f * s, pageWidth, pageHeight);
+    }
+
+    // The new page rises out of black. The cover has a window of its own, submitted after the page, so it
+    // lies above the page's child windows as well (they draw above the root window's own list); it takes
+    // no input and, created on the first frame, stays below every overlay.
+    const ImGuiWindowFlags coverFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBackground |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    const ImVec2 coverMin(x0, listTop - 6.0f * s);
+    const ImVec2 coverMax(x0 + width, y0 + height);
+    ImGui::SetNextWindowPos(coverMin);
+    ImGui::SetNextWindowSize(ImVec2(coverMax.x - coverMin.x, coverMax.y - coverMin.y));
+    ImGui::Begin("##cover", nullptr, coverFlags);
+    if (smooth < 1.0f) {
+        const unsigned alpha = static_cast<unsigned>(std::clamp(1.0f - smooth, 0.0f, 1.0f) * 255.0f);
+        ImGui::GetWindowDrawList()->AddRectFilled(coverMin, coverMax, IM_COL32(0, 0, 0, alpha));
+    }
+    ImGui::End();
+
+    drawSelectionBar(pageX, pageWidth, y0 + height - 18.0f * s);
+}

@@ -1,0 +1,37 @@
+// The navigation bar: ten labels in Page order; a click switches the page and starts the transition.
+#include <cfloat>
+
+#include "app/app.h"
+#include "ui/theme.h"
+
+void App::drawNavItem(int index, float& x) {
+    const float s = dpiScale;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    const char* label = navLabels[index];
+    const float labelWidth = fontMedium->CalcTextSizeA(fontMedium->FontSize, FLT_MAX, 0.0f, label).x;
+    const float textY = 48.0f * s + (38.0f * s - fontMedium->FontSize) * 0.5f;
+    const bool wasCurrent = static_cast<int>(page) == index;
+
+    ImGui::PushID(index);
+    ImGui::SetCursorScreenPos(ImVec2(x - 6.0f * s, 48.0f * s));
+    const bool clicked = ImGui::InvisibleButton("##nav", ImVec2(labelWidth + 12.0f * s, 38.0f * s));
+    const bool hovered = ImGui::IsItemHovered();
+    ImGui::PopID();
+
+    // Clicking the page that is already open changes nothing, not even a search in progress.
+    if (clicked && !wasCurrent) {
+        previousPage = page;
+        pageTransition = 0.0f;
+        pageScroll = PageScroll{};
+        searchText[0] = '\0';
+        page = static_cast<Page>(index);
+    }
+
+    const ImU32 colour = wasCurrent ? palette::primaryText : hovered ? palette::accentHoverText : palette::secondaryText;
+    drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x, textY), colour, label);
+    if (wasCurrent) {
+        drawList->AddLine(ImVec2(x, 86.0f * s - 3.0f * s), ImVec2(x + labelWidth, 86.0f * s - 3.0f * s), palette::accent,
+                          1.5f * s);
+    }
+    x += labelWidth + 26.0f * s;
+}

@@ -1,0 +1,78 @@
+// The frame of the interface: one full-window root window with the title bar, the navigation bar, the
+// content area and the footer; the overlay above it; the click ripple above everything.
+#include <algorithm>
+
+#include "app/app.h"
+#include "ui/draw_helpers.h"
+#include "ui/theme.h"
+
+const char* const navLabels[kPageCount] = {"Dashboard", "Privacy", "Performance", "Gaming",  "Network",
+                                           "Bloatware", "Startup", "Presets",     "App Installer", "History"};
+
+void App::drawFrame(WindowHandle window) {
+    runHousekeeping();
+
+    const float s = dpiScale;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float width = viewport->Size.x;
+    const float height = viewport->Size.y;
+
+    ImGui::SetNextWindowPos(viewport->Pos);
+    ImGui::SetNextWindowSize(viewport->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    const ImGuiWindowFlags rootFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                       ImGuiWindowFlags_NoNavFocus;
+    ImGui::Begin("##root", nullptr, rootFlags);
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    drawList->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(width, height), palette::rootFill);
+
+    // Under an overlay nothing of the frame reacts, the close and minimise buttons included.
+    const bool blocked = overlay != Overlay::None;
+    if (blocked) {
+        ImGui::BeginDisabled(true);
+    }
+
+    drawTitleBar(window, width);
+
+    drawList->AddRectFilled(ImVec2(0.0f, 48.0f * s), ImVec2(width, 86.0f * s), palette::barFill);
+    float navX = 24.0f * s;
+    for (int i = 0; i < kPageCount; ++i) {
+        drawNavItem(i, navX);
+    }
+    drawList->AddLine(ImVec2(0.0f, 86.0f * s), ImVec2(width, 86.0f * s), palette::line, 1.0f);
+
+    drawContent(0.0f, 86.0f * s, width, height - 86.0f * s - 26.0f * s);
+
+    const float footerTop = height - 26.0f * s;
+    drawList->AddRectFilled(ImVec2(0.0f, footerTop), ImVec2(width, height), palette::barFill);
+    drawList->AddLine(ImVec2(0.0f, footerTop), ImVec2(width, footerTop), palette::line, 1.0f);
+    drawList->AddText(fontBody, fontBody->FontSize,
+                      ImVec2(20.0f * s, footerTop + (26.0f * s - fontBody->FontSize) * 0.5f), palette::mutedText,
+                      "QEL RUZIDERUZ   v1.0");
+
+    if (blocked) {
+        ImGui::EndDisabled();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+
+    drawOverlay(width, height);
+
+    // The ripple goes on the foreground list, so it shows over overlays too.
+    if (ImGui::IsMousePosValid() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        clickRipple = 1.0f;
+        clickRipplePos = ImGui::GetIO().MousePos;
+    }
+    clickRipple = approach(clickRipple, 0.0f, 6.0f);
+    if (clickRipple > 0.02f) {
+        const float r = clickRipple;
+        const unsigned alpha = static_cast<unsigned>(std::clamp(r * 0.55f, 0.0f, 1.0f) * 255.0f);
+        ImGui::GetForegroundDrawList()->AddCircle(clickRipplePos, (1.0f - r) * 20.0f * s + 5.0f * s,
+                                                  palette::withAlpha(palette::accent, alpha), 28, 2.0f * s);
+    }
+}

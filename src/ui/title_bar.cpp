@@ -1,0 +1,82 @@
+// The title bar that replaces the system caption: drag strip, logo, brand, minimise and close.
+#include <cfloat>
+#include <cmath>
+
+#include "app/app.h"
+#include "ui/theme.h"
+
+namespace {
+
+float textWidth(ImFont* font, const char* text) { return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text).x; }
+
+}  // namespace
+
+void App::drawTitleBar(WindowHandle window, float width) {
+    const float s = dpiScale;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+
+    // Drag strip. The window follows the cursor in screen pixels, measured from where the drag began, so
+    // it does not depend on the frame rate or on the window moving under the mouse.
+    ImGui::SetCursorScreenPos(ImVec2(0.0f, 0.0f));
+    ImGui::InvisibleButton("##drag", ImVec2(width - 2.0f * 42.0f * s - 12.0f * s, 48.0f * s));
+    if (ImGui::IsItemActivated()) {
+        dragging = true;
+        dragStartCursor = cursorScreenPosition();
+        dragStartWindow = windowTopLeft(window);
+    }
+    if (dragging) {
+        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            const ScreenPoint now = cursorScreenPosition();
+            moveWindowTo(window, ScreenPoint{dragStartWindow.x + (now.x - dragStartCursor.x),
+                                             dragStartWindow.y + (now.y - dragStartCursor.y)});
+        } else {
+            dragging = false;
+        }
+    }
+
+    float brandX = 20.0f * s;
+    if (logoTexture != nullptr) {
+        const float logoH = std::floor(38.0f * s + 0.5f);
+        const float logoW = logoHeight >= 1
+                                ? std::floor(static_cast<float>(logoWidth) * logoH / static_cast<float>(logoHeight) + 0.5f)
+                                : logoH;
+        const float top = std::floor(24.0f * s - logoH / 2.0f + 0.5f);
+        drawList->AddImage(logoTexture, ImVec2(20.0f * s, top), ImVec2(20.0f * s + logoW, top + logoH));
+        brandX = 20.0f * s + logoW + 12.0f * s;
+    }
+
+    const float brandY = std::floor(24.0f * s - fontBrand->FontSize / 2.0f + 0.5f);
+    drawList->AddText(fontBrand, fontBrand->FontSize, ImVec2(brandX, brandY), palette::primaryText, "QEL");
+    drawList->AddText(fontBrand, fontBrand->FontSize, ImVec2(brandX + textWidth(fontBrand, "QEL") + 8.0f * s, brandY),
+                      palette::secondaryText, "RUZIDERUZ");
+
+    const ImVec2 buttonSize(42.0f * s, 28.0f * s);
+
+    const ImVec2 minPos(width - 2.0f * 42.0f * s - 8.0f * s, 10.0f * s);
+    ImGui::SetCursorScreenPos(minPos);
+    if (ImGui::InvisibleButton("##min", buttonSize)) {
+        minimizeWindow(window);
+    }
+    if (ImGui::IsItemHovered()) {
+        drawList->AddRectFilled(minPos, ImVec2(minPos.x + buttonSize.x, minPos.y + buttonSize.y), palette::hoverFill);
+    }
+    const float minCentre = width - 71.0f * s;
+    drawList->AddLine(ImVec2(minCentre - 6.0f * s, 29.0f * s), ImVec2(minCentre + 6.0f * s, 29.0f * s),
+                      palette::primaryText, 1.4f * s);
+
+    const ImVec2 closePos(width - 42.0f * s - 4.0f * s, 10.0f * s);
+    ImGui::SetCursorScreenPos(closePos);
+    if (ImGui::InvisibleButton("##close", buttonSize)) {
+        closeRequested = true;
+    }
+    const bool closeHovered = ImGui::IsItemHovered();
+    if (closeHovered) {
+        drawList->AddRectFilled(closePos, ImVec2(closePos.x + buttonSize.x, closePos.y + buttonSize.y), palette::danger);
+    }
+    const float c = width - 25.0f * s;
+    const ImU32 crossColour = closeHovered ? palette::primaryText : palette::secondaryText;
+    drawList->AddLine(ImVec2(c - 5.0f * s, 19.0f * s), ImVec2(c + 5.0f * s, 29.0f * s), crossColour, 1.4f * s);
+    drawList->AddLine(ImVec2(c + 5.0f * s, 19.0f * s), ImVec2(c - 5.0f * s, 29.0f * s), crossColour, 1.4f * s);
+
+    drawList->AddLine(ImVec2(0.0f, 48.0f * s), ImVec2(width, 48.0f * s), palette::line, 1.0f);
+}

@@ -1,0 +1,33 @@
+#include "fakes/assets_fake.h"
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/assets.h"
+
+FakeAssets& fakeAssets() {
+    static FakeAssets assets;
+    return assets;
+}
+
+std::wstring assetPathW(std::wstring_view fileName) {
+    const std::string& folder = fakeAssets().folder;
+    return std::wstring(folder.begin(), folder.end()) + std::wstring(fileName);
+}
+
+std::string assetPathA(std::string_view fileName) { return fakeAssets().folder + std::string(fileName); }
+
+bool isExistingFile(const std::string& path) {
+    if (fakeAssets().existingWindowsFiles.count(path) != 0) {
+        return true;
+    }
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// There is no image decoder and no device on the native build: the title bar shows the brand text alone.
+bool decodeImageFile(const std::wstring&, int, std::vector<unsigned char>&, ImageSize&) { return false; }
+
+void App::loadLogo(ID3D11Device*) {}
+
+void App::releaseGraphics() { logoTexture = nullptr; }
