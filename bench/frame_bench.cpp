@@ -1,0 +1,53 @@
+// CPU time of one frame of the interface: the housekeeping and drawing of App::drawFrame plus
+// ImGui::Render, for the root layout with an empty page and with text in the search box. The frame
+// budget at 60 Hz is 16.7 ms; the counter "budget_%" gives each figure as a share of it.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/app.h"
+#include "fakes/assets_fake.h"
+#include "ui/headless_ui.h"
+
+namespace {
+
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+
+// The real Montserrat files, so text measuring and drawing cost what they cost in the program.
+void useRepositoryFonts() {
+    const std::filesystem::path here(__FILE__);
+    fakeAssets().folder = (here.parent_path().parent_path() / "third_party" / "fonts").string() + "/";
+}
+
+void runFrames(benchmark::State& state, Page page, const char* search) {
+    useRepositoryFonts();
+    App app;
+    HeadlessUi ui(app);
+    app.initialize();
+    app.page = page;
+    std::strncpy(app.searchText, search, sizeof(app.searchText) - 1);
+    ui.frames(3);
+    for (auto _ : state) {
+        ui.frame();
+    }
+    state.counters["visible"] = static_cast<double>(app.visibleTweaks.size());
+    // Rate over the CPU time, inverted: seconds per frame / budget * 100.
+    state.counters["budget_%"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFrameBudgetSeconds / 100.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FrameEmptyPage(benchmark::State& state) { runFrames(state, Page::Dashboard, ""); }
+void BM_FrameCategoryPage(benchmark::State& state) { runFrames(state, Page::Privacy, ""); }
+void BM_FrameWithSearchText(benchmark::State& state) { runFrames(state, Page::Dashboard, "disable"); }
+void BM_FrameWithOneLetterSearch(benchmark::State& state) { runFrames(state, Page::Dashboard, "e"); }
+
+BENCHMARK(BM_FrameEmptyPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCategoryPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithSearchText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithOneLetterSearch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

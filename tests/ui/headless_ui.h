@@ -1,0 +1,99 @@
+// Drives the real App's interface without a window or a renderer: a Dear ImGui context with a built
+// font atlas, input fed as events, and App::drawFrame between NewFrame and Render. A click takes a frame
+// to press and a frame to release.
+#pragma once
+
+#include <cfloat>
+#include <string>
+
+#include "app/app.h"
+#include "imgui.h"
+
+class HeadlessUi {
+public:
+    static constexpr float kWidth = 1560.0f;
+    static constexpr float kHeight = 990.0f;
+
+    explicit HeadlessUi(App& app) : app_(app) {
+        IMGUI_CHECKVERSION();
+        context_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::StyleColorsDark();
+        app_.loadFonts(io);
+        unsigned char* pixels = nullptr;
+        int w = 0;
+        int h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas
+        app_.applyStyle();
+    }
+    ~HeadlessUi() { ImGui::DestroyContext(context_); }
+    HeadlessUi(const HeadlessUi&) = delete;
+    HeadlessUi& operator=(const HeadlessUi&) = delete;
+
+    void frame() {
+        ImGui::NewFrame();
+        app_.drawFrame(nullptr);
+        ImGui::Render();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            frame();
+        }
+    }
+
+    void moveMouse(ImVec2 p) {
+        ImGui::GetIO().AddMousePosEvent(p.x, p.y);
+        frame();
+    }
+    void click(ImVec2 p) {
+        moveMouse(p);
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        frame();
+    }
+    void keyChord(ImGuiKey modifier, ImGuiKey key) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddKeyEvent(modifier, true);
+        io.AddKeyEvent(ImGuiMod_Ctrl, true);
+        frame();
+        io.AddKeyEvent(key, true);
+        frame();
+        io.AddKeyEvent(key, false);
+        io.AddKeyEvent(modifier, false);
+        io.AddKeyEvent(ImGuiMod_Ctrl, false);
+        frame();
+    }
+    void type(const char* text) {
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        frame();
+    }
+
+    // Centre of navigation item `index`, from the layout's own measure: labels in the medium font from
+    // x = 24 at 26 px apart, in the band y = 48 to 86 (scale 1).
+    ImVec2 navItemCentre(int index) const {
+        ImFont* font = app_.fontMedium;
+        float x = 24.0f;
+        for (int i = 0; i < index; ++i) {
+            x += labelWidth(font, navLabels[i]) + 26.0f;
+        }
+        return ImVec2(x + labelWidth(font, navLabels[index]) / 2.0f, 67.0f);
+    }
+    static ImVec2 closeButtonCentre() { return ImVec2(kWidth - 25.0f, 24.0f); }
+    static ImVec2 minimizeButtonCentre() { return ImVec2(kWidth - 71.0f, 24.0f); }
+    // Inside the search field, left of the hint badge.
+    static ImVec2 searchFieldPoint() { return ImVec2(kWidth - 30.0f - 320.0f + 60.0f, 86.0f + 40.0f); }
+    static ImVec2 dragStripPoint() { return ImVec2(600.0f, 20.0f); }
+
+private:
+    static float labelWidth(ImFont* font, const char* text) {
+        return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text).x;
+    }
+
+    App& app_;
+    ImGuiContext* context_ = nullptr;
+};

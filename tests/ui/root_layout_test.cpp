@@ -1,0 +1,135 @@
+// The root layout driven through Dear ImGui's input events, with the real App and its catalog.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "app/app.h"
+#include "ui/headless_ui.h"
+
+namespace {
+
+class RootLayout : public ::testing::Test {
+protected:
+    RootLayout() : ui(app) {
+        app.initialize();
+        ui.frame();
+    }
+    void setSearch(const char* text) { std::strncpy(app.searchText, text, sizeof(app.searchText) - 1); }
+
+    App app;
+    HeadlessUi ui;
+};
+
+TEST_F(RootLayout, ClickingAnotherPageSwitchesItResetsBothScrollValuesAndClearsTheSearch) {
+    setSearch("dns");
+    app.pageScroll = PageScroll{120.0f, 300.0f};
+
+    ui.click(ui.navItemCentre(static_cast<int>(Page::Performance)));
+
+    EXPECT_EQ(app.page, Page::Performance);
+    EXPECT_EQ(app.previousPage, Page::Dashboard);
+    EXPECT_LT(app.pageTransition, 1.0f);  // the transition started from 0 and is easing back
+    EXPECT_EQ(app.pageScroll.current, 0.0f);
+    EXPECT_EQ(app.pageScroll.target, 0.0f);
+    EXPECT_STREQ(app.searchText, "");
+    EXPECT_STREQ(app.pageTitle(), "Performance");
+
+    // The new page lists its own category from the next frame on.
+    ui.frame();
+    ASSERT_FALSE(app.visibleTweaks.empty());
+    for (int index : app.visibleTweaks) {
+        EXPECT_EQ(app.catalog.tweaks[index].category, Category::Performance);
+    }
+}
+
+TEST_F(RootLayout, ClickingTheCurrentPageChangesNothingNotEvenTheSearch) {
+    setSearch("dns");
+    app.pageScroll = PageScroll{120.0f, 300.0f};
+
+    ui.click(ui.navItemCentre(static_cast<int>(Page::Dashboard)));
+
+    EXPECT_EQ(app.page, Page::Dashboard);
+    EXPECT_EQ(app.pageTransition, 1.0f);
+    EXPECT_EQ(app.pageScroll.current, 120.0f);
+    EXPECT_EQ(app.pageScroll.target, 300.0f);
+    EXPECT_STREQ(app.searchText, "dns");
+}
+
+TEST_F(RootLayout, EveryNavigationLabelOpensItsPage) {
+    for (int i = kPageCount - 1; i >= 0; --i) {
+        ui.click(ui.navItemCentre(i));
+        EXPECT_EQ(static_cast<int>(app.page), i) << navLabels[i];
+    }
+}
+
+TEST_F(RootLayout, LeftCtrlKFocusesTheSearchFieldAlsoWhenItHoldsTextRightCtrlKDoesNot) {
+    ui.keyChord(ImGuiKey_RightCtrl, ImGuiKey_K);
+    ui.type("dns");
+    EXPECT_STREQ(app.searchText, "");
+
+    ui.keyChord(ImGuiKey_LeftCtrl, ImGuiKey_K);
+    ui.type("dns");
+    EXPECT_STREQ(app.searchText, "dns");
+
+    // Focus moves away (a click on the empty page), then left Ctrl K brings it back to the same text.
+    ui.click(ImVec2(700.0f, 600.0f));
+    ui.type("x");
+    EXPECT_STREQ(app.searchText, "dns");
+    ui.keyChord(ImGuiKey_LeftCtrl, ImGuiKey_K);
+    ui.type("x");
+    EXPECT_STREQ(app.searchText, "dnsx");
+}
+
+TEST_F(RootLayout, TypedSearchShowsFromTheNextFrameWithResultsFromEveryCategory) {
+    ui.click(HeadlessUi::searchFieldPoint());
+    ui.type("a");
+    // This frame's list was built before the field took the character: still the Dashboard's (none).
+    EXPECT_STREQ(app.searchText, "a");
+    EXPECT_TRUE(app.visibleTweaks.empty());
+
+    ui.frame();
+    EXPECT_STREQ(app.pageTitle(), "Search");
+    std::set<Category> categories;
+    for (int index : app.visibleTweaks) {
+        categories.insert(app.catalog.tweaks[index].category);
+    }
+    EXPECT_EQ(categories.size(), 6u);
+    EXPECT_EQ(app.page, Page::Dashboard);
+}
+
+TEST_F(RootLayout, AnOverlayDisablesTheTitleBarAndTheNavigation) {
+    app.overlay = Overlay::Review;
+    ui.click(ui.navItemCentre(static_cast<int>(Page::Gaming)));
+    ui.click(HeadlessUi::closeButtonCentre());
+    ui.keyChord(ImGuiKey_LeftCtrl, ImGuiKey_K);
+    ui.type("dns");
+    EXPECT_EQ(app.page, Page::Dashboard);
+    EXPECT_FALSE(app.closeRequested);
+    EXPECT_STREQ(app.searchText, "");
+
+    app.overlay = Overlay::None;
+    ui.click(HeadlessUi::closeButtonCentre());
+    EXPECT_TRUE(app.closeRequested);
+}
+
+TEST_F(RootLayout, AClickStartsTheRippleAtTheMouseAlsoUnderAnOverlay) {
+    app.overlay = Overlay::WhatsNew;
+    ui.click(ImVec2(400.0f, 500.0f));
+    EXPECT_GT(app.clickRipple, 0.02f);
+    EXPECT_LT(app.clickRipple, 1.0f);
+    EXPECT_EQ(app.clickRipplePos.x, 400.0f);
+    EXPECT_EQ(app.clickRipplePos.y, 500.0f);
+    ui.frames(120);
+    EXPECT_LT(app.clickRipple, 0.02f);
+}
+
+TEST_F(RootLayout, ThePageTransitionEasesBackToOne) {
+    ui.click(ui.navItemCentre(static_cast<int>(Page::History)));
+    const float early = app.pageTransition;
+    ui.frames(60);
+    EXPECT_GT(app.pageTransition, early);
+    EXPECT_GT(app.pageTransition, 0.999f);
+}
+
+}  // namespace
