@@ -18,12 +18,7 @@ for preset in windows native native-tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset: test"
-  env_prefix=()
-  if [ "$preset" = native-tsan ]; then
-    # ThreadSanitizer needs a memory layout without the high address randomisation of newer kernels.
-    env_prefix=(setarch "$(uname -m)" -R)
-  fi
-  if "${env_prefix[@]}" ctest --preset "$preset" -j "$jobs"; then
+  if ctest --preset "$preset" -j "$jobs"; then
     summary+=("$preset: passed")
   else
     summary+=("$preset: FAILED")
