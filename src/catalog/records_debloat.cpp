@@ -113,7 +113,7 @@ void appendDebloat(std::vector<Tweak>& out) {
         {.description = "Removes the preinstalled Skype app. Microsoft shut Skype down in May 2025 and moved its "
                         "users to Teams, so the app no longer serves a purpose. Removing it only frees a little "
                         "space.",
-         .notes = "Present on Windows 10 images; Windows 11 ships Teams chat instead and usually has nothing to "
+         .notes = "Present on Windows 10 images; Windows 11 shipped Teams chat instead and usually has nothing to "
                   "remove here. Skype was retired on 5 May 2025 and delisted from the Store, so revert can "
                   "only re-register a staged copy and otherwise says that reinstalling is not available. "
                   "Skype data could be moved to Teams Free or exported through Microsoft's own service, not "

@@ -204,10 +204,10 @@ void appendGaming(std::vector<Tweak>& out) {
         {.description = "Turns off Game Bar capture for your account, so its shortcuts no longer record clips or "
                         "take screenshots of games and apps. Less runs in the background while you play. Other "
                         "screenshot tools, such as Print Screen or the Snipping Tool, keep working.",
-         .notes = "Default: 1 (captures allowed) or value absent. Revert writes 1. The Game Bar overlay itself "
-                  "(Win+G) is governed by a separate switch, HKCU\\Software\\Microsoft\\GameBar value "
-                  "UseNexusForGameBarEnabled, which this tweak does not change, so the overlay may still open "
-                  "without being able to capture. #16 writes the same value as one of its steps."}));
+         .notes = "Default: 1 (captures allowed) or value absent. Revert writes 1. Game Bar keeps further switches "
+                  "of its own under HKCU\\Software\\Microsoft\\GameBar, which this tweak does not change, so "
+                  "depending on the build Win+G may still open the overlay, only without capture. #16 writes the "
+                  "same value as one of its steps."}));
 
     // #37
     out.push_back(registryTweak(

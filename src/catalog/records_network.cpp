@@ -107,8 +107,9 @@ void appendNetwork(std::vector<Tweak>& out) {
                         "worms exploited. Current PCs and NAS devices use SMB 2 or 3. Very old devices, such as "
                         "some network printers, scanners that save to a shared folder or early NAS boxes, may no "
                         "longer work with your PC.",
-         .notes = "Default: SMB1 is not installed on clean installs of Windows 10 1709 and later or Windows 11, "
-                  "but it can remain on upgraded systems. Revert enables the optional feature again, which "
+         .notes = "Default: SMB1 is not installed on clean installs of Windows 11 or of most Windows 10 editions "
+                  "since 1709 (Home and Pro kept the client until it went unused for 15 days), but it can remain "
+                  "on upgraded systems. Revert enables the optional feature again, which "
                   "brings SMB1 back; check its client and server sub-features with Get-WindowsOptionalFeature "
                   "afterwards. Needs administrator rights and a restart (-NoRestart only suppresses the "
                   "automatic one). Servicing the feature can take a minute."}));

@@ -32,8 +32,8 @@ void appendStartup(std::vector<Tweak>& out) {
                         "organization manages. On a managed work PC, policy updates may arrive later.",
          .notes = "Default start type: Manual (trigger start). Same service and start types as #2 (there as the "
                   "numbers 4 and 3). Apply stops the service if it is running; revert sets Manual, and Windows "
-                  "starts it again on its next trigger. Marked Safe here because the Startup page is meant for "
-                  "home PCs; on MDM-enrolled devices treat it like #2 and leave it alone."}));
+                  "starts it again on its next trigger. Rated Safe here while #2 is "
+                  "Caution; on MDM-enrolled devices treat it like #2 and leave it alone."}));
 
     // #65
     out.push_back(serviceTweak(
