@@ -1,0 +1,58 @@
+// Detection never trusts the program's own records: the machine is the only truth. Every system error folds
+// into NotApplied (registry) or Unknown (service), so detection as a whole cannot fail.
+#include "engine/detect.h"
+
+#include "engine/system_access.h"
+
+namespace {
+
+TweakState detectRegistry(const Tweak& t) {
+    const std::wstring key = toWide(t.keyPath);
+    const std::wstring name = toWide(t.regValue);
+    if (t.valueType == ValueType::Dword) {
+        uint32_t live = 0;
+        const bool present = regReadDword(t.hive, key, name, live);
+        if (isDeleteMarker(t.enabledData)) {
+            return present ? TweakState::NotApplied : TweakState::Applied;
+        }
+        if (!present) {
+            return TweakState::NotApplied;
+        }
+        return live == parseDwordData(t.enabledData) ? TweakState::Applied : TweakState::NotApplied;
+    }
+    std::wstring live;
+    const bool present = regReadString(t.hive, key, name, live);
+    if (isDeleteMarker(t.enabledData)) {
+        return present ? TweakState::NotApplied : TweakState::Applied;
+    }
+    if (!present) {
+        return TweakState::NotApplied;
+    }
+    return live == toWide(t.enabledData) ? TweakState::Applied : TweakState::NotApplied;
+}
+
+}  // namespace
+
+TweakState detectState(const Tweak& t) {
+    switch (t.kind) {
+        case TweakKind::Registry:
+            return detectRegistry(t);
+        case TweakKind::Service: {
+            const int32_t live = serviceQueryStartType(toWide(t.serviceName));
+            if (live == -1) {
+                return TweakState::Unknown;
+            }
+            return live == parseStartType(t.enabledData) ? TweakState::Applied : TweakState::NotApplied;
+        }
+        default:
+            return TweakState::Unknown;
+    }
+}
+
+void TweakCatalog::refreshStates() {
+    // states was sized by load() and is never resized, so a reader on another thread never sees it move.
+    const size_t count = tweaks.size() < states.size() ? tweaks.size() : states.size();
+    for (size_t i = 0; i < count; ++i) {
+        states[i].store(static_cast<int32_t>(detectState(tweaks[i])), std::memory_order_relaxed);
+    }
+}

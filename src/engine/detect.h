@@ -1,0 +1,7 @@
+// Whether a tweak is in effect on this machine right now, read from the live registry or service manager.
+#pragma once
+
+#include "catalog/tweak.h"
+
+// Registry and service records are compared with their enabledData; every other kind is Unknown.
+TweakState detectState(const Tweak& t);

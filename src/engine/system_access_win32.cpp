@@ -1,0 +1,160 @@
+// The registry and service-manager primitives over the real system. Every registry call addresses the
+// 64-bit view, the same view the catalog's reg commands reach through the 64-bit cmd.exe.
+#include <windows.h>
+#include <winsvc.h>
+
+#include <vector>
+
+#include "engine/system_access.h"
+#include "engine/unique_handle_win32.h"
+
+namespace {
+
+HKEY rootKey(RegistryHive hive) {
+    switch (hive) {
+        case RegistryHive::HKLM:
+            return HKEY_LOCAL_MACHINE;
+        case RegistryHive::HKCR:
+            return HKEY_CLASSES_ROOT;
+        case RegistryHive::HKU:
+            return HKEY_USERS;
+        default:
+            return HKEY_CURRENT_USER;
+    }
+}
+
+constexpr DWORD kReadDwordFlags = RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY;
+constexpr DWORD kReadStringFlags = RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY;
+constexpr REGSAM kSetValueAccess = KEY_SET_VALUE | KEY_WOW64_64KEY;
+
+UniqueHkey createKeyForWriting(RegistryHive hive, const std::wstring& keyPath) {
+    UniqueHkey key;
+    const LSTATUS status = RegCreateKeyExW(rootKey(hive), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                           kSetValueAccess, nullptr, key.put(), nullptr);
+    if (status != ERROR_SUCCESS) {
+        key.release();
+        return {};
+    }
+    return key;
+}
+
+UniqueScHandle openService(const std::wstring& name, DWORD access, UniqueScHandle& manager) {
+    manager = UniqueScHandle(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) {
+        return {};
+    }
+    return UniqueScHandle(OpenServiceW(manager.get(), name.c_str(), access));
+}
+
+}  // namespace
+
+bool regReadDword(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName, uint32_t& out) {
+    DWORD data = 0;
+    DWORD size = sizeof(data);
+    DWORD type = 0;
+    if (RegGetValueW(rootKey(hive), keyPath.c_str(), valueName.c_str(), kReadDwordFlags, &type, &data, &size) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    out = data;
+    return true;
+}
+
+bool regReadString(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName, std::wstring& out) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegGetValueW(rootKey(hive), keyPath.c_str(), valueName.c_str(), kReadStringFlags, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
+        size == 0) {
+        return false;
+    }
+    // RegGetValueW guarantees a terminator; one spare unit covers a value rewritten between the two calls.
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD bufferBytes = static_cast<DWORD>((buffer.size()) * sizeof(wchar_t));
+    if (RegGetValueW(rootKey(hive), keyPath.c_str(), valueName.c_str(), kReadStringFlags, &type, buffer.data(),
+                     &bufferBytes) != ERROR_SUCCESS) {
+        return false;
+    }
+    // A value may hold data beyond an embedded NUL; the text ends at the first one.
+    size_t length = 0;
+    while (length < buffer.size() && buffer[length] != L'\0') {
+        ++length;
+    }
+    out.assign(buffer.data(), length);
+    return true;
+}
+
+bool regWriteDword(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName, uint32_t data) {
+    UniqueHkey key = createKeyForWriting(hive, keyPath);
+    if (!key) {
+        return false;
+    }
+    const DWORD value = data;
+    return RegSetValueExW(key.get(), valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof(value)) == ERROR_SUCCESS;
+}
+
+bool regWriteString(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName,
+                    const std::wstring& data) {
+    UniqueHkey key = createKeyForWriting(hive, keyPath);
+    if (!key) {
+        return false;
+    }
+    const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(key.get(), valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                          bytes) == ERROR_SUCCESS;
+}
+
+bool regDeleteValue(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName) {
+    UniqueHkey key;
+    const LSTATUS opened = RegOpenKeyExW(rootKey(hive), keyPath.c_str(), 0, kSetValueAccess, key.put());
+    if (opened == ERROR_FILE_NOT_FOUND) {
+        key.release();
+        return true;  // no key, so no value
+    }
+    if (opened != ERROR_SUCCESS) {
+        key.release();
+        return false;
+    }
+    const LSTATUS deleted = RegDeleteValueW(key.get(), valueName.c_str());
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+}
+
+int32_t serviceQueryStartType(const std::wstring& serviceName) {
+    UniqueScHandle manager;
+    UniqueScHandle service = openService(serviceName, SERVICE_QUERY_CONFIG, manager);
+    if (!service) {
+        return -1;
+    }
+    DWORD needed = 0;
+    QueryServiceConfigW(service.get(), nullptr, 0, &needed);
+    if (needed == 0) {
+        return -1;
+    }
+    std::vector<unsigned char> buffer(needed, 0);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+    if (!QueryServiceConfigW(service.get(), config, needed, &needed)) {
+        return -1;
+    }
+    return static_cast<int32_t>(config->dwStartType);
+}
+
+bool serviceSetStartType(const std::wstring& serviceName, int32_t startType) {
+    UniqueScHandle manager;
+    UniqueScHandle service = openService(serviceName, SERVICE_CHANGE_CONFIG, manager);
+    if (!service) {
+        return false;
+    }
+    return ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, static_cast<DWORD>(startType), SERVICE_NO_CHANGE,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != FALSE;
+}
+
+bool serviceStop(const std::wstring& serviceName) {
+    UniqueScHandle manager;
+    UniqueScHandle service = openService(serviceName, SERVICE_STOP, manager);
+    if (!service) {
+        return false;
+    }
+    SERVICE_STATUS status{};
+    return ControlService(service.get(), SERVICE_CONTROL_STOP, &status) != FALSE;
+}

@@ -1,0 +1,43 @@
+// In-memory stand-ins for the registry and the service manager on the native build. Tests set them up,
+// run engine code against them, and read back what it did. Key paths and names compare case-insensitively,
+// as in the real registry.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/tweak.h"
+
+namespace fake {
+
+// What one stored value holds: a DWORD, a REG_SZ (which may contain NULs), or a value of another type.
+struct RegValue {
+    enum class Type { Dword, String, Other } type = Type::Dword;
+    uint32_t dword = 0;
+    std::wstring text;
+};
+
+void resetSystem();
+
+void setDword(RegistryHive hive, const std::string& key, const std::string& name, uint32_t data);
+void setString(RegistryHive hive, const std::string& key, const std::string& name, const std::wstring& data);
+void setOtherType(RegistryHive hive, const std::string& key, const std::string& name);
+std::optional<RegValue> value(RegistryHive hive, const std::string& key, const std::string& name);
+bool keyExists(RegistryHive hive, const std::string& key);
+// Writes and deletes under HKLM fail, as for an unelevated process.
+void setMachineHiveReadOnly(bool readOnly);
+// Every registry call fails, as when the registry cannot be reached at all.
+void setRegistryBroken(bool broken);
+// How many registry and service calls have been made since the last reset.
+int systemCallCount();
+
+void addService(const std::string& name, int32_t startType);
+// -1 when the service does not exist.
+int32_t serviceStartType(const std::string& name);
+int serviceStopRequests(const std::string& name);
+// Start-type changes are refused, as without administrator rights.
+void setServicesLocked(bool locked);
+
+}  // namespace fake
