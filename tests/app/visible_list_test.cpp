@@ -103,7 +103,7 @@ App* VisibleListCatalog::app_ = nullptr;
 
 TEST_F(VisibleListCatalog, TheBloatwarePageListsRecords48To62) {
     Indices expected;
-    for (int i = 47; i <= 61; ++i) {
+    for (int i = 48; i <= 62; ++i) {
         expected.push_back(i);
     }
     EXPECT_EQ(list(Page::Bloatware, ""), expected);
@@ -123,11 +123,11 @@ TEST_F(VisibleListCatalog, SearchingDebloatInAnyCaseListsAllFifteenDebloatRecord
 TEST_F(VisibleListCatalog, SearchingDiagTrackFindsItsThreeRecordsFromAnyPage) {
     for (const char* text : {"DiagTrack", "diagtrack"}) {
         const Indices found = list(Page::Startup, text);
-        for (int expected : {0, 20, 62}) {
-            EXPECT_NE(std::find(found.begin(), found.end(), expected), found.end()) << text << " #" << expected + 1;
+        for (int expected : {1, 21, 63}) {
+            EXPECT_NE(std::find(found.begin(), found.end(), expected), found.end()) << text << " #" << expected;
         }
     }
-    EXPECT_EQ(list(Page::Dashboard, "remove_todos"), (Indices{60}));
+    EXPECT_EQ(list(Page::Dashboard, "remove_todos"), (Indices{61}));
     EXPECT_EQ(list(Page::History, " ").size(), app_->catalog.tweaks.size());
 }
 
