@@ -1,6 +1,6 @@
 // CPU time of one frame of the interface: the housekeeping and drawing of App::drawFrame plus
-// ImGui::Render, for the root layout with an empty page and with text in the search box. The frame
-// budget at 60 Hz is 16.7 ms; the counter "budget_%" gives each figure as a share of it.
+// ImGui::Render, for the root layout with an empty page and with text in the search box. At 60 Hz a frame
+// has 16.7 ms; a figure of 16.7 us is 0.1 % of that budget.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,8 +11,6 @@
 #include "ui/headless_ui.h"
 
 namespace {
-
-constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // The real Montserrat files, so text measuring and drawing cost what they cost in the program.
 void useRepositoryFonts() {
@@ -32,10 +30,6 @@ void runFrames(benchmark::State& state, Page page, const char* search) {
         ui.frame();
     }
     state.counters["visible"] = static_cast<double>(app.visibleTweaks.size());
-    // Rate over the CPU time, inverted: seconds per frame / budget * 100.
-    state.counters["budget_%"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kFrameBudgetSeconds / 100.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FrameEmptyPage(benchmark::State& state) { runFrames(state, Page::Dashboard, ""); }
