@@ -32,10 +32,18 @@ void runFrames(benchmark::State& state, Page page, const char* search) {
     state.counters["visible"] = static_cast<double>(app.visibleTweaks.size());
 }
 
-void BM_FrameEmptyPage(benchmark::State& state) { runFrames(state, Page::Dashboard, ""); }
-void BM_FrameCategoryPage(benchmark::State& state) { runFrames(state, Page::Privacy, ""); }
-void BM_FrameWithSearchText(benchmark::State& state) { runFrames(state, Page::Dashboard, "disable"); }
-void BM_FrameWithOneLetterSearch(benchmark::State& state) { runFrames(state, Page::Dashboard, "e"); }
+void BM_FrameEmptyPage(benchmark::State& state) {
+    runFrames(state, Page::Dashboard, "");
+}
+void BM_FrameCategoryPage(benchmark::State& state) {
+    runFrames(state, Page::Privacy, "");
+}
+void BM_FrameWithSearchText(benchmark::State& state) {
+    runFrames(state, Page::Dashboard, "disable");
+}
+void BM_FrameWithOneLetterSearch(benchmark::State& state) {
+    runFrames(state, Page::Dashboard, "e");
+}
 
 BENCHMARK(BM_FrameEmptyPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCategoryPage)->Unit(benchmark::kMicrosecond);

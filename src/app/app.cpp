@@ -79,7 +79,9 @@ void App::stageIds(const std::vector<std::string>& ids) {
     }
 }
 
-void App::clearStaged() { std::fill(staged.begin(), staged.end(), uint8_t{0}); }
+void App::clearStaged() {
+    std::fill(staged.begin(), staged.end(), uint8_t{0});
+}
 
 void App::rebuildVisibleList() {
     const int p = static_cast<int>(page);

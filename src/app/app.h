@@ -23,7 +23,18 @@
 struct ID3D11Device;
 
 // The ten pages, in navigation order. Pages 1 to 6 show the categories 0 to 5.
-enum class Page : int { Dashboard, Privacy, Performance, Gaming, Network, Bloatware, Startup, Presets, AppInstaller, History };
+enum class Page : int {
+    Dashboard,
+    Privacy,
+    Performance,
+    Gaming,
+    Network,
+    Bloatware,
+    Startup,
+    Presets,
+    AppInstaller,
+    History
+};
 inline constexpr int kPageCount = 10;
 
 // The modal layer drawn above the pages.

@@ -15,9 +15,13 @@ std::string chooseFontFile(bool bold) {
     return {};
 }
 
-float fontPixelSize(float size, float scale) { return std::floor(size * scale + 0.5f); }
+float fontPixelSize(float size, float scale) {
+    return std::floor(size * scale + 0.5f);
+}
 
-int logoMaxEdge(float scale) { return static_cast<int>(38.0f * 2.0f * scale + 0.5f); }
+int logoMaxEdge(float scale) {
+    return static_cast<int>(38.0f * 2.0f * scale + 0.5f);
+}
 
 ImageSize logoDecodeSize(ImageSize source, int maxEdge) {
     const int longer = std::max(source.width, source.height);

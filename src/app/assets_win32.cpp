@@ -29,9 +29,13 @@ std::string moduleFolderA() {
 
 }  // namespace
 
-std::wstring assetPathW(std::wstring_view fileName) { return moduleFolderW() + L"assets\\" + std::wstring(fileName); }
+std::wstring assetPathW(std::wstring_view fileName) {
+    return moduleFolderW() + L"assets\\" + std::wstring(fileName);
+}
 
-std::string assetPathA(std::string_view fileName) { return moduleFolderA() + "assets\\" + std::string(fileName); }
+std::string assetPathA(std::string_view fileName) {
+    return moduleFolderA() + "assets\\" + std::string(fileName);
+}
 
 bool isExistingFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());

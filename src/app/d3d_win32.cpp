@@ -45,7 +45,9 @@ void createRenderTarget() {
     }
 }
 
-void cleanupRenderTarget() { graphics.mainRenderTargetView.reset(); }
+void cleanupRenderTarget() {
+    graphics.mainRenderTargetView.reset();
+}
 
 void cleanupDevice() {
     graphics.mainRenderTargetView.reset();

@@ -2,9 +2,9 @@
 // with the occlusion and pending-resize flags the frame loop keeps. One instance, on the main thread.
 #pragma once
 
-#include <windows.h>
 #include <d3d11.h>
 #include <dxgi.h>
+#include <windows.h>
 
 #include "app/com_ptr_win32.h"
 

@@ -24,10 +24,10 @@ void App::loadFonts(ImGuiIO& io) {
                               {&fontHeading, 27.0f, bold},
                               {&fontDisplay, 34.0f, bold}};
     for (const FontSlot& slot : slots) {
-        *slot.field = slot.file.empty() ? io.Fonts->AddFontDefault()
-                                        : io.Fonts->AddFontFromFileTTF(slot.file.c_str(),
-                                                                       fontPixelSize(slot.size, dpiScale), &config,
-                                                                       glyphRanges);
+        *slot.field = slot.file.empty()
+                          ? io.Fonts->AddFontDefault()
+                          : io.Fonts->AddFontFromFileTTF(slot.file.c_str(), fontPixelSize(slot.size, dpiScale), &config,
+                                                         glyphRanges);
     }
 
     if (fontBody == nullptr) {

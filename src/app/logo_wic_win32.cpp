@@ -1,7 +1,7 @@
 // The logo: decoded by the Windows Imaging Component into RGBA8, uploaded as a mip-mapped texture.
-#include <windows.h>
 #include <d3d11.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include "app/app.h"
 #include "app/assets.h"

@@ -18,4 +18,6 @@ void moveWindowTo(WindowHandle window, ScreenPoint topLeft) {
     SetWindowPos(static_cast<HWND>(window), nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }
 
-void minimizeWindow(WindowHandle window) { ShowWindow(static_cast<HWND>(window), SW_MINIMIZE); }
+void minimizeWindow(WindowHandle window) {
+    ShowWindow(static_cast<HWND>(window), SW_MINIMIZE);
+}

@@ -50,9 +50,9 @@ float windowDpiScale(HWND window) {
 }  // namespace
 
 HWND createMainWindow(HINSTANCE instance, float& dpiScale) {
-    HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_APPWINDOW, kWindowClassName, kWindowTitle,
-                                  WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1280, 720, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_LAYERED | WS_EX_APPWINDOW, kWindowClassName, kWindowTitle,
+                        WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1280, 720, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         return nullptr;
     }

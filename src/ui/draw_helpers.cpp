@@ -71,8 +71,8 @@ void drawSpinner(ImDrawList* drawList, ImVec2 centre, float radius, float thickn
     drawList->PathClear();
 }
 
-void drawHistoryBars(ImDrawList* drawList, ImVec2 topLeft, ImVec2 size, const float* ring, int ringLength,
-                     int writePos, ImU32 colour, float scale, float phase, float currentValue) {
+void drawHistoryBars(ImDrawList* drawList, ImVec2 topLeft, ImVec2 size, const float* ring, int ringLength, int writePos,
+                     ImU32 colour, float scale, float phase, float currentValue) {
     if (ring == nullptr || ringLength < 2) {
         return;
     }

@@ -24,5 +24,5 @@ void drawSpinner(ImDrawList* drawList, ImVec2 centre, float radius, float thickn
 
 // Bars of the last samples of a ring buffer (percent), oldest first, the live value as the newest bar;
 // `writePos` is the slot the next sample goes to, `phase` (0..1) slides the bars left between samples.
-void drawHistoryBars(ImDrawList* drawList, ImVec2 topLeft, ImVec2 size, const float* ring, int ringLength,
-                     int writePos, ImU32 colour, float scale, float phase, float currentValue);
+void drawHistoryBars(ImDrawList* drawList, ImVec2 topLeft, ImVec2 size, const float* ring, int ringLength, int writePos,
+                     ImU32 colour, float scale, float phase, float currentValue);

@@ -27,11 +27,13 @@ void App::drawNavItem(int index, float& x) {
         page = static_cast<Page>(index);
     }
 
-    const ImU32 colour = wasCurrent ? palette::primaryText : hovered ? palette::accentHoverText : palette::secondaryText;
+    const ImU32 colour = wasCurrent ? palette::primaryText
+                         : hovered  ? palette::accentHoverText
+                                    : palette::secondaryText;
     drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x, textY), colour, label);
     if (wasCurrent) {
-        drawList->AddLine(ImVec2(x, 86.0f * s - 3.0f * s), ImVec2(x + labelWidth, 86.0f * s - 3.0f * s), palette::accent,
-                          1.5f * s);
+        drawList->AddLine(ImVec2(x, 86.0f * s - 3.0f * s), ImVec2(x + labelWidth, 86.0f * s - 3.0f * s),
+                          palette::accent, 1.5f * s);
     }
     x += labelWidth + 26.0f * s;
 }

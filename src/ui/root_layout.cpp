@@ -6,8 +6,10 @@
 #include "ui/draw_helpers.h"
 #include "ui/theme.h"
 
-const char* const navLabels[kPageCount] = {"Dashboard", "Privacy", "Performance", "Gaming",  "Network",
-                                           "Bloatware", "Startup", "Presets",     "App Installer", "History"};
+const char* const navLabels[kPageCount] = {
+    "Dashboard", "Privacy", "Performance", "Gaming",        "Network",
+    "Bloatware", "Startup", "Presets",     "App Installer", "History",
+};
 
 void App::drawFrame(WindowHandle window) {
     runHousekeeping();
@@ -22,11 +24,10 @@ void App::drawFrame(WindowHandle window) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    const ImGuiWindowFlags rootFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                       ImGuiWindowFlags_NoNavFocus;
+    const ImGuiWindowFlags rootFlags =
+        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
     ImGui::Begin("##root", nullptr, rootFlags);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     drawList->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(width, height), palette::rootFill);

@@ -1,6 +1,6 @@
 // The style: square corners everywhere, thin frames, and the palette over Dear ImGui's dark preset.
-#include "app/app.h"
 #include "ui/theme.h"
+#include "app/app.h"
 
 void App::applyStyle() {
     ImGuiStyle& style = ImGui::GetStyle();

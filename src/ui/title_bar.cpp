@@ -7,7 +7,9 @@
 
 namespace {
 
-float textWidth(ImFont* font, const char* text) { return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text).x; }
+float textWidth(ImFont* font, const char* text) {
+    return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text).x;
+}
 
 }  // namespace
 
@@ -37,9 +39,9 @@ void App::drawTitleBar(WindowHandle window, float width) {
     float brandX = 20.0f * s;
     if (logoTexture != nullptr) {
         const float logoH = std::floor(38.0f * s + 0.5f);
-        const float logoW = logoHeight >= 1
-                                ? std::floor(static_cast<float>(logoWidth) * logoH / static_cast<float>(logoHeight) + 0.5f)
-                                : logoH;
+        const float logoW =
+            logoHeight >= 1 ? std::floor(static_cast<float>(logoWidth) * logoH / static_cast<float>(logoHeight) + 0.5f)
+                            : logoH;
         const float top = std::floor(24.0f * s - logoH / 2.0f + 0.5f);
         drawList->AddImage(logoTexture, ImVec2(20.0f * s, top), ImVec2(20.0f * s + logoW, top + logoH));
         brandX = 20.0f * s + logoW + 12.0f * s;
@@ -71,7 +73,8 @@ void App::drawTitleBar(WindowHandle window, float width) {
     }
     const bool closeHovered = ImGui::IsItemHovered();
     if (closeHovered) {
-        drawList->AddRectFilled(closePos, ImVec2(closePos.x + buttonSize.x, closePos.y + buttonSize.y), palette::danger);
+        drawList->AddRectFilled(closePos, ImVec2(closePos.x + buttonSize.x, closePos.y + buttonSize.y),
+                                palette::danger);
     }
     const float c = width - 25.0f * s;
     const ImU32 crossColour = closeHovered ? palette::primaryText : palette::secondaryText;

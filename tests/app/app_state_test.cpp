@@ -14,9 +14,7 @@ using namespace std::chrono_literals;
 class AppState : public ::testing::Test {
 protected:
     AppState() { app.initialize(); }
-    void setState(size_t index, TweakState state) {
-        app.catalog.states[index].store(static_cast<int32_t>(state));
-    }
+    void setState(size_t index, TweakState state) { app.catalog.states[index].store(static_cast<int32_t>(state)); }
     App app;
 };
 

@@ -14,9 +14,8 @@ TEST(AssetRules, TheLogoDecodesAtTwiceItsDrawnHeightOnItsLongerSide) {
         ImageSize decoded;
     };
     for (const Case& c : {Case{{512, 256}, 76, {76, 38}}, Case{{40, 20}, 76, {40, 20}}, Case{{76, 76}, 76, {76, 76}},
-                          Case{{256, 512}, 76, {38, 76}}, Case{{5000, 3}, 76, {76, 1}},
-                          Case{{512, 0}, 76, {512, 0}}, Case{{512, 256}, 0, {512, 256}},
-                          Case{{512, 512}, 114, {114, 114}}}) {
+                          Case{{256, 512}, 76, {38, 76}}, Case{{5000, 3}, 76, {76, 1}}, Case{{512, 0}, 76, {512, 0}},
+                          Case{{512, 256}, 0, {512, 256}}, Case{{512, 512}, 114, {114, 114}}}) {
         SCOPED_TRACE(std::to_string(c.source.width) + "x" + std::to_string(c.source.height));
         const ImageSize d = logoDecodeSize(c.source, c.maxEdge);
         EXPECT_EQ(d.width, c.decoded.width);

@@ -8,10 +8,18 @@
 
 namespace {
 
-unsigned alpha(uint32_t p) { return p >> 24; }
-unsigned red(uint32_t p) { return (p >> 16) & 0xFF; }
-unsigned green(uint32_t p) { return (p >> 8) & 0xFF; }
-unsigned blue(uint32_t p) { return p & 0xFF; }
+unsigned alpha(uint32_t p) {
+    return p >> 24;
+}
+unsigned red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+unsigned green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+unsigned blue(uint32_t p) {
+    return p & 0xFF;
+}
 
 TEST(DotCursor, SizeAndHotSpotFollowTheScaleWithA16PixelMinimum) {
     struct Case {

@@ -1,7 +1,7 @@
 // The logo decoder through the real Windows Imaging Component: PNG files written by the test, decoded
 // at the size rule into straight-alpha RGBA.
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

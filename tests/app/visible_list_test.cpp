@@ -88,7 +88,10 @@ TEST_F(VisibleListFixture, TheListIsRebuiltFromEmptyEachTime) {
 // The same rules over the real catalog.
 class VisibleListCatalog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { app_ = new App(); app_->catalog.load(); }
+    static void SetUpTestSuite() {
+        app_ = new App();
+        app_->catalog.load();
+    }
     static void TearDownTestSuite() { delete app_; }
     Indices list(Page page, const char* search) {
         app_->page = page;

@@ -30,8 +30,8 @@ TEST(WindowGeometry, FadesRunA250MillisecondRamp) {
         int in;
         int out;
     };
-    for (const Case& c : {Case{0, 0, 255}, Case{1, 1, 254}, Case{125, 127, 128}, Case{249, 253, 2},
-                          Case{250, 255, 0}, Case{10000, 255, 0}}) {
+    for (const Case& c : {Case{0, 0, 255}, Case{1, 1, 254}, Case{125, 127, 128}, Case{249, 253, 2}, Case{250, 255, 0},
+                          Case{10000, 255, 0}}) {
         SCOPED_TRACE(c.ms);
         EXPECT_EQ(fadeInAlpha(c.ms), c.in);
         EXPECT_EQ(fadeOutAlpha(c.ms), c.out);

@@ -15,7 +15,9 @@ std::wstring assetPathW(std::wstring_view fileName) {
     return std::wstring(folder.begin(), folder.end()) + std::wstring(fileName);
 }
 
-std::string assetPathA(std::string_view fileName) { return fakeAssets().folder + std::string(fileName); }
+std::string assetPathA(std::string_view fileName) {
+    return fakeAssets().folder + std::string(fileName);
+}
 
 bool isExistingFile(const std::string& path) {
     if (fakeAssets().existingWindowsFiles.count(path) != 0) {
@@ -26,8 +28,12 @@ bool isExistingFile(const std::string& path) {
 }
 
 // There is no image decoder and no device on the native build: the title bar shows the brand text alone.
-bool decodeImageFile(const std::wstring&, int, std::vector<unsigned char>&, ImageSize&) { return false; }
+bool decodeImageFile(const std::wstring&, int, std::vector<unsigned char>&, ImageSize&) {
+    return false;
+}
 
 void App::loadLogo(ID3D11Device*) {}
 
-void App::releaseGraphics() { logoTexture = nullptr; }
+void App::releaseGraphics() {
+    logoTexture = nullptr;
+}

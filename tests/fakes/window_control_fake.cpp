@@ -5,13 +5,19 @@ FakeWindow& fakeWindow() {
     return window;
 }
 
-ScreenPoint cursorScreenPosition() { return fakeWindow().cursor; }
+ScreenPoint cursorScreenPosition() {
+    return fakeWindow().cursor;
+}
 
-ScreenPoint windowTopLeft(WindowHandle) { return fakeWindow().topLeft; }
+ScreenPoint windowTopLeft(WindowHandle) {
+    return fakeWindow().topLeft;
+}
 
 void moveWindowTo(WindowHandle, ScreenPoint topLeft) {
     fakeWindow().topLeft = topLeft;
     ++fakeWindow().moves;
 }
 
-void minimizeWindow(WindowHandle) { ++fakeWindow().minimizeRequests; }
+void minimizeWindow(WindowHandle) {
+    ++fakeWindow().minimizeRequests;
+}

@@ -84,7 +84,7 @@ TEST_F(DrawHelpers, HistoryBarsShowTheSamplesBeforeTheNewestOldestFirstThenTheLi
         drawHistoryBars(dl, ImVec2(100, 200), ImVec2(23, 50), ring, 8, 3, colour, 1.0f, 0.0f, 55.0f);
     });
     ASSERT_EQ(bars.size(), 4u);
-    const float values[4] = {80, 10, 20, 55};  // ring[7], ring[0], ring[1], then the live value
+    const float values[4] = {80, 10, 20, 55};        // ring[7], ring[0], ring[1], then the live value
     const unsigned alphas[4] = {56, 104, 152, 200};  // 28 %, 52 %, 76 %, 100 % of 200
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -138,13 +138,11 @@ TEST_F(DrawHelpers, HistoryBarsSlideLeftWithThePhaseAndDropBarsThatLeaveTheArea)
 }
 
 TEST_F(DrawHelpers, PanelOutlineOnlyWithPositiveThickness) {
-    frame([](ImDrawList* dl) {
-        drawPanel(dl, ImVec2(10, 10), ImVec2(50, 20), palette::inputFill, palette::line, 0.0f);
-    });
+    frame(
+        [](ImDrawList* dl) { drawPanel(dl, ImVec2(10, 10), ImVec2(50, 20), palette::inputFill, palette::line, 0.0f); });
     EXPECT_EQ(vertexCount, 4);
-    frame([](ImDrawList* dl) {
-        drawPanel(dl, ImVec2(10, 10), ImVec2(50, 20), palette::inputFill, palette::line, 1.0f);
-    });
+    frame(
+        [](ImDrawList* dl) { drawPanel(dl, ImVec2(10, 10), ImVec2(50, 20), palette::inputFill, palette::line, 1.0f); });
     EXPECT_GT(vertexCount, 4);
 }
 
