@@ -40,13 +40,18 @@ stop_xvfb() {
   fi
 }
 
-# window_geometry TITLE: prints WIDTHxHEIGHT+X+Y of the top-level window with that exact title, or nothing.
+# window_geometry TITLE: prints WIDTHxHEIGHT+X+Y of the mapped top-level window with that exact title, or
+# nothing. (X windows exist before they are shown, at their creation size; only a mapped one counts.)
 window_geometry() {
-  xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" 'index($0, t) {
-    for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/) { print $i; exit } }'
+  local id geometry
+  read -r id geometry < <(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" 'index($0, t) {
+    for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/) { print $1, $i; exit } }') || true
+  if [ -n "${id:-}" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    echo "$geometry"
+  fi
 }
 
-# wait_for_window TITLE SECONDS [PID]: prints the window's geometry once it exists; fails on timeout or
+# wait_for_window TITLE SECONDS [PID]: prints the window's geometry once it is shown; fails on timeout or
 # when the process PID ends first.
 wait_for_window() {
   local title=$1 seconds=$2 pid=${3:-} geometry i

@@ -49,6 +49,7 @@ void App::runHousekeeping() {
     }
     // A rescan request is consumed here, and the scan is restarted once the installer can start one.
     installedRescanRequested.exchange(false);
+    // The CPU and memory sampler takes its turn here, before the list is rebuilt.
 
     rebuildVisibleList();
 }

@@ -17,13 +17,14 @@ namespace {
 // is still running.
 App app;
 
-// Drains the message queue; true when WM_QUIT was among the messages.
+// Drains the message queue; true when WM_QUIT was among the messages. The wide functions keep typed
+// characters outside the ANSI code page intact on their way to the search field.
 bool pumpMessages() {
     bool quit = false;
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
         quit = quit || msg.message == WM_QUIT;
     }
     return quit;

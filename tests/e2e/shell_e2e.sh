@@ -41,6 +41,9 @@ read -r found wx wy ww wh sw sh alpha class <<<"$(probe_window)" || true
 check "a window of class QelRuzideruzWndClass titled Qel Free Ruzideruz" [ "${found:-}" = found ]
 check "its class name reads back as QelRuzideruzWndClass" [ "${class:-}" = QelRuzideruzWndClass ]
 check "Win32 rect $wx,$wy ${ww}x$wh on ${sw}x$sh" [ "$wx $wy $ww $wh $sw $sh" = "180 45 1560 990 1920 1080" ]
+resources=$(wine "$probe" --resources "$(winepath -w "$exe" 2>/dev/null)" 2>/dev/null | tr -d '\r')
+check "icon resource 1 loads at 16 and 32 px, manifest asks asInvoker ($resources)" \
+  [ "$resources" = "icon16 1 icon32 1 asInvoker 1" ]
 
 # Faded in: the layered opacity reaches 255 and stays there.
 for _ in $(seq 1 40); do

@@ -1,12 +1,21 @@
-// Looks up the program's window as the Win32 API sees it, by class and title, and prints one line:
-//   found X Y WIDTH HEIGHT SCREEN_WIDTH SCREEN_HEIGHT ALPHA CLASS
-// (ALPHA is the layered opacity, -1 when it cannot be read) and exits 0; prints "missing" and exits 1 when
-// no such window exists. Run by the end-to-end scripts in the program's own Wine prefix.
+// Looks at the program as the Win32 API sees it. Run by the end-to-end scripts in the program's own Wine
+// prefix:
+//   qel_window_probe.exe
+//     finds the window by class and title and prints
+//     "found X Y WIDTH HEIGHT SCREEN_WIDTH SCREEN_HEIGHT ALPHA CLASS" (ALPHA: the layered opacity, -1 when it
+//     cannot be read), or "missing" with exit code 1;
+//   qel_window_probe.exe --resources PROGRAM.exe
+//     loads the program's icon resource 1 at 16 and 32 pixels and reads its manifest, and prints
+//     "icon16 0|1 icon32 0|1 asInvoker 0|1".
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-int main() {
+namespace {
+
+int probeWindow() {
     HWND window = FindWindowW(L"QelRuzideruzWndClass", L"Qel Free Ruzideruz");
     if (window == nullptr) {
         std::printf("missing\n");
@@ -16,10 +25,52 @@ int main() {
     GetWindowRect(window, &r);
     BYTE alpha = 0;
     DWORD flags = 0;
-    const int opacity = GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) ? alpha : -1;
+    const int opacity =
+        GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) ? alpha : -1;
     char className[128] = {};
     GetClassNameA(window, className, sizeof(className));
     std::printf("found %ld %ld %ld %ld %d %d %d %s\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), opacity, className);
     return 0;
+}
+
+bool hasIcon(HMODULE module, int size) {
+    HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0);
+    if (icon == nullptr) {
+        return false;
+    }
+    DestroyIcon(static_cast<HICON>(icon));
+    return true;
+}
+
+bool manifestAsksAsInvoker(HMODULE module) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const char* text = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    if (text == nullptr) {
+        return false;
+    }
+    const std::string manifest(text, SizeofResource(module, found));
+    return manifest.find("level=\"asInvoker\"") != std::string::npos;
+}
+
+int probeResources(const char* program) {
+    HMODULE module = LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) {
+        std::printf("unreadable\n");
+        return 1;
+    }
+    std::printf("icon16 %d icon32 %d asInvoker %d\n", hasIcon(module, 16) ? 1 : 0, hasIcon(module, 32) ? 1 : 0,
+                manifestAsksAsInvoker(module) ? 1 : 0);
+    FreeLibrary(module);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--resources") == 0) {
+        return probeResources(argv[2]);
+    }
+    return probeWindow();
 }
