@@ -66,7 +66,6 @@ int runPowerShell(const std::wstring& script, std::string& output, std::chrono::
     if (options.applicationPath.empty()) {
         return -1;
     }
-    const std::wstring arguments =
-        L"-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command \"" + script + L"\"";
+    const std::wstring arguments = L"-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command \"" + script + L"\"";
     return runProcess(L"powershell.exe", arguments, &output, true, options);
 }

@@ -20,7 +20,8 @@ constexpr UINT kTimedOutExitCode = ERROR_TIMEOUT;
 class Deadline {
 public:
     explicit Deadline(std::chrono::milliseconds limit)
-        : unlimited_(limit.count() <= 0), end_(GetTickCount64() + static_cast<ULONGLONG>(std::max<long long>(limit.count(), 0))) {}
+        : unlimited_(limit.count() <= 0),
+          end_(unlimited_ ? 0 : GetTickCount64() + static_cast<ULONGLONG>(limit.count())) {}
 
     bool passed() const { return !unlimited_ && GetTickCount64() >= end_; }
 

@@ -35,11 +35,21 @@ std::string unescape(const char* text) {
         }
         ++p;
         switch (*p) {
-            case 'r': out.push_back('\r'); break;
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 's': out.push_back(' '); break;
-            default: out.push_back(*p); break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 's':
+                out.push_back(' ');
+                break;
+            default:
+                out.push_back(*p);
+                break;
         }
     }
     return out;
@@ -69,8 +79,8 @@ DWORD spawnSleeper(const char* milliseconds) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &info)) {
         ExitProcess(91);
     }
     CloseHandle(info.hThread);
@@ -100,8 +110,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (step == "spawn") {
             const DWORD grandchild = spawnSleeper(value);
-            writeAll(out, "child=" + std::to_string(GetCurrentProcessId()) + " grandchild=" +
-                              std::to_string(grandchild) + "\n");
+            writeAll(out, "child=" + std::to_string(GetCurrentProcessId()) +
+                              " grandchild=" + std::to_string(grandchild) + "\n");
             ++i;
         } else if (step == "gone") {
             const DWORD pid = strtoul(value, nullptr, 10);

@@ -97,8 +97,7 @@ TEST_F(CommandRunnerFake, PowerShellRunsTheScriptFromTheSystemFolderAndReturnsIt
     EXPECT_EQ(calls[0].program, L"powershell.exe");
     EXPECT_EQ(calls[0].arguments,
               L"-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command \"Write-Output 'x'; exit 7\"");
-    EXPECT_EQ(calls[0].options.applicationPath,
-              L"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe");
+    EXPECT_EQ(calls[0].options.applicationPath, L"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe");
     EXPECT_EQ(calls[0].options.timeLimit, kCommandTimeLimit);
     EXPECT_TRUE(calls[0].wait);
 

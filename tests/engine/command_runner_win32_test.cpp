@@ -60,8 +60,7 @@ protected:
     // The process and its grandchild, as the child's spawn step reports them.
     static unsigned pidAfter(const std::string& output, const std::string& label) {
         const size_t at = output.find(label + "=");
-        return at == std::string::npos ? 0u
-                                       : static_cast<unsigned>(std::stoul(output.substr(at + label.size() + 1)));
+        return at == std::string::npos ? 0u : static_cast<unsigned>(std::stoul(output.substr(at + label.size() + 1)));
     }
 
     bool endsWithin(unsigned pid, int milliseconds) {
