@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Windows build (its tests under Wine in a throwaway prefix,
+# made by the test run itself), the native build under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# native build under ThreadSanitizer, and the benchmarks (built, not run: they measure, they do not judge).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+started=$SECONDS
+failed=0
+summary=()
+
+for preset in windows native native-tsan; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== $preset: test"
+  if ctest --preset "$preset" -j "$jobs"; then
+    summary+=("$preset: passed")
+  else
+    summary+=("$preset: FAILED")
+    failed=1
+  fi
+done
+
+if [ -f bench/CMakeLists.txt ]; then
+  echo "=== bench: configure and build"
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench -j "$jobs"
+fi
+
+echo "=== summary ($((SECONDS - started)) s)"
+printf '%s\n' "${summary[@]}"
+exit $failed
