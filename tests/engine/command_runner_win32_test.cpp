@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cwctype>
 #include <string>
 
 #include "engine/command_runner.h"
@@ -18,10 +19,13 @@ using Clock = std::chrono::steady_clock;
 // these take, far below the minute the sleeping processes would otherwise last.
 constexpr auto kPrompt = 20s;
 
-// The test child as a Windows path: CTest gives its Unix path, which Wine maps under drive Z:.
+// The test child as a Windows path. Under Wine, CTest gives its Unix path, which Wine maps under drive Z:.
 std::string childPath() {
-    const char* unixPath = std::getenv("QEL_TEST_CHILD");
-    std::string path = unixPath != nullptr ? std::string("Z:") + unixPath : std::string();
+    const char* given = std::getenv("QEL_TEST_CHILD");
+    std::string path = given != nullptr ? given : "";
+    if (!path.empty() && path[0] == '/') {
+        path.insert(0, "Z:");
+    }
     for (char& c : path) {
         if (c == '/') {
             c = '\\';
