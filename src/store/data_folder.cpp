@@ -8,7 +8,9 @@ namespace {
 // the file names below it in a classic path.
 constexpr size_t kMaxBaseLength = 260;
 
-std::wstring dataFile(const wchar_t* name) { return dataFolder() + name; }
+std::wstring dataFile(const wchar_t* name) {
+    return dataFolder() + name;
+}
 
 }  // namespace
 
@@ -27,11 +29,21 @@ std::wstring dataFolder() {
     return folder;
 }
 
-std::wstring historyLogPath() { return dataFile(L"\\history.log"); }
-std::wstring pendingSelectionPath() { return dataFile(L"\\pending.txt"); }
-std::wstring presetsPath() { return dataFile(L"\\presets.txt"); }
-std::wstring lastRestorePointPath() { return dataFile(L"\\lastrp.dat"); }
-std::wstring changelogFlagPath() { return dataFile(L"\\changelog-v1_1.flag"); }
+std::wstring historyLogPath() {
+    return dataFile(L"\\history.log");
+}
+std::wstring pendingSelectionPath() {
+    return dataFile(L"\\pending.txt");
+}
+std::wstring presetsPath() {
+    return dataFile(L"\\presets.txt");
+}
+std::wstring lastRestorePointPath() {
+    return dataFile(L"\\lastrp.dat");
+}
+std::wstring changelogFlagPath() {
+    return dataFile(L"\\changelog-v1_1.flag");
+}
 
 std::string sanitizeField(std::string_view text) {
     std::string out(text);

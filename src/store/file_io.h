@@ -27,7 +27,8 @@ bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool share
 
 // Writes the bytes to path + ".tmp" in the same folder, flushes them to disk and then moves that file over
 // `path` in one step (MoveFileExW, replace and write-through). Whatever happens, `path` holds either its old
-// content or the new one, never a part of either. On failure the temporary file is removed.
+// content or the new one, never a part of either. Windows refuses to replace a file that some handle holds
+// open, so a refused move is retried for about 200 ms. On failure the temporary file is removed.
 bool replaceFileBytes(const std::wstring& path, std::string_view bytes);
 
 // The size in bytes from a metadata-only open, or -1 when the file cannot be opened or queried.

@@ -13,6 +13,10 @@ namespace {
 // the trim's replace must succeed while a reader still holds the log open.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// How long replaceFileBytes waits, in all, for a reader to let go of the file: 20 x 10 ms.
+constexpr int kReplaceAttempts = 20;
+constexpr DWORD kReplaceRetryMs = 10;
+
 UniqueKernelHandle openFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
     HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return UniqueKernelHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
@@ -47,7 +51,9 @@ std::optional<std::wstring> environmentVariable(const std::wstring& name) {
     }
 }
 
-bool createFolder(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
+bool createFolder(const std::wstring& path) {
+    return CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
 
 bool readFileBytes(const std::wstring& path, std::string& out) {
     out.clear();
@@ -95,11 +101,21 @@ bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
             return false;
         }
     }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temporary.c_str());
-        return false;
+    // A file that is open cannot be replaced, whatever its sharing. The program's own readers hold the log
+    // only for the one read of a frame, so a refused move is tried again for a moment before giving up; the
+    // log then stays whole and the next append trims it.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (attempt == kReplaceAttempts - 1 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            break;
+        }
+        Sleep(kReplaceRetryMs);
     }
-    return true;
+    DeleteFileW(temporary.c_str());
+    return false;
 }
 
 int64_t fileSize(const std::wstring& path) {
@@ -111,6 +127,10 @@ int64_t fileSize(const std::wstring& path) {
     return size.QuadPart;
 }
 
-bool removeFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != 0; }
+bool removeFile(const std::wstring& path) {
+    return DeleteFileW(path.c_str()) != 0;
+}
 
-bool fileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool fileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}

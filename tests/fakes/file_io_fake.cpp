@@ -70,7 +70,9 @@ std::optional<std::wstring> environmentVariable(const std::wstring& name) {
     return toWide(value);
 }
 
-bool createFolder(const std::wstring& path) { return ::mkdir(hostPath(path).c_str(), 0755) == 0; }
+bool createFolder(const std::wstring& path) {
+    return ::mkdir(hostPath(path).c_str(), 0755) == 0;
+}
 
 bool readFileBytes(const std::wstring& path, std::string& out) {
     out.clear();

@@ -58,7 +58,8 @@ TEST(HistoryLog, AppendWritesOneStampedLineThatReadsBackAsFourFields) {
     appendHistory("disable-telemetry", "Disable\ttelemetry", "revert");
 
     const std::string text = data.read("history.log");
-    const std::regex line(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\tdisable-telemetry\tDisable telemetry\t(apply|revert)\n)");
+    const std::regex line(
+        R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\tdisable-telemetry\tDisable telemetry\t(apply|revert)\n)");
     EXPECT_TRUE(std::regex_match(text.substr(0, text.size() / 2), line)) << text;
     EXPECT_TRUE(std::regex_match(text.substr(text.size() / 2), line)) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos);
