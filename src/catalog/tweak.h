@@ -69,7 +69,7 @@ bool needsElevation(const Tweak& t);
 bool isDeleteMarker(std::string_view data);
 // A service start-type text ("4", "disabled", "Manual", ...) as the Windows start type.
 int32_t parseStartType(std::string_view text);
-// strtoul with base 0, cut to 32 bits: the encoding of DWORD data in the catalog.
+// strtoul with base 0 for a 32-bit unsigned long (as on Windows): the encoding of DWORD data in the catalog.
 uint32_t parseDwordData(std::string_view text);
 // One line saying exactly what the tweak changes.
 std::string describeChange(const Tweak& t);

@@ -3,6 +3,7 @@
 
 #include "engine/apply.h"
 #include "engine/detect.h"
+#include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 
 namespace {
@@ -186,6 +187,54 @@ TEST_F(Engine, RefusedOrMissingServiceReportsCouldNotChange) {
     const ActionResult missing = revertTweak(serviceRecord("4", "2", "NoSuchService"));
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message, "Could not change service (need admin?).");
+}
+
+}  // namespace
+
+namespace {
+
+// Every registry record of the catalog, applied and reverted through its own command lines on the
+// in-memory registry: detection must follow the one value the record names.
+TEST(CatalogOnStandIns, EveryRegistryRecordAppliesAndRevertsThroughItsCommands) {
+    fake::resetSystem();
+    fake::resetProcesses();
+    fake::useRegShell();
+    TweakCatalog catalog;
+    catalog.load();
+    int checked = 0;
+    for (const Tweak& t : catalog.tweaks) {
+        if (t.kind != TweakKind::Registry) {
+            continue;
+        }
+        SCOPED_TRACE(t.id);
+        // From the default state: reg delete, like the real one, fails on a value that is not there (#72).
+        ASSERT_TRUE(t.writeRegistryData(t.defaultData));
+        const ActionResult applied = applyTweak(t);
+        EXPECT_TRUE(applied.ok) << applied.message;
+        EXPECT_EQ(detectState(t), TweakState::Applied);
+        const ActionResult reverted = revertTweak(t);
+        EXPECT_TRUE(reverted.ok) << reverted.message;
+        // #26 reverts to 0 although its stored default is 1; every other record leaves its target state.
+        EXPECT_EQ(detectState(t), TweakState::NotApplied);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    fake::resetProcesses();
+}
+
+TEST(CatalogOnStandIns, UnelevatedMachineRecordFailsWithTheToolsMessage) {
+    fake::resetSystem();
+    fake::resetProcesses();
+    fake::useRegShell();
+    fake::setMachineHiveReadOnly(true);
+    TweakCatalog catalog;
+    catalog.load();
+    const Tweak& t = catalog.tweaks[static_cast<size_t>(catalog.indexOf("telemetry_allowtelemetry"))];
+    const ActionResult r = applyTweak(t);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "ERROR: Access is denied.");
+    EXPECT_EQ(detectState(t), TweakState::NotApplied);
+    fake::resetProcesses();
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// A console program the runner tests start as a child. Its arguments are steps, run left to right:
+//   out TEXT       write TEXT to standard output; \r \n \t \s (blank) and \\ are escapes
+//   err TEXT       the same on standard error
+//   pattern N      write the first N bytes of the counting text "0\n1\n2\n..." in pieces of 1000 bytes
+//   sleep MS       sleep
+//   spawn MS       start a copy of this program that inherits the standard handles and sleeps MS (a
+//                  grandchild), then write "child=PID grandchild=PID\n"
+//   gone PID MS    exit 0 if process PID has ended within MS, else exit 1
+//   kill PID       end process PID
+//   exit N         exit with code N (the default is 0)
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void writeAll(HANDLE handle, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD written = 0;
+        if (!WriteFile(handle, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr)) {
+            ExitProcess(90);
+        }
+        done += written;
+    }
+}
+
+std::string unescape(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != '\\' || p[1] == '\0') {
+            out.push_back(*p);
+            continue;
+        }
+        ++p;
+        switch (*p) {
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 's':
+                out.push_back(' ');
+                break;
+            default:
+                out.push_back(*p);
+                break;
+        }
+    }
+    return out;
+}
+
+std::string countingText(size_t length) {
+    std::string text;
+    for (size_t k = 0; text.size() < length; ++k) {
+        text += std::to_string(k);
+        text += '\n';
+    }
+    text.resize(length);
+    return text;
+}
+
+DWORD spawnSleeper(const char* milliseconds) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" sleep ";
+    for (const char* p = milliseconds; *p != '\0'; ++p) {
+        commandLine.push_back(static_cast<wchar_t>(*p));
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &info)) {
+        ExitProcess(91);
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return info.dwProcessId;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    for (int i = 1; i < argc; ++i) {
+        const std::string step = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        if (step == "out" || step == "err") {
+            writeAll(step == "out" ? out : err, unescape(value));
+            ++i;
+        } else if (step == "pattern") {
+            const std::string text = countingText(strtoul(value, nullptr, 10));
+            for (size_t at = 0; at < text.size(); at += 1000) {
+                writeAll(out, text.substr(at, 1000));
+            }
+            ++i;
+        } else if (step == "sleep") {
+            Sleep(strtoul(value, nullptr, 10));
+            ++i;
+        } else if (step == "spawn") {
+            const DWORD grandchild = spawnSleeper(value);
+            writeAll(out, "child=" + std::to_string(GetCurrentProcessId()) +
+                              " grandchild=" + std::to_string(grandchild) + "\n");
+            ++i;
+        } else if (step == "gone") {
+            const DWORD pid = strtoul(value, nullptr, 10);
+            const DWORD wait = i + 2 < argc ? strtoul(argv[i + 2], nullptr, 10) : 0;
+            const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+            if (process == nullptr) {
+                return 0;
+            }
+            const bool ended = WaitForSingleObject(process, wait) == WAIT_OBJECT_0;
+            CloseHandle(process);
+            return ended ? 0 : 1;
+        } else if (step == "kill") {
+            const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, strtoul(value, nullptr, 10));
+            if (process != nullptr) {
+                TerminateProcess(process, 1);
+                CloseHandle(process);
+            }
+            ++i;
+        } else if (step == "exit") {
+            return static_cast<int>(strtol(value, nullptr, 10));
+        } else {
+            writeAll(err, "test child: unknown step\n");
+            return 92;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,218 @@
+// The command runner with real child processes under Wine: cmd.exe, reg.exe and qel_test_child, a program
+// of our own whose command line says what to print, how to end and whether to leave a grandchild behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cwctype>
+#include <string>
+
+#include "engine/command_runner.h"
+#include "engine/system_access.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Bounds for "did not wait for the grandchild" and "the time limit ended it": far above the few seconds
+// these take, far below the minute the sleeping processes would otherwise last.
+constexpr auto kPrompt = 20s;
+
+// The test child as a Windows path. Under Wine, CTest gives its Unix path, which Wine maps under drive Z:.
+std::string childPath() {
+    const char* given = std::getenv("QEL_TEST_CHILD");
+    std::string path = given != nullptr ? given : "";
+    if (!path.empty() && path[0] == '/') {
+        path.insert(0, "Z:");
+    }
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+// "0\n1\n2\n..." cut to the length asked for, as the child's pattern step writes it.
+std::string countingText(size_t length) {
+    std::string text;
+    for (size_t k = 0; text.size() < length; ++k) {
+        text += std::to_string(k) + '\n';
+    }
+    text.resize(length);
+    return text;
+}
+
+std::string quoted(const std::string& path) {
+    std::string text(1, '"');
+    text += path;
+    text += '"';
+    return text;
+}
+
+class CommandRunner : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(child.empty()) << "QEL_TEST_CHILD is not set"; }
+
+    // Runs the child directly, without cmd.exe in between.
+    int runChild(const std::string& steps, std::string* output, const ProcessOptions& options = {},
+                 bool* timedOut = nullptr) {
+        return runProcess(toWide(child), toWide(steps), output, true, options, timedOut);
+    }
+
+    // The process and its grandchild, as the child's spawn step reports them.
+    static unsigned pidAfter(const std::string& output, const std::string& label) {
+        const size_t at = output.find(label + "=");
+        return at == std::string::npos ? 0u : static_cast<unsigned>(std::stoul(output.substr(at + label.size() + 1)));
+    }
+
+    bool endsWithin(unsigned pid, int milliseconds) {
+        return runChild("gone " + std::to_string(pid) + " " + std::to_string(milliseconds), nullptr) == 0;
+    }
+
+    void kill(unsigned pid) { runChild("kill " + std::to_string(pid), nullptr); }
+
+    const std::string child = childPath();
+    const std::string quotedChild = quoted(child);
+};
+
+TEST_F(CommandRunner, ExitCodeAndOutputBecomeTheResult) {
+    struct Case {
+        std::string steps;
+        bool ok;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", true, "Done."},
+        {"exit 1", false, "Command failed."},
+        {"out fine", true, "fine"},
+        {"out oops\\r\\n exit 2", false, "oops"},
+        // Trailing CR, LF and blanks go; tabs and leading white space are the tool's own.
+        {"out ab\\r\\n\\n\\s", true, "ab"},
+        {"out \\s\\tab\\t\\r\\n", true, " \tab\t"},
+        // Standard output and standard error share one pipe, in the order written.
+        {"out A err B out C", true, "ABC"},
+    };
+    for (const Case& c : cases) {
+        const ActionResult result = runShellCommand(quotedChild + " " + c.steps);
+        EXPECT_EQ(result.ok, c.ok) << c.steps;
+        EXPECT_EQ(result.message, c.message) << c.steps;
+    }
+}
+
+TEST_F(CommandRunner, OutputFarBeyondThePipeBufferArrivesWholeAndInOrder) {
+    std::string output = "before|";
+    ASSERT_EQ(runChild("pattern 100000", &output), 0);
+    EXPECT_TRUE(output == "before|" + countingText(100000)) << "got " << output.size() << " bytes";
+
+    // Through cmd.exe the child writes into the inherited pipe just the same.
+    const ActionResult viaShell = runShellCommand(quotedChild + " pattern 1000000");
+    EXPECT_TRUE(viaShell.ok);
+    EXPECT_TRUE(viaShell.message == countingText(1000000).substr(0, 999999)) << viaShell.message.size();
+}
+
+TEST_F(CommandRunner, InnerQuotesOfACatalogLineReachRegIntact) {
+    runShellCommand("reg delete \"HKCU\\Software\\QelRunnerTest\" /f");
+    const ActionResult added =
+        runShellCommand("reg add \"HKCU\\Software\\QelRunnerTest\" /v \"Two Words\" /t REG_SZ /d \"a b\" /f");
+    EXPECT_TRUE(added.ok) << added.message;
+
+    std::wstring stored;
+    EXPECT_TRUE(regReadString(RegistryHive::HKCU, L"Software\\QelRunnerTest", L"Two Words", stored));
+    EXPECT_EQ(stored, L"a b");
+    EXPECT_TRUE(runShellCommand("reg delete \"HKCU\\Software\\QelRunnerTest\" /f").ok);
+}
+
+TEST_F(CommandRunner, NothingToRunOrNothingThatStarts) {
+    const ActionResult empty = runShellCommand("");
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.message, "No command provided.");
+
+    std::string output;
+    bool timedOut = true;
+    EXPECT_EQ(runProcess(L"qel-no-such-program.exe", L"", &output, true, {}, &timedOut), -1);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(output, "");
+
+    // cmd.exe itself starts and reports the missing program with its own text and exit code.
+    const ActionResult missing = runShellCommand("qel-no-such-program");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.message.empty());
+}
+
+TEST_F(CommandRunner, TheApplicationPathIsWhatStarts) {
+    const std::wstring system = systemDirectory();
+    ASSERT_GE(system.size(), 3u);
+    EXPECT_TRUE(iswalpha(system[0]) && system[1] == L':' && system[2] == L'\\') << toUtf8(system);
+    EXPECT_NE(system.back(), L'\\');
+
+    std::string output;
+    ProcessOptions shell;
+    shell.applicationPath = system + L"\\cmd.exe";
+    EXPECT_EQ(runProcess(L"cmd.exe", L"/s /c \"exit 7\"", &output, true, shell), 7);
+
+    // The quoted program name names nothing that exists; only the application path can have started it.
+    ProcessOptions direct;
+    direct.applicationPath = toWide(child);
+    output.clear();
+    EXPECT_EQ(runProcess(L"qel-bogus-name.exe", L"out started exit 3", &output, true, direct), 3);
+    EXPECT_EQ(output, "started");
+}
+
+TEST_F(CommandRunner, AGrandchildHoldingThePipeDoesNotHoldTheCaller) {
+    // Without a limit the child runs bare; with one it runs in a job. Either way the grandchild it leaves
+    // behind keeps the write end open for a minute, and is left running when the child ends normally.
+    for (const std::chrono::milliseconds limit : {kNoTimeLimit, kCommandTimeLimit}) {
+        ProcessOptions options;
+        options.timeLimit = limit;
+        std::string output;
+        bool timedOut = true;
+        const auto start = Clock::now();
+        EXPECT_EQ(runChild("spawn 60000 out last\\sline exit 5", &output, options, &timedOut), 5);
+        EXPECT_LT(Clock::now() - start, kPrompt);
+        EXPECT_FALSE(timedOut);
+        EXPECT_NE(output.find("last line"), std::string::npos) << output;
+
+        const unsigned grandchild = pidAfter(output, "grandchild");
+        ASSERT_NE(grandchild, 0u) << output;
+        EXPECT_FALSE(endsWithin(grandchild, 0)) << "limit " << limit.count();
+        kill(grandchild);
+        EXPECT_TRUE(endsWithin(grandchild, 5000));
+    }
+}
+
+TEST_F(CommandRunner, ATimeLimitEndsTheChildAndEverythingItStarted) {
+    ProcessOptions options;
+    options.timeLimit = 1500ms;
+    std::string output;
+    bool timedOut = false;
+    auto start = Clock::now();
+    EXPECT_EQ(runChild("spawn 60000 sleep 60000", &output, options, &timedOut), -1);
+    EXPECT_LT(Clock::now() - start, kPrompt);
+    EXPECT_TRUE(timedOut);
+    const unsigned childPid = pidAfter(output, "child");
+    const unsigned grandchild = pidAfter(output, "grandchild");
+    ASSERT_NE(childPid, 0u) << output;
+    ASSERT_NE(grandchild, 0u) << output;
+    EXPECT_TRUE(endsWithin(childPid, 5000));
+    if (!endsWithin(grandchild, 5000)) {
+        kill(grandchild);
+        ADD_FAILURE() << "the grandchild outlived the time-out";
+    }
+
+    // Without an output pipe the wait is bounded the same way.
+    timedOut = false;
+    start = Clock::now();
+    EXPECT_EQ(runChild("sleep 60000", nullptr, options, &timedOut), -1);
+    EXPECT_LT(Clock::now() - start, kPrompt);
+    EXPECT_TRUE(timedOut);
+
+    start = Clock::now();
+    const ActionResult shell = runShellCommand(quotedChild + " sleep 60000", 1500ms);
+    EXPECT_LT(Clock::now() - start, kPrompt);
+    EXPECT_FALSE(shell.ok);
+    EXPECT_EQ(shell.message, "Command timed out.");
+}
+
+}  // namespace
