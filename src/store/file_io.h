@@ -1,0 +1,41 @@
+// The few file-system operations behind the data files. file_io_win32.cpp does them with CreateFileW and
+// its kin; the native build uses a stand-in over the host file system (tests/fakes/file_io_fake.cpp).
+// Every file is opened without newline translation, so the bytes written are the bytes stored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The whole value of an environment variable, however long; nullopt when it is not set.
+std::optional<std::wstring> environmentVariable(const std::wstring& name);
+
+// CreateDirectoryW without security attributes. False for a folder that already exists, too.
+bool createFolder(const std::wstring& path);
+
+// Reads the whole file. The program's readers share read, write and delete access, so the writer can still
+// append to the history log, and replace it when it trims, while a reader has it open. On failure `out` is
+// left empty.
+bool readFileBytes(const std::wstring& path, std::string& out);
+
+// Appends at the end of the file, creating it when absent.
+bool appendFileBytes(const std::wstring& path, std::string_view bytes);
+
+// Creates or truncates the file and writes the bytes. `shared` lets other handles read and write meanwhile.
+bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool shared = true);
+
+// Writes the bytes to path + ".tmp" in the same folder, flushes them to disk and then moves that file over
+// `path` in one step (MoveFileExW, replace and write-through). Whatever happens, `path` holds either its old
+// content or the new one, never a part of either. Windows refuses to replace a file that some handle holds
+// open, so a refused move is retried for about 200 ms. On failure the temporary file is removed.
+bool replaceFileBytes(const std::wstring& path, std::string_view bytes);
+
+// The size in bytes from a metadata-only open, or -1 when the file cannot be opened or queried.
+int64_t fileSize(const std::wstring& path);
+
+// DeleteFileW.
+bool removeFile(const std::wstring& path);
+
+// GetFileAttributesW finds something at the path.
+bool fileExists(const std::wstring& path);

@@ -1,0 +1,136 @@
+// The data files through the Windows file API: no C runtime stream, so no newline translation, and every
+// share mode chosen on purpose.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "engine/unique_handle_win32.h"
+#include "store/file_io.h"
+
+namespace {
+
+// Readers and the appending writer deny nothing: the batch worker appends while the history page reads, and
+// the trim's replace must succeed while a reader still holds the log open.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How long replaceFileBytes waits, in all, for a reader to let go of the file: 20 x 10 ms.
+constexpr int kReplaceAttempts = 20;
+constexpr DWORD kReplaceRetryMs = 10;
+
+UniqueKernelHandle openFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+    HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return UniqueKernelHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
+bool writeAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::wstring> environmentVariable(const std::wstring& name) {
+    std::wstring buffer(260, L'\0');
+    for (;;) {
+        const DWORD units = GetEnvironmentVariableW(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (units == 0) {
+            return std::nullopt;  // unset, or set to the empty text
+        }
+        if (units < buffer.size()) {
+            buffer.resize(units);
+            return buffer;
+        }
+        buffer.resize(units);  // too small: units is the size needed, terminator included
+    }
+}
+
+bool createFolder(const std::wstring& path) {
+    return CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
+
+bool readFileBytes(const std::wstring& path, std::string& out) {
+    out.clear();
+    UniqueKernelHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    if (!file) {
+        return false;
+    }
+    // Read until the end rather than trusting a size taken up front: a line may be appended meanwhile.
+    char chunk[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) {
+            out.clear();
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        out.append(chunk, got);
+    }
+}
+
+bool appendFileBytes(const std::wstring& path, std::string_view bytes) {
+    // Append access only: every write lands at the current end of the file.
+    UniqueKernelHandle file = openFile(path, FILE_APPEND_DATA, kShareAll, OPEN_ALWAYS);
+    return file && writeAll(file.get(), bytes);
+}
+
+bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool shared) {
+    UniqueKernelHandle file = openFile(path, GENERIC_WRITE, shared ? kShareAll : 0, CREATE_ALWAYS);
+    return file && writeAll(file.get(), bytes);
+}
+
+bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
+    const std::wstring temporary = path + L".tmp";
+    {
+        UniqueKernelHandle file = openFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
+        if (!file) {
+            return false;
+        }
+        // On disk before the rename, or a power loss could leave the renamed log empty.
+        if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+            file.reset();
+            DeleteFileW(temporary.c_str());
+            return false;
+        }
+    }
+    // A file that is open cannot be replaced, whatever its sharing. The program's own readers hold the log
+    // only for the one read of a frame, so a refused move is tried again for a moment before giving up; the
+    // log then stays whole and the next append trims it.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (attempt == kReplaceAttempts - 1 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            break;
+        }
+        Sleep(kReplaceRetryMs);
+    }
+    DeleteFileW(temporary.c_str());
+    return false;
+}
+
+int64_t fileSize(const std::wstring& path) {
+    UniqueKernelHandle file = openFile(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size)) {
+        return -1;
+    }
+    return size.QuadPart;
+}
+
+bool removeFile(const std::wstring& path) {
+    return DeleteFileW(path.c_str()) != 0;
+}
+
+bool fileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}

@@ -1,0 +1,98 @@
+#include "store/history_log.h"
+
+#include <cstdio>
+
+#include "store/data_folder.h"
+#include "store/file_io.h"
+#include "store/text_lines.h"
+
+namespace {
+
+HistoryEntry parseHistoryLine(std::string_view line) {
+    HistoryEntry entry;
+    std::string* fields[] = {&entry.timestamp, &entry.id, &entry.title, &entry.action};
+    size_t start = 0;
+    for (std::string* field : fields) {
+        const size_t tab = line.find('\t', start);
+        const size_t end = tab == std::string_view::npos ? line.size() : tab;
+        field->assign(line.substr(start, end - start));
+        if (tab == std::string_view::npos) {
+            break;  // fewer than four fields: the rest stay empty
+        }
+        start = tab + 1;
+    }
+    return entry;
+}
+
+// Keeps the log bounded: it is read in full every frame while the history page shows. One size query per
+// append; the full read happens only once the size limit is reached.
+void trimHistory(const std::wstring& path) {
+    const int64_t size = fileSize(path);
+    if (size < kHistoryTrimBytes) {
+        return;  // includes -1: the size could not be read
+    }
+    std::string text;
+    if (!readFileBytes(path, text)) {
+        return;
+    }
+    const std::vector<std::string_view> lines = splitDataLines(text);
+    if (lines.size() <= kHistoryKeepLines) {
+        return;
+    }
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = lines.size() - kHistoryKeepLines; i < lines.size(); ++i) {
+        kept.append(lines[i]);
+        kept.push_back('\n');
+    }
+    // The rewrite goes through a temporary file that replaces the log in one step: a crash or power loss
+    // half-way leaves the old log whole instead of a truncated one.
+    replaceFileBytes(path, kept);
+}
+
+}  // namespace
+
+std::string formatTimestamp(const LocalTime& t) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buffer;
+}
+
+std::string historyLine(std::string_view timestamp, std::string_view id, std::string_view title,
+                        std::string_view action) {
+    std::string line(timestamp);
+    for (std::string_view field : {id, title, action}) {
+        line.push_back('\t');
+        line += sanitizeField(field);
+    }
+    line.push_back('\n');
+    return line;
+}
+
+void appendHistory(std::string_view id, std::string_view title, std::string_view action) {
+    const std::wstring path = historyLogPath();
+    if (!appendFileBytes(path, historyLine(formatTimestamp(localTimeNow()), id, title, action))) {
+        return;
+    }
+    trimHistory(path);
+}
+
+std::vector<HistoryEntry> parseHistory(std::string_view text, size_t limit) {
+    const std::vector<std::string_view> lines = splitDataLines(text);
+    const size_t count = lines.size() < limit ? lines.size() : limit;
+    std::vector<HistoryEntry> entries;
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        entries.push_back(parseHistoryLine(lines[lines.size() - 1 - i]));
+    }
+    return entries;
+}
+
+std::vector<HistoryEntry> readHistory(size_t limit) {
+    std::string text;
+    if (!readFileBytes(historyLogPath(), text)) {
+        return {};
+    }
+    return parseHistory(text, limit);
+}

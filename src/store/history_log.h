@@ -1,0 +1,36 @@
+// The history log: one tab-separated line per tweak that was applied or reverted successfully, appended by
+// the batch worker and read back, newest first, by the history page.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/local_time.h"
+
+struct HistoryEntry {
+    std::string timestamp;
+    std::string id;
+    std::string title;
+    std::string action;  // "apply" or "revert"
+};
+
+// Once the log reaches this size, the append that got it there keeps only the last kHistoryKeepLines lines.
+inline constexpr long long kHistoryTrimBytes = 300000;
+inline constexpr size_t kHistoryKeepLines = 2000;
+
+// Appends "timestamp TAB id TAB title TAB action LF" with the local time, then trims the log when it has grown
+// too large. Silent: a log that cannot be opened gets no line.
+void appendHistory(std::string_view id, std::string_view title, std::string_view action);
+
+// At most `limit` entries, the most recent first. An unreadable or missing log reads as empty.
+std::vector<HistoryEntry> readHistory(size_t limit);
+
+// "2024-05-01 09:07:03".
+std::string formatTimestamp(const LocalTime& time);
+// One log line, LF included, with the three text fields sanitized.
+std::string historyLine(std::string_view timestamp, std::string_view id, std::string_view title,
+                        std::string_view action);
+// The parsed form of one log text, newest first, at most `limit` entries.
+std::vector<HistoryEntry> parseHistory(std::string_view text, size_t limit);

@@ -1,0 +1,20 @@
+// The pending-selection file: the ids of an apply batch, handed from an unelevated instance to the elevated
+// instance that replaces it. Written just before the relaunch, read and deleted during every start-up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TweakCatalog;
+
+// Replaces the file with one sanitized id per line, in batch order. Silent when it cannot be written: the
+// relaunch still goes ahead and the new instance starts with nothing staged.
+void writePendingSelection(const std::vector<std::string>& ids);
+
+// The ids in the file, in file order; the file is deleted whether or not it could be read.
+std::vector<std::string> takePendingSelection();
+
+// Start-up: stages every id of the pending file that the catalog knows, applied or not, and consumes the
+// file. Nothing is applied; the user reviews and confirms the batch.
+void stagePendingSelection(const TweakCatalog& catalog, std::vector<uint8_t>& staged);

@@ -1,0 +1,148 @@
+// Stand-in for the data-file operations on the native build, over the host file system, so the logic above
+// them runs under the sanitizers against real files. Windows paths are mapped by turning each backslash
+// into a slash; tests point LOCALAPPDATA at a temporary folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/system_access.h"
+#include "store/file_io.h"
+
+namespace {
+
+std::string hostPath(const std::wstring& path) {
+    std::string out = toUtf8(path);
+    for (char& c : out) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return out;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool isRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::wstring> environmentVariable(const std::wstring& name) {
+    const char* value = std::getenv(toUtf8(name).c_str());
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return toWide(value);
+}
+
+bool createFolder(const std::wstring& path) {
+    return ::mkdir(hostPath(path).c_str(), 0755) == 0;
+}
+
+bool readFileBytes(const std::wstring& path, std::string& out) {
+    out.clear();
+    Fd fd(::open(hostPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd || !isRegularFile(fd.get())) {
+        return false;  // as CreateFileW refuses a folder
+    }
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            out.clear();
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        out.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+bool appendFileBytes(const std::wstring& path, std::string_view bytes) {
+    Fd fd(::open(hostPath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    return fd && writeAll(fd.get(), bytes);
+}
+
+bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool /*shared*/) {
+    Fd fd(::open(hostPath(path).c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644));
+    return fd && writeAll(fd.get(), bytes);
+}
+
+bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
+    const std::string target = hostPath(path);
+    const std::string temporary = target + ".tmp";
+    {
+        Fd fd(::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644));
+        if (!fd) {
+            return false;
+        }
+        if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+int64_t fileSize(const std::wstring& path) {
+    struct stat st {};
+    if (::stat(hostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return -1;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool removeFile(const std::wstring& path) {
+    const std::string p = hostPath(path);
+    struct stat st {};
+    // DeleteFileW removes files only.
+    return ::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(p.c_str()) == 0;
+}
+
+bool fileExists(const std::wstring& path) {
+    struct stat st {};
+    return ::stat(hostPath(path).c_str(), &st) == 0;
+}

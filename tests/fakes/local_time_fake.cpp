@@ -1,0 +1,11 @@
+// The host's local time, as GetLocalTime gives it on Windows.
+#include <ctime>
+
+#include "store/local_time.h"
+
+LocalTime localTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
