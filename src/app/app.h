@@ -69,6 +69,13 @@ public:
     void stageIds(const std::vector<std::string>& ids);
     void clearStaged();
 
+    // Applies or reverts the listed tweaks on the batch worker, or hands a batch that needs rights the
+    // process lacks to an elevated instance (engine/batch_start.cpp).
+    void startJob(std::vector<int> indices, bool revert);
+    // Turns System Restore on as the side task, or relaunches elevated to do it there
+    // (engine/system_restore_task.cpp).
+    void enableSystemRestore();
+
     // The catalog indices the content area lists, from the search text and the page.
     void rebuildVisibleList();
 
@@ -167,6 +174,19 @@ public:
     void drawSearchResults(float x, float y, float width, float height);
     void drawSelectionBar(float x, float width, float bottom);
     void drawOverlay(float width, float height);
+
+    // The tweak cards of the category pages and the search results (ui/tweak_list.cpp).
+    void drawTweakList(float x, float y, float width, float height, const std::vector<int>& indices);
+    // One card at its top-left, `width` wide; returns its height.
+    float drawTweakCard(int index, ImVec2 topLeft, float width);
+    float revertButtonWidth() const;
+    // The exact change line of a tweak, built once per record.
+    const std::string& changeLine(int index);
+    std::vector<std::string> changeLines;
+
+    // The batch's two overlays (ui/review_overlay.cpp, ui/results_overlay.cpp).
+    void drawReviewOverlay(float width, float height);
+    void drawResultsOverlay(float width, float height);
 };
 
 // The navigation labels, in Page order.

@@ -6,13 +6,15 @@
 void App::drawPage([[maybe_unused]] float x, [[maybe_unused]] float y, [[maybe_unused]] float width,
                    [[maybe_unused]] float height) {
     switch (page) {
-        case Page::Dashboard:
         case Page::Privacy:
         case Page::Performance:
         case Page::Gaming:
         case Page::Network:
         case Page::Bloatware:
         case Page::Startup:
+            drawTweakList(x, y, width, height, visibleTweaks);
+            break;
+        case Page::Dashboard:
         case Page::Presets:
         case Page::AppInstaller:
         case Page::History:
@@ -21,16 +23,19 @@ void App::drawPage([[maybe_unused]] float x, [[maybe_unused]] float y, [[maybe_u
 }
 
 // The tweak list over visibleTweaks, which then holds the matches from every category.
-void App::drawSearchResults([[maybe_unused]] float x, [[maybe_unused]] float y, [[maybe_unused]] float width,
-                            [[maybe_unused]] float height) {}
-
-void App::drawSelectionBar([[maybe_unused]] float x, [[maybe_unused]] float width, [[maybe_unused]] float bottom) {}
+void App::drawSearchResults(float x, float y, float width, float height) {
+    drawTweakList(x, y, width, height, visibleTweaks);
+}
 
 void App::drawOverlay([[maybe_unused]] float width, [[maybe_unused]] float height) {
     switch (overlay) {
-        case Overlay::None:
         case Overlay::Review:
+            drawReviewOverlay(width, height);
+            break;
         case Overlay::Results:
+            drawResultsOverlay(width, height);
+            break;
+        case Overlay::None:
         case Overlay::WhatsNew:
             break;
     }

@@ -1,0 +1,36 @@
+#include "ui/overlay_frame.h"
+
+#include <algorithm>
+
+#include "ui/draw_helpers.h"
+#include "ui/theme.h"
+
+void beginOverlay(const char* id) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->Pos);
+    ImGui::SetNextWindowSize(viewport->Size);
+    ImGui::SetNextWindowBgAlpha(0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin(id, nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
+        IM_COL32(0, 0, 0, 180));
+}
+
+OverlayPanel drawOverlayPanel(float windowWidth, float windowHeight, float capWidth, float capHeight, float scale) {
+    const float pw = std::min(windowWidth - 160.0f * scale, capWidth * scale);
+    const float ph = std::min(windowHeight - 140.0f * scale, capHeight * scale);
+    const OverlayPanel panel{ImVec2((windowWidth - pw) * 0.5f, (windowHeight - ph) * 0.5f), ImVec2(pw, ph)};
+    drawPanel(ImGui::GetWindowDrawList(), panel.topLeft, panel.size, palette::inputFill, palette::line, 1.0f);
+    return panel;
+}
+
+void endOverlay() {
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+}

@@ -1,0 +1,103 @@
+// The results overlay: a spinner while the batch runs, then every tweak's outcome, the restore point's
+// outcome, and "Done", which unstages the batch's tweaks.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/app.h"
+#include "ui/draw_helpers.h"
+#include "ui/overlay_frame.h"
+#include "ui/text_fit.h"
+#include "ui/theme.h"
+
+namespace {
+
+// A failure message shows at most this many bytes, cut on a character boundary.
+constexpr size_t kMessageBytes = 74;
+
+const char* restorePointLine(RestorePointStatus status) {
+    switch (status) {
+        case RestorePointStatus::Set:
+            return "Restore point: set";
+        case RestorePointStatus::SystemRestoreOff:
+            return "Restore point: System Restore is off (enable it on the Dashboard)";
+        default:
+            return "Restore point: unavailable";
+    }
+}
+
+}  // namespace
+
+void App::drawResultsOverlay(float width, float height) {
+    const float s = dpiScale;
+    beginOverlay("##resultsoverlay");
+    const OverlayPanel panel = drawOverlayPanel(width, height, 640.0f, 560.0f, s);
+    const float px = panel.topLeft.x;
+    const float py = panel.topLeft.y;
+    const float pw = panel.size.x;
+    const float ph = panel.size.y;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+
+    // The results are the worker's until it lowers the flag; until then only the spinner shows.
+    if (jobRunning.load()) {
+        drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 30.0f * s),
+                          palette::primaryText, jobRevert ? "Reverting" : "Applying");
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 70.0f * s),
+                          palette::secondaryText, "Working. A restore point may take a moment.");
+        drawSpinner(drawList, ImVec2(px + pw * 0.5f, py + 0.56f * ph), 26.0f * s, 3.4f * s, palette::accent);
+        endOverlay();
+        return;
+    }
+
+    const int total = static_cast<int>(jobResults.size());
+    const int succeeded =
+        static_cast<int>(std::count_if(jobResults.begin(), jobResults.end(), [](const JobResult& r) { return r.ok; }));
+    char title[64];
+    std::snprintf(title, sizeof(title), "%s  %d of %d", jobRevert ? "Reverted" : "Applied", succeeded, total);
+    drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s),
+                      palette::primaryText, title);
+    drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
+                      restorePointLine(restorePointStatus));
+
+    ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 92.0f * s));
+    ImGui::BeginChild("##res", ImVec2(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s), ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoBackground);
+    const float v = ImGui::GetContentRegionAvail().x;
+    ImDrawList* listDraw = ImGui::GetWindowDrawList();
+    for (const JobResult& result : jobResults) {
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        drawPanel(listDraw, p, ImVec2(v, 44.0f * s), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
+        listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + 44.0f * s),
+                                result.ok ? palette::accent : palette::danger);
+        const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
+        if (known) {
+            listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 16.0f * s, p.y + 6.0f * s),
+                              palette::primaryText, catalog.tweaks[static_cast<size_t>(result.index)].title.c_str());
+        }
+        const ImVec2 detail(p.x + 16.0f * s, p.y + 24.0f * s);
+        if (result.ok) {
+            listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::secondaryText,
+                              jobRevert ? "reverted" : "applied");
+        } else {
+            // The row holds one line: a message of several lines shows its first.
+            const std::string_view message(result.message);
+            const size_t shown = utf8PrefixLength(message.substr(0, message.find_first_of("\r\n")), kMessageBytes);
+            listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::danger, message.data(),
+                              message.data() + shown);
+        }
+        ImGui::SetCursorScreenPos(p);
+        ImGui::Dummy(ImVec2(v, 52.0f * s));
+    }
+    ImGui::EndChild();
+
+    if (drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),
+                   "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+        // Only the batch's own tweaks are unstaged: anything staged since stays staged.
+        for (int index : jobIndices) {
+            if (index >= 0 && static_cast<size_t>(index) < staged.size()) {
+                staged[static_cast<size_t>(index)] = 0;
+            }
+        }
+        overlay = Overlay::None;
+    }
+    endOverlay();
+}

@@ -1,0 +1,45 @@
+// The bar that rises at the bottom of the content area while tweaks are staged: the count, "Review" and
+// "Clear".
+#include <algorithm>
+#include <cstdio>
+
+#include "app/app.h"
+#include "ui/draw_helpers.h"
+#include "ui/theme.h"
+
+void App::drawSelectionBar(float x, float width, float bottom) {
+    const float s = dpiScale;
+    const int n = stagedCount();
+    selectionBarReveal = approach(selectionBarReveal, n >= 1 ? 1.0f : 0.0f, 13.0f);
+    if (selectionBarReveal < 0.01f) {
+        return;
+    }
+    const float e = std::clamp(selectionBarReveal, 0.0f, 1.0f);
+    const unsigned alpha = static_cast<unsigned>(e * 255.0f);
+    const float smooth = e * e * (3.0f - 2.0f * e);
+    const float barHeight = 58.0f * s;
+    const float y = bottom - barHeight + (1.0f - smooth) * 24.0f * s;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+
+    drawPanel(drawList, ImVec2(x, y), ImVec2(width, barHeight), palette::withAlpha(palette::inputFill, alpha),
+              palette::withAlpha(palette::line, alpha), 1.0f);
+
+    char count[40];
+    std::snprintf(count, sizeof(count), "%d selected", n);
+    drawList->AddText(fontMedium, fontMedium->FontSize,
+                      ImVec2(x + 22.0f * s, y + (barHeight - fontMedium->FontSize) * 0.5f),
+                      palette::withAlpha(palette::primaryText, alpha), count);
+
+    char review[24];
+    std::snprintf(review, sizeof(review), "Review  %d", n);
+    const ImVec2 reviewPos(x + width - 176.0f * s, y + 11.0f * s);
+    if (drawButton(drawList, "##review", reviewPos, ImVec2(166.0f * s, 36.0f * s), review, palette::accent,
+                   IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+        overlay = Overlay::Review;
+    }
+
+    const ImVec2 clearPos(reviewPos.x - 66.0f * s, y + (barHeight - fontBody->FontSize) * 0.5f);
+    if (drawTextButton("##clear", clearPos, "Clear", palette::secondaryText, palette::primaryText, fontBody)) {
+        clearStaged();
+    }
+}

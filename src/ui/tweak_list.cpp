@@ -1,0 +1,246 @@
+// The tweak list of the category pages and the search results: one card per tweak, with its live state,
+// one-click staging, the exact change behind a link, and an on-the-spot revert for applied tweaks.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "app/app.h"
+#include "ui/draw_helpers.h"
+#include "ui/text_fit.h"
+#include "ui/theme.h"
+
+namespace {
+
+constexpr const char* kEmptyList = "Nothing here. Try the search, or another section.";
+
+float frameDelta() { return std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f); }
+
+// Eases towards the target with the given per-second rate, as the cards' own animations do.
+void chase(float& value, float target, float rate, float dt) { value += (target - value) * (1.0f - std::exp(-rate * dt)); }
+
+ImVec2 textSize(ImFont* font, const char* text, float wrapWidth = 0.0f) {
+    return font->CalcTextSizeA(font->FontSize, FLT_MAX, wrapWidth, text);
+}
+
+// The circular arrow of the Revert button: an open ring with an arrowhead at its start.
+void drawRevertIcon(ImDrawList* drawList, ImVec2 centre, float s, ImU32 colour) {
+    constexpr int kPoints = 25;
+    const float radius = 6.5f * s;
+    ImVec2 points[kPoints];
+    for (int j = 0; j < kPoints; ++j) {
+        const float angle = -1.7278761f + static_cast<float>(j) * 5.340708f / 24.0f;
+        points[j] = ImVec2(centre.x + std::cos(angle) * radius, centre.y + std::sin(angle) * radius);
+    }
+    drawList->AddPolyline(points, kPoints, colour, ImDrawFlags_None, 1.5f * s);
+    float dx = points[0].x - points[1].x;
+    float dy = points[0].y - points[1].y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0.0f) {
+        return;
+    }
+    dx /= length;
+    dy /= length;
+    const float a = 3.5f * s;
+    const ImVec2 tip(points[0].x + 1.15f * a * dx, points[0].y + 1.15f * a * dy);
+    const ImVec2 left(points[0].x + a * -dy, points[0].y + a * dx);
+    const ImVec2 right(points[0].x - a * -dy, points[0].y - a * dx);
+    drawList->AddTriangleFilled(tip, left, right, colour);
+}
+
+}  // namespace
+
+const std::string& App::changeLine(int index) {
+    // A change line depends only on its record, which never changes after start-up: build them once.
+    if (changeLines.size() != catalog.tweaks.size()) {
+        changeLines.clear();
+        changeLines.reserve(catalog.tweaks.size());
+        for (const Tweak& t : catalog.tweaks) {
+            changeLines.push_back(describeChange(t));
+        }
+    }
+    return changeLines[static_cast<size_t>(index)];
+}
+
+float App::revertButtonWidth() const {
+    return 46.0f * dpiScale + textSize(fontBody, "Revert").x;
+}
+
+void App::drawTweakList(float x, float y, float width, float height, const std::vector<int>& indices) {
+    const float s = dpiScale;
+    if (height < 40.0f * s) {
+        return;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    ImGui::BeginChild("##list", ImVec2(width, height), ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                          ImGuiWindowFlags_NoBackground);
+    const float u = ImGui::GetContentRegionAvail().x;
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+        pageScroll.target -= ImGui::GetIO().MouseWheel * 100.0f * s;
+    }
+    if (indices.empty()) {
+        ImGui::GetWindowDrawList()->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + 4.0f * s, y + 24.0f * s),
+                                            palette::secondaryText, kEmptyList);
+        ImGui::EndChild();
+        return;
+    }
+
+    for (int index : indices) {
+        if (index < 0 || static_cast<size_t>(index) >= catalog.tweaks.size()) {
+            continue;
+        }
+        ImGui::PushID(index);
+        const ImVec2 topLeft = ImGui::GetCursorScreenPos();
+        const float h = drawTweakCard(index, topLeft, u);
+        ImGui::SetCursorScreenPos(topLeft);
+        ImGui::Dummy(ImVec2(u, h));
+        ImGui::PopID();
+    }
+
+    pageScroll.target = std::clamp(pageScroll.target, 0.0f, ImGui::GetScrollMaxY());
+    pageScroll.current += (pageScroll.target - pageScroll.current) * std::clamp(16.0f * frameDelta(), 0.0f, 1.0f);
+    ImGui::SetScrollY(pageScroll.current);
+    ImGui::EndChild();
+}
+
+float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
+    const float s = dpiScale;
+    const float dt = frameDelta();
+    const size_t at = static_cast<size_t>(i);
+    const Tweak& tweak = catalog.tweaks[at];
+    const float x = topLeft.x;
+    const float y = topLeft.y;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+
+    // While a batch runs the states are being rewritten: every card shows as not applied until it ends.
+    const bool applied = !jobRunning.load() && catalog.stateOf(at) == TweakState::Applied;
+    const std::string& change = changeLine(i);
+
+    // The change text is measured at the width it is drawn with, 10s inside each side of its panel, so the
+    // panel always holds all of it.
+    const float detailsWrap = u - 68.0f * s;
+    float detailsHeight = 0.0f;
+    if (cardExpandAnim[at] > 0.001f) {
+        detailsHeight = textSize(fontBody, change.c_str(), detailsWrap).y;
+    }
+    const float extra = cardExpandAnim[at] > 0.001f ? (22.0f * s + detailsHeight) * cardExpandAnim[at] : 0.0f;
+    const float h = 92.0f * s + extra;
+
+    // Cards scrolled out of view keep their animations going but draw nothing and take no input.
+    if (!ImGui::IsRectVisible(ImVec2(x, y), ImVec2(x + u, y + h))) {
+        chase(cardCheckAnim[at], (!applied && staged[at]) ? 1.0f : 0.0f, 96.0f, dt);
+        chase(cardHoverAnim[at], 0.0f, 84.0f, dt);
+        chase(cardExpandAnim[at], expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+        return h;
+    }
+
+    bool hovered = false;
+    float target = 0.0f;
+    if (!applied) {
+        ImGui::SetNextItemAllowOverlap();
+        ImGui::SetCursorScreenPos(topLeft);
+        ImGui::InvisibleButton("##card", ImVec2(u, 92.0f * s));
+        hovered = ImGui::IsItemHovered();
+        if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+            staged[at] = staged[at] ? 0 : 1;
+        }
+        target = staged[at] ? 1.0f : 0.0f;
+    }
+    chase(cardCheckAnim[at], target, 96.0f, dt);
+    chase(cardHoverAnim[at], hovered ? 1.0f : 0.0f, 84.0f, dt);
+
+    if (cardHoverAnim[at] > 0.01f) {
+        const float alpha = std::clamp(0.55f * cardHoverAnim[at], 0.0f, 1.0f) * 255.0f;
+        drawList->AddRectFilled(ImVec2(x, y), ImVec2(x + u, y + h),
+                                palette::withAlpha(palette::hoverFill, static_cast<unsigned>(alpha)));
+    }
+    const bool isStaged = !applied && staged[at];
+    drawList->AddLine(ImVec2(x, y), ImVec2(x + u, y), isStaged ? palette::withAlpha(palette::accent, 153) : palette::line,
+                      1.0f);
+
+    if (applied) {
+        drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + 16.0f * s), ImVec2(x + 4.5f * s, y + h - 16.0f * s),
+                                palette::accent, 1.5f * s);
+    } else {
+        const float k = (h - 32.0f * s) * cardCheckAnim[at];
+        if (k > 1.0f) {
+            drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + (h - k) * 0.5f), ImVec2(x + 4.5f * s, y + (h + k) * 0.5f),
+                                    palette::accent, 1.5f * s);
+        }
+        const ImVec2 box(x + 24.0f * s, y + 28.0f * s);
+        const float side = 22.0f * s;
+        drawPanel(drawList, box, ImVec2(side, side), isStaged ? palette::accent : IM_COL32(0, 0, 0, 0),
+                  isStaged ? palette::accent : palette::mutedText, 1.4f);
+        if (cardCheckAnim[at] > 0.02f) {
+            const unsigned alpha = static_cast<unsigned>(std::clamp(cardCheckAnim[at], 0.0f, 1.0f) * 255.0f);
+            const ImU32 mark = IM_COL32(0, 0, 0, alpha);
+            const ImVec2 a(box.x + 0.26f * side, box.y + 0.52f * side);
+            const ImVec2 b(box.x + 0.44f * side, box.y + 0.70f * side);
+            const ImVec2 c(box.x + 0.76f * side, box.y + 0.30f * side);
+            drawList->AddLine(a, b, mark, 2.0f * s);
+            drawList->AddLine(b, c, mark, 2.0f * s);
+        }
+    }
+
+    const float textX = applied ? x + 24.0f * s : x + 62.0f * s;
+    drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(textX, y + 22.0f * s), palette::primaryText,
+                      tweak.title.c_str());
+
+    const float revertWidth = revertButtonWidth();
+    if (applied) {
+        const float onWidth = textSize(fontMedium, "ON").x;
+        drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + u - 24.0f * s - onWidth, y + 21.0f * s),
+                          palette::accent, "ON");
+    }
+
+    const float reserve = applied ? revertWidth + 36.0f * s : 54.0f * s;
+    const float descriptionWidth = u - (textX - x) - reserve;
+    const std::string description = fitWithEllipsis(fontBody, fontBody->FontSize, tweak.description, descriptionWidth);
+    drawList->AddText(fontBody, fontBody->FontSize, ImVec2(textX, y + 50.0f * s), palette::secondaryText,
+                      description.c_str());
+
+    const char* linkLabel = expanded[at] ? "hide details" : "exact change";
+    const ImVec2 linkSize = textSize(fontBody, linkLabel);
+    const ImVec2 linkPos(textX, y + 64.0f * s);
+    ImGui::SetCursorScreenPos(linkPos);
+    ImGui::InvisibleButton("##tog", ImVec2(linkSize.x + 2.0f, linkSize.y + 2.0f));
+    const bool linkHovered = ImGui::IsItemHovered();
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+        expanded[at] = expanded[at] ? 0 : 1;
+    }
+    drawList->AddText(fontBody, fontBody->FontSize, linkPos, linkHovered ? palette::primaryText : palette::mutedText,
+                      linkLabel);
+    chase(cardExpandAnim[at], expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+
+    if (applied) {
+        const ImVec2 buttonPos(x + u - 24.0f * s - revertWidth, y + 49.0f * s);
+        const ImVec2 buttonSize(revertWidth, 30.0f * s);
+        ImGui::SetCursorScreenPos(buttonPos);
+        ImGui::InvisibleButton("##rev", buttonSize);
+        const bool buttonHovered = ImGui::IsItemHovered();
+        const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+        drawPanel(drawList, buttonPos, buttonSize,
+                  buttonHovered ? palette::withAlpha(palette::accent, 25) : IM_COL32(0, 0, 0, 0),
+                  buttonHovered ? palette::accent : palette::line, 1.0f);
+        const ImU32 ink = buttonHovered ? palette::accent : palette::secondaryText;
+        drawRevertIcon(drawList, ImVec2(buttonPos.x + 19.5f * s, buttonPos.y + buttonSize.y * 0.5f), s, ink);
+        drawList->AddText(fontBody, fontBody->FontSize,
+                          ImVec2(buttonPos.x + 33.0f * s, buttonPos.y + (buttonSize.y - fontBody->FontSize) * 0.5f),
+                          ink, "Revert");
+        if (clicked) {
+            startJob({i}, true);
+        }
+    }
+
+    if (cardExpandAnim[at] > 0.02f) {
+        const float alpha = std::clamp(cardExpandAnim[at], 0.0f, 1.0f) * 255.0f;
+        const ImVec2 panel(x + 24.0f * s, y + 88.0f * s);
+        const ImVec2 panelSize(u - 48.0f * s, 12.0f * s + detailsHeight);
+        drawList->AddRectFilled(panel, ImVec2(panel.x + panelSize.x, panel.y + panelSize.y),
+                                IM_COL32(0, 0, 0, static_cast<unsigned>(alpha)));
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(panel.x + 10.0f * s, panel.y + 6.0f * s),
+                          palette::withAlpha(palette::secondaryText, static_cast<unsigned>(alpha)), change.c_str(),
+                          nullptr, detailsWrap);
+    }
+    return h;
+}

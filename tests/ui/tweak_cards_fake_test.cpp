@@ -1,0 +1,238 @@
+// The core journey on the real App, driven through Dear ImGui's input events: cards staged and expanded,
+// applied cards reverted, the selection bar, the review overlay and its elevation gate, and the results.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cfloat>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/app.h"
+#include "engine/system_access.h"
+#include "fakes/fake_elevation.h"
+#include "fakes/fake_process.h"
+#include "fakes/fake_restore_point.h"
+#include "fakes/fake_shell.h"
+#include "fakes/fake_system.h"
+#include "store/data_folder.h"
+#include "store/pending_selection.h"
+#include "ui/headless_ui.h"
+
+namespace {
+
+// Layout at scale 1: the list starts below the page title, 30 px in from the window's left edge, and
+// cards follow each other every 92 px while none is open.
+constexpr float kListX = 30.0f;
+constexpr float kListTop = 86.0f + 66.0f;
+constexpr float kListWidth = HeadlessUi::kWidth - 60.0f;
+constexpr float kCardHeight = 92.0f;
+
+const char* const kTelemetryKey = "SOFTWARE\\Policies\\Microsoft\\Windows\\DataCollection";
+
+class Journey : public ::testing::Test {
+protected:
+    Journey() {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("qel-journey-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(dataDir_);
+        setenv("LOCALAPPDATA", dataDir_.c_str(), 1);
+        fake::resetSystem();
+        fake::resetProcesses();
+        fake::useRegShell();
+        fake::resetElevation();
+        fake::resetRestorePoints();
+        app.isAdmin = true;
+        app.initialize();
+        ui = std::make_unique<HeadlessUi>(app);
+        openPage(Page::Privacy);
+    }
+    ~Journey() override {
+        waitForJob();
+        ui.reset();
+        fake::resetProcesses();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    void openPage(Page p) {
+        app.page = p;
+        app.pageTransition = 1.0f;
+        ui->frames(2);
+    }
+    // The top of the card in row `row` of the list, with no card open above it.
+    static float cardTop(int row) { return kListTop + kCardHeight * static_cast<float>(row); }
+    static ImVec2 cardBody(int row) { return ImVec2(kListX + 600.0f, cardTop(row) + 30.0f); }
+    ImVec2 detailsLink(int row) const { return ImVec2(kListX + 62.0f + 20.0f, cardTop(row) + 64.0f + 8.0f); }
+    ImVec2 revertButton(int row) const {
+        return ImVec2(kListX + kListWidth - 24.0f - app.revertButtonWidth() / 2.0f, cardTop(row) + 49.0f + 15.0f);
+    }
+    static ImVec2 reviewButton() {
+        return ImVec2(kListX + kListWidth - 176.0f + 83.0f, HeadlessUi::kHeight - 26.0f - 18.0f - 58.0f + 29.0f);
+    }
+    ImVec2 goButton(const char* label) const {
+        const float pw = 700.0f;
+        const float ph = 600.0f;
+        const float px = (HeadlessUi::kWidth - pw) / 2.0f;
+        const float py = (HeadlessUi::kHeight - ph) / 2.0f;
+        const float w = app.fontMedium->CalcTextSizeA(app.fontMedium->FontSize, FLT_MAX, 0.0f, label).x + 40.0f;
+        return ImVec2(px + pw - 28.0f - w / 2.0f, py + ph - 54.0f + 20.0f);
+    }
+    static ImVec2 doneButton() {
+        const float pw = 640.0f;
+        const float ph = 560.0f;
+        const float px = (HeadlessUi::kWidth - pw) / 2.0f;
+        const float py = (HeadlessUi::kHeight - ph) / 2.0f;
+        return ImVec2(px + pw - 138.0f + 60.0f, py + ph - 54.0f + 20.0f);
+    }
+    void waitForJob() {
+        for (int i = 0; i < 2000 && app.jobRunning.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    int row(const char* id) const {
+        const int index = app.catalog.indexOf(id);
+        for (size_t r = 0; r < app.visibleTweaks.size(); ++r) {
+            if (app.visibleTweaks[r] == index) {
+                return static_cast<int>(r);
+            }
+        }
+        return -1;
+    }
+    size_t at(const char* id) const { return static_cast<size_t>(app.catalog.indexOf(id)); }
+    void press(ImGuiKey key) {
+        ImGui::GetIO().AddKeyEvent(key, true);
+        ui->frame();
+        ImGui::GetIO().AddKeyEvent(key, false);
+        ui->frame();
+    }
+
+    std::filesystem::path dataDir_;
+    App app;
+    std::unique_ptr<HeadlessUi> ui;
+};
+
+TEST_F(Journey, ClickingACardStagesItAndClickingAgainUnstagesIt) {
+    ASSERT_EQ(row("telemetry_allowtelemetry"), 0);
+    ui->click(cardBody(0));
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 1);
+    EXPECT_EQ(app.stagedCount(), 1);
+    ui->click(cardBody(0));
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
+}
+
+TEST_F(Journey, TheDetailsLinkOpensTheChangeWithoutStaging) {
+    ui->click(detailsLink(0));
+    EXPECT_EQ(app.expanded[at("telemetry_allowtelemetry")], 1);
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
+    ui->frames(30);
+    EXPECT_GT(app.cardExpandAnim[at("telemetry_allowtelemetry")], 0.9f);
+    ui->click(detailsLink(0));
+    EXPECT_EQ(app.expanded[at("telemetry_allowtelemetry")], 0);
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
+}
+
+TEST_F(Journey, AnAppliedCardCannotBeStagedAndItsRevertRunsAOneTweakRevertBatch) {
+    fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
+    app.catalog.refreshStates();
+    ui->frame();
+    ui->click(cardBody(0));
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0) << "an applied card has no card button";
+
+    ui->click(revertButton(0));
+    EXPECT_EQ(app.overlay, Overlay::Results);
+    EXPECT_TRUE(app.jobRevert);
+    EXPECT_EQ(app.jobIndices, std::vector<int>{app.catalog.indexOf("telemetry_allowtelemetry")});
+    waitForJob();
+    ui->frame();
+    EXPECT_FALSE(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")) << "revert deleted the value";
+    ASSERT_EQ(app.jobResults.size(), 1u);
+    EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
+    EXPECT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::NotApplied);
+}
+
+TEST_F(Journey, WhileABatchRunsEveryCardIsDrawnAsNotApplied) {
+    fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
+    app.catalog.refreshStates();
+    app.jobRunning.store(true);  // as the worker holds it while it runs
+    ui->frame();
+    ui->click(cardBody(0));
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 1) << "drawn as not applied, so it has its card button";
+    app.jobRunning.store(false);
+}
+
+TEST_F(Journey, ReviewApplyResultsAndDone) {
+    ui->click(cardBody(row("telemetry_allowtelemetry")));
+    ui->click(cardBody(row("advertising_id")));
+    ASSERT_EQ(app.stagedCount(), 2);
+    ui->frames(40);  // the selection bar rises
+    ui->click(reviewButton());
+    ASSERT_EQ(app.overlay, Overlay::Review);
+
+    ui->click(goButton("Apply"));
+    EXPECT_EQ(app.overlay, Overlay::Results);
+    EXPECT_FALSE(app.jobRevert);
+    waitForJob();
+    ui->frame();
+    ASSERT_EQ(app.jobResults.size(), 2u);
+    EXPECT_TRUE(app.jobResults[0].ok && app.jobResults[1].ok);
+    EXPECT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::Applied);
+
+    // Staged while the results were up: "Done" leaves it staged and unstages only the batch.
+    app.staged[at("error_reporting")] = 1;
+    press(ImGuiKey_Escape);
+    EXPECT_EQ(app.overlay, Overlay::Results) << "Escape does not close the results";
+    ui->click(doneButton());
+    EXPECT_EQ(app.overlay, Overlay::None);
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
+    EXPECT_EQ(app.staged[at("advertising_id")], 0);
+    EXPECT_EQ(app.staged[at("error_reporting")], 1);
+}
+
+TEST_F(Journey, EscapeClosesTheReview) {
+    ui->click(cardBody(0));
+    app.overlay = Overlay::Review;
+    ui->frame();
+    press(ImGuiKey_Escape);
+    EXPECT_EQ(app.overlay, Overlay::None);
+    EXPECT_EQ(app.stagedCount(), 1);
+}
+
+TEST_F(Journey, WithoutRightsTheBatchIsHandedToAnElevatedInstance) {
+    app.isAdmin = false;
+    fake::setProcessElevated(false);
+    fake::setRelaunchAccepted(true);
+    ui->click(cardBody(row("telemetry_allowtelemetry")));  // HKLM: needs rights
+    ui->click(cardBody(row("tailored_experiences")));      // HKCU: does not
+    app.overlay = Overlay::Review;
+    ui->frame();
+    ui->click(goButton("Restart as admin & apply"));
+    EXPECT_FALSE(app.jobRunning.load());
+    EXPECT_NE(app.overlay, Overlay::Results);
+    EXPECT_EQ(fake::relaunchCount(), 1);
+    EXPECT_EQ(takePendingSelection(),
+              (std::vector<std::string>{"telemetry_allowtelemetry", "tailored_experiences"}));
+    EXPECT_FALSE(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")) << "nothing was applied here";
+}
+
+TEST_F(Journey, PerUserTweaksApplyWithoutRights) {
+    app.isAdmin = false;
+    fake::setProcessElevated(false);
+    ui->click(cardBody(row("tailored_experiences")));
+    app.overlay = Overlay::Review;
+    ui->frame();
+    ui->click(goButton("Apply"));
+    EXPECT_EQ(app.overlay, Overlay::Results);
+    waitForJob();
+    EXPECT_EQ(fake::relaunchCount(), 0);
+}
+
+TEST_F(Journey, SearchResultsListCardsFromEveryCategory) {
+    std::strncpy(app.searchText, "diagtrack", sizeof(app.searchText) - 1);
+    ui->frames(2);
+    ASSERT_GE(app.visibleTweaks.size(), 3u);
+    ui->click(cardBody(0));
+    EXPECT_EQ(app.staged[static_cast<size_t>(app.visibleTweaks[0])], 1);
+}
+
+}  // namespace
