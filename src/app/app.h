@@ -69,6 +69,13 @@ public:
     void stageIds(const std::vector<std::string>& ids);
     void clearStaged();
 
+    // Applies or reverts the listed tweaks on the batch worker, or hands a batch that needs rights the
+    // process lacks to an elevated instance (engine/batch_start.cpp).
+    void startJob(std::vector<int> indices, bool revert);
+    // Turns System Restore on as the side task, or relaunches elevated to do it there
+    // (engine/system_restore_task.cpp).
+    void enableSystemRestore();
+
     // The catalog indices the content area lists, from the search text and the page.
     void rebuildVisibleList();
 
