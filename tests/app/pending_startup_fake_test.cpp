@@ -1,14 +1,16 @@
 // Start-up of the real App with a selection handed over by an unelevated instance: staged after the first
-// detection, applied tweaks included, and the file consumed. Runs on the stand-ins and under Wine against
-// the prefix's registry.
+// detection, applied tweaks included, and the file consumed. On the in-memory registry: under Wine other test
+// programs running alongside apply and revert the same records in the prefix's registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "app/app.h"
+#include "fakes/fake_system.h"
 #include "store/scoped_data_folder.h"
 
 TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheFile) {
+    fake::resetSystem();
     ScopedDataFolder data;
     App app;
     // The catalog is needed first to put one tweak into effect on the live system.
