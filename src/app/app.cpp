@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalog/search.h"
+#include "store/pending_selection.h"
 
 App::~App() {
     // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
@@ -29,6 +30,7 @@ void App::initialize() {
     cardHoverAnim.assign(count, 0.0f);
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
+    stagePendingSelection(catalog, staged);
 
     std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
     std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);

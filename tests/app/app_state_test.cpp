@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "store/scoped_data_folder.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ class AppState : public ::testing::Test {
 protected:
     AppState() { app.initialize(); }
     void setState(size_t index, TweakState state) { app.catalog.states[index].store(static_cast<int32_t>(state)); }
+    // initialize() consumes a pending selection: never the one of a real data folder.
+    ScopedDataFolder data;
     App app;
 };
 

@@ -150,16 +150,18 @@ ProcessReply runRegShellLine(const std::string& line) {
     return {output, last.exitCode, false};
 }
 
+ProcessReply runRegShell(const ProcessCall& call) {
+    // The shell layer hands cmd.exe: /s /c "LINE"
+    const std::string arguments = toUtf8(call.arguments);
+    const std::string prefix = "/s /c \"";
+    if (arguments.rfind(prefix, 0) != 0 || arguments.size() < prefix.size() + 1 || arguments.back() != '"') {
+        return ProcessReply{"", 1, false};
+    }
+    return runRegShellLine(arguments.substr(prefix.size(), arguments.size() - prefix.size() - 1));
+}
+
 void useRegShell() {
-    setProcessResponder([](const ProcessCall& call) {
-        // The shell layer hands cmd.exe: /s /c "LINE"
-        const std::string arguments = toUtf8(call.arguments);
-        const std::string prefix = "/s /c \"";
-        if (arguments.rfind(prefix, 0) != 0 || arguments.size() < prefix.size() + 1 || arguments.back() != '"') {
-            return ProcessReply{"", 1, false};
-        }
-        return runRegShellLine(arguments.substr(prefix.size(), arguments.size() - prefix.size() - 1));
-    });
+    setProcessResponder(runRegShell);
 }
 
 }  // namespace fake

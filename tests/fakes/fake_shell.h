@@ -12,6 +12,8 @@ namespace fake {
 
 // Installs the interpreter as the process responder.
 void useRegShell();
+// The interpreter's answer to one started process; for responders that add to it (a delay, a gate).
+ProcessReply runRegShell(const ProcessCall& call);
 // Runs one command line as the interpreter would; for tests of the interpreter itself.
 ProcessReply runRegShellLine(const std::string& line);
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/app.h"
+#include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
 
 namespace {
@@ -17,6 +18,8 @@ protected:
     }
     void setSearch(const char* text) { std::strncpy(app.searchText, text, sizeof(app.searchText) - 1); }
 
+    // initialize() consumes a pending selection: never the one of a real data folder.
+    ScopedDataFolder data;
     App app;
     HeadlessUi ui;
 };

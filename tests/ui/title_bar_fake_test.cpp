@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "fakes/window_control_fake.h"
+#include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
 
 namespace {
@@ -14,6 +15,8 @@ protected:
         app.initialize();
         ui.frame();
     }
+    // initialize() consumes a pending selection: never the one of a real data folder.
+    ScopedDataFolder data;
     App app;
     HeadlessUi ui;
 };

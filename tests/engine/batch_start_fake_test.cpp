@@ -1,0 +1,376 @@
+// Batch jobs started through the real App on the native stand-ins: the catalog's reg lines run by the
+// stand-in shell against the in-memory registry, a scripted System Restore and elevation, and a real history
+// log and pending file in a temporary data folder. The worker is a real thread; a gate in the stand-in
+// shell holds it in the middle of a batch where a test needs to look at a running job.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/app.h"
+#include "engine/batch_job.h"
+#include "fakes/fake_elevation.h"
+#include "fakes/fake_process.h"
+#include "fakes/fake_restore_point.h"
+#include "fakes/fake_shell.h"
+#include "fakes/fake_system.h"
+#include "store/history_log.h"
+#include "store/scoped_data_folder.h"
+#include "ui/headless_ui.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every stand-in back to its start: an empty registry with the DiagTrack service, the reg shell, System
+// Restore answering "unavailable" as under Wine, an unelevated process whose relaunches are declined.
+void resetStandIns() {
+    fake::resetSystem();
+    fake::resetProcesses();
+    fake::useRegShell();
+    fake::resetRestorePoints();
+    fake::resetElevation();
+    fake::addService("DiagTrack", 2);
+}
+
+// The stand-in shell behind a gate: every started process waits until the gate opens, then takes `delay`,
+// then runs as the reg shell would. Shared with the responder, so it outlives any worker still using it.
+// A gate left shut opens by itself after a while, so a fault that makes the UI thread wait for the worker
+// fails the test instead of hanging it.
+struct ShellGate {
+    std::atomic<bool> open{true};
+    std::atomic<int> waiting{0};
+};
+
+std::shared_ptr<ShellGate> installGatedShell(bool open, std::chrono::milliseconds delay = 0ms) {
+    auto gate = std::make_shared<ShellGate>();
+    gate->open = open;
+    fake::setProcessResponder([gate, delay](const fake::ProcessCall& call) {
+        ++gate->waiting;
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (!gate->open.load() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(1ms);
+        }
+        std::this_thread::sleep_for(delay);
+        return fake::runRegShell(call);
+    });
+    return gate;
+}
+
+// Until the worker has let go of jobRunning, without joining it; false after a generous deadline.
+bool waitForJobEnd(App& app, HeadlessUi* ui = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (app.jobRunning.load()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        if (ui != nullptr) {
+            ui->frame();
+        } else {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    return true;
+}
+
+// The history as "action id" texts, oldest first.
+std::vector<std::string> history() {
+    std::vector<std::string> lines;
+    const std::vector<HistoryEntry> entries = readHistory(5000);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        lines.push_back(it->action + " " + it->id);
+    }
+    return lines;
+}
+
+class Jobs : public ::testing::Test {
+protected:
+    Jobs() {
+        resetStandIns();
+        app.isAdmin = true;
+        app.initialize();
+    }
+
+    int index(const char* id) const {
+        const int i = app.catalog.indexOf(id);
+        EXPECT_GE(i, 0) << id;
+        return i;
+    }
+    TweakState state(const char* id) const { return app.catalog.stateOf(static_cast<size_t>(index(id))); }
+
+    // Declared first: the App, and with it the worker, is gone before the data folder is.
+    ScopedDataFolder data;
+    App app;
+};
+
+}  // namespace
+
+TEST_F(Jobs, AnApplyJobRunsInOrderLogsEachSuccessAndPublishesBeforeTheFlagFalls) {
+    const auto gate = installGatedShell(false);
+    fake::setRestorePointReply({true, true, 0});
+    app.jobResults = {JobResult{0, true, "from the last job"}};
+    app.overlay = Overlay::Review;
+    const int count = static_cast<int>(app.catalog.tweaks.size());
+    const std::vector<int> indices = {index("telemetry_allowtelemetry"), count, index("tailored_experiences"), -1,
+                                      index("diagtrack_service")};
+
+    app.startJob(indices, false);
+
+    // Running: the overlay shows the job, the last results are gone, nothing is published yet.
+    EXPECT_TRUE(app.jobRunning.load());
+    EXPECT_EQ(app.overlay, Overlay::Results);
+    EXPECT_EQ(app.jobIndices, indices);
+    EXPECT_FALSE(app.jobRevert);
+    EXPECT_TRUE(app.jobResults.empty());
+    // A change outside the batch while it runs: only a detection of the whole catalog shows it.
+    fake::addService("SysMain", 3);
+    gate->open = true;
+
+    // Seen false before any join: everything must already be there.
+    ASSERT_TRUE(waitForJobEnd(app));
+    EXPECT_TRUE(app.jobThread.joinable());
+    EXPECT_EQ(app.restorePointStatus, RestorePointStatus::Set);
+    ASSERT_EQ(app.jobResults.size(), 3u);
+    EXPECT_EQ(app.jobResults[0].index, index("telemetry_allowtelemetry"));
+    EXPECT_EQ(app.jobResults[1].index, index("tailored_experiences"));
+    EXPECT_EQ(app.jobResults[2].index, index("diagtrack_service"));
+    for (const JobResult& r : app.jobResults) {
+        EXPECT_TRUE(r.ok) << r.message;
+    }
+    EXPECT_EQ(history(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply tailored_experiences",
+                                                   "apply diagtrack_service"}));
+    EXPECT_EQ(state("telemetry_allowtelemetry"), TweakState::Applied);
+    EXPECT_EQ(state("diagtrack_service"), TweakState::Applied);
+    EXPECT_EQ(state("sysmain_manual"), TweakState::Applied);
+    EXPECT_EQ(fake::restorePointRequests(), std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks"});
+
+    app.runHousekeeping();  // the next frame joins the finished worker
+    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_EQ(app.overlay, Overlay::Results);
+}
+
+TEST_F(Jobs, AReApplyIsLoggedAgainAndARevertJobAsksBeforeReverting) {
+    const int tailored = index("tailored_experiences");
+    for (const bool revert : {false, false, true}) {
+        app.startJob({tailored}, revert);
+        ASSERT_TRUE(waitForJobEnd(app));
+        EXPECT_EQ(app.jobRevert, revert);
+        ASSERT_EQ(app.jobResults.size(), 1u);
+        EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
+        // Wine's answer: the client is there but refuses, so every job asks again and reports it.
+        EXPECT_EQ(app.restorePointStatus, RestorePointStatus::Unavailable);
+        EXPECT_EQ(state("tailored_experiences"), revert ? TweakState::NotApplied : TweakState::Applied);
+        // No frame in between: the next startJob joins the finished worker itself.
+    }
+    EXPECT_EQ(history(), (std::vector<std::string>{"apply tailored_experiences", "apply tailored_experiences",
+                                                   "revert tailored_experiences"}));
+    EXPECT_EQ(fake::restorePointRequests(),
+              (std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks",
+                                         L"Qel Free Ruzideruz - before applying tweaks",
+                                         L"Qel Free Ruzideruz - before reverting tweaks"}));
+}
+
+TEST_F(Jobs, AJobOfIndicesOutsideTheCatalogStillAsksForARestorePointAndEndsEmpty) {
+    app.jobResults = {JobResult{0, true, "from the last job"}};
+    app.startJob({-1, static_cast<int>(app.catalog.tweaks.size()), 1000}, false);
+    ASSERT_TRUE(waitForJobEnd(app));
+    EXPECT_TRUE(app.jobResults.empty());
+    EXPECT_EQ(fake::restorePointRequests().size(), 1u);
+    EXPECT_TRUE(fake::processCalls().empty());
+    EXPECT_TRUE(history().empty());
+}
+
+TEST_F(Jobs, ASecondStartWhileOneRunsAndAnEmptyListAreIgnored) {
+    app.startJob({}, false);
+    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_EQ(app.overlay, Overlay::None);
+
+    const auto gate = installGatedShell(false);
+    const int tailored = index("tailored_experiences");
+    app.startJob({tailored}, false);
+    while (gate->waiting.load() == 0 && app.jobRunning.load()) {
+        std::this_thread::sleep_for(1ms);  // the worker is inside the batch
+    }
+    app.isAdmin = false;  // not even the elevation gate is reached
+    app.startJob({index("disable_llmnr"), index("telemetry_allowtelemetry")}, true);
+    app.startJob({tailored}, true);
+    EXPECT_EQ(app.jobIndices, std::vector<int>{tailored});
+    EXPECT_FALSE(app.jobRevert);
+    EXPECT_EQ(fake::relaunchCount(), 0);
+    EXPECT_FALSE(data.exists("pending.txt"));
+    gate->open = true;
+
+    ASSERT_TRUE(waitForJobEnd(app));
+    ASSERT_EQ(app.jobResults.size(), 1u);
+    EXPECT_EQ(app.jobResults[0].index, tailored);
+    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(fake::processCalls().size(), 1u);
+    EXPECT_EQ(fake::restorePointRequests().size(), 1u);
+}
+
+TEST_F(Jobs, AFailedTweakIsReportedWithoutAHistoryLineAndTheNextStillRuns) {
+    fake::setMachineHiveReadOnly(true);
+    app.startJob({index("disable_llmnr"), index("tailored_experiences")}, false);
+    ASSERT_TRUE(waitForJobEnd(app));
+    ASSERT_EQ(app.jobResults.size(), 2u);
+    EXPECT_FALSE(app.jobResults[0].ok);
+    EXPECT_FALSE(app.jobResults[0].message.empty());
+    EXPECT_TRUE(app.jobResults[1].ok);
+    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+}
+
+// The elevation gate, from an unelevated instance unless a case says otherwise.
+TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> ids;  // nullptr: an index outside the catalog
+        bool revert;
+        bool elevated;
+        bool relaunchAccepted;
+        bool jobRuns;
+        const char* pending;  // expected pending file, nullptr: none
+    };
+    const Case cases[] = {
+        // Only the last tweak needs rights, yet every id of the batch travels, in batch order.
+        {"apply, accepted",
+         {"tailored_experiences", nullptr, "telemetry_allowtelemetry", "disable_llmnr"},
+         false,
+         false,
+         true,
+         false,
+         "tailored_experiences\ntelemetry_allowtelemetry\ndisable_llmnr\n"},
+        {"apply, declined",
+         {"disable_llmnr", "tailored_experiences"},
+         false,
+         false,
+         false,
+         false,
+         "disable_llmnr\ntailored_experiences\n"},
+        {"revert, accepted", {"disable_llmnr"}, true, false, true, false, nullptr},
+        {"revert, declined", {"disable_llmnr"}, true, false, false, false, nullptr},
+        {"per-user tweaks only", {"tailored_experiences"}, false, false, true, true, nullptr},
+        {"elevated", {"disable_llmnr", "tailored_experiences"}, false, true, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetStandIns();
+        fake::setRelaunchAccepted(c.relaunchAccepted);
+        ScopedDataFolder data;
+        App app;
+        app.isAdmin = c.elevated;
+        app.initialize();
+        app.overlay = Overlay::Review;
+        std::vector<int> indices;
+        for (const char* id : c.ids) {
+            indices.push_back(id ? app.catalog.indexOf(id) : static_cast<int>(app.catalog.tweaks.size()));
+        }
+
+        app.startJob(indices, c.revert);
+
+        if (c.jobRuns) {
+            EXPECT_EQ(fake::relaunchCount(), 0);
+            EXPECT_TRUE(app.jobThread.joinable());
+            ASSERT_TRUE(waitForJobEnd(app));
+            EXPECT_EQ(app.jobResults.size(), indices.size());
+            EXPECT_FALSE(app.closeRequested);
+        } else {
+            EXPECT_EQ(fake::relaunchCount(), 1);
+            EXPECT_EQ(app.closeRequested, c.relaunchAccepted);
+            // No job: nothing asked of the system, and a declined prompt leaves the instance as it was.
+            EXPECT_FALSE(app.jobRunning.load());
+            EXPECT_FALSE(app.jobThread.joinable());
+            EXPECT_TRUE(app.jobIndices.empty());
+            EXPECT_EQ(app.overlay, Overlay::Review);
+            EXPECT_TRUE(fake::restorePointRequests().empty());
+            EXPECT_TRUE(fake::processCalls().empty());
+        }
+        EXPECT_EQ(data.exists("pending.txt"), c.pending != nullptr);
+        if (c.pending != nullptr) {
+            EXPECT_EQ(data.read("pending.txt"), c.pending);
+        }
+    }
+}
+
+TEST(ElevationGate, AfterADeclinedPromptTheNextStartFindsTheBatchStaged) {
+    resetStandIns();
+    ScopedDataFolder data;
+    std::vector<int> batch;
+    {
+        App app;
+        app.initialize();
+        batch = {app.catalog.indexOf("disable_llmnr"), app.catalog.indexOf("tailored_experiences")};
+        app.startJob(batch, false);
+        EXPECT_FALSE(app.closeRequested);
+        EXPECT_EQ(app.stagedCount(), 0);
+    }
+    App next;
+    next.initialize();
+    EXPECT_EQ(next.stagedIndices(), (std::vector<int>{std::min(batch[0], batch[1]), std::max(batch[0], batch[1])}));
+    EXPECT_FALSE(data.exists("pending.txt"));
+    EXPECT_EQ(next.overlay, Overlay::None);
+    EXPECT_FALSE(next.jobThread.joinable());
+}
+
+TEST(JobLifetime, DestroyingTheAppWaitsForARunningJobAndItsHistoryLines) {
+    resetStandIns();
+    installGatedShell(true, 40ms);  // each reg line takes a while
+    ScopedDataFolder data;
+    std::vector<std::string> ids = {"tailored_experiences", "telemetry_allowtelemetry", "disable_llmnr"};
+    {
+        App app;
+        app.isAdmin = true;
+        app.initialize();
+        std::vector<int> indices;
+        for (const std::string& id : ids) {
+            indices.push_back(app.catalog.indexOf(id));
+        }
+        app.startJob(indices, false);
+        app.closeRequested = true;  // the window closes at once
+        ASSERT_TRUE(app.jobRunning.load());
+    }
+    for (std::string& id : ids) {
+        id = "apply " + id;
+    }
+    EXPECT_EQ(history(), ids);
+}
+
+// The interface keeps drawing while a batch runs: frames read the tweak states, the flags and the job's
+// request fields while the worker rewrites the states. Run under ThreadSanitizer by the native-tsan preset.
+TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
+    resetStandIns();
+    installGatedShell(true, 1ms);
+    ScopedDataFolder data;
+    App app;
+    HeadlessUi ui(app);
+    app.isAdmin = true;
+    app.initialize();
+    ui.frame();
+
+    std::vector<int> everything;
+    for (int i = 0; i < static_cast<int>(app.catalog.tweaks.size()); ++i) {
+        everything.push_back(i);
+    }
+    for (const bool revert : {false, true}) {
+        app.startJob(everything, revert);
+        int framesWhileRunning = 0;
+        while (app.jobRunning.load()) {
+            ui.frame();
+            // Each entry is read whole: the old state or the new one, never a torn value.
+            for (size_t i = 0; i < app.catalog.tweaks.size(); ++i) {
+                const int32_t raw = app.catalog.states[i].load(std::memory_order_relaxed);
+                EXPECT_TRUE(raw >= 0 && raw <= 2) << raw;
+            }
+            EXPECT_EQ(app.jobIndices.size(), everything.size());
+            EXPECT_EQ(app.jobRevert, revert);
+            EXPECT_EQ(app.stagedCount(), 0);
+            ++framesWhileRunning;
+        }
+        EXPECT_GT(framesWhileRunning, 0);
+        EXPECT_EQ(app.jobResults.size(), everything.size());
+        ui.frame();  // joins the finished worker
+        EXPECT_FALSE(app.jobThread.joinable());
+    }
+    EXPECT_EQ(app.catalog.stateOf(static_cast<size_t>(app.catalog.indexOf("tailored_experiences"))),
+              TweakState::NotApplied);
+}

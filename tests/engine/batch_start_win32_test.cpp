@@ -1,0 +1,88 @@
+// A batch started through the real App under Wine: the elevation check of the process, the batch worker on
+// a real thread, the real cmd.exe and reg.exe against the prefix's registry, the real System Restore client
+// and a history log in a temporary data folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/app.h"
+#include "engine/elevation.h"
+#include "engine/system_access.h"
+#include "store/history_log.h"
+#include "store/scoped_data_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<DWORD> liveDword(HKEY root, const std::string& key, const std::string& name) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(root, toWide(key).c_str(), toWide(name).c_str(), RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY, nullptr,
+                     &value, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool waitForJobEnd(App& app) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (app.jobRunning.load()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(BatchStartOnWine, AnApplyAndARevertJobChangeTheRegistryAndLogThroughTheApp) {
+    ScopedDataFolder data;
+    App app;
+    app.isAdmin = isProcessElevated();  // Wine's token says elevated: no relaunch
+    ASSERT_TRUE(app.isAdmin);
+    app.initialize();
+    const int hkcu = app.catalog.indexOf("tailored_experiences");
+    const int hklm = app.catalog.indexOf("telemetry_allowtelemetry");
+    ASSERT_GE(hkcu, 0);
+    ASSERT_GE(hklm, 0);
+    const Tweak& user = app.catalog.tweaks[static_cast<size_t>(hkcu)];
+    const Tweak& machine = app.catalog.tweaks[static_cast<size_t>(hklm)];
+    ASSERT_TRUE(user.writeRegistryData(user.defaultData));
+    ASSERT_TRUE(machine.writeRegistryData(machine.defaultData));
+
+    app.startJob({hklm, static_cast<int>(app.catalog.tweaks.size()), hkcu}, false);
+    EXPECT_EQ(app.overlay, Overlay::Results);
+    ASSERT_TRUE(waitForJobEnd(app));
+    ASSERT_EQ(app.jobResults.size(), 2u);
+    EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
+    EXPECT_TRUE(app.jobResults[1].ok) << app.jobResults[1].message;
+    EXPECT_EQ(app.restorePointStatus, RestorePointStatus::Unavailable);  // Wine's srclient refuses
+    EXPECT_EQ(liveDword(HKEY_LOCAL_MACHINE, machine.keyPath, machine.regValue), 0u);
+    EXPECT_EQ(liveDword(HKEY_CURRENT_USER, user.keyPath, user.regValue), 1u);
+    EXPECT_EQ(app.catalog.stateOf(static_cast<size_t>(hklm)), TweakState::Applied);
+    EXPECT_EQ(app.catalog.stateOf(static_cast<size_t>(hkcu)), TweakState::Applied);
+
+    app.startJob({hkcu, hklm}, true);  // joins the finished worker first
+    ASSERT_TRUE(waitForJobEnd(app));
+    ASSERT_EQ(app.jobResults.size(), 2u);
+    EXPECT_TRUE(app.jobResults[0].ok && app.jobResults[1].ok);
+    EXPECT_EQ(liveDword(HKEY_CURRENT_USER, user.keyPath, user.regValue), std::nullopt);
+    EXPECT_EQ(liveDword(HKEY_LOCAL_MACHINE, machine.keyPath, machine.regValue), std::nullopt);
+
+    const std::vector<HistoryEntry> entries = readHistory(10);
+    ASSERT_EQ(entries.size(), 4u);
+    const char* expected[][2] = {{"revert", "telemetry_allowtelemetry"},
+                                 {"revert", "tailored_experiences"},
+                                 {"apply", "tailored_experiences"},
+                                 {"apply", "telemetry_allowtelemetry"}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i].action, expected[i][0]);
+        EXPECT_EQ(entries[i].id, expected[i][1]);
+    }
+}

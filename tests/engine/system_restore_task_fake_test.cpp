@@ -1,0 +1,91 @@
+// The dashboard's enable button on the App: the script as the side task when elevated, a relaunch when not,
+// and nothing while the side-task slot is taken. PowerShell and the relaunch are the native stand-ins.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/app.h"
+#include "fakes/fake_elevation.h"
+#include "fakes/fake_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class EnableSystemRestore : public ::testing::Test {
+protected:
+    EnableSystemRestore() {
+        fake::resetProcesses();
+        fake::resetElevation();
+    }
+    // Until the side task has let go of its flag, without joining it.
+    void waitForSideTask() {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (app.sideTaskBusy.load() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_FALSE(app.sideTaskBusy.load());
+    }
+    App app;
+};
+
+}  // namespace
+
+TEST_F(EnableSystemRestore, ElevatedRunsTheScriptOnTheSideTaskAndSaysHowItWent) {
+    app.isAdmin = true;
+    struct Case {
+        int exitCode;
+        const char* message;
+    };
+    for (const Case c : {Case{0, "System Restore is on."}, Case{1, "Could not enable System Restore."}}) {
+        fake::resetProcesses();
+        fake::setProcessResponder([&](const fake::ProcessCall&) { return fake::ProcessReply{"", c.exitCode, false}; });
+        app.sideTaskMessage = "from the last task";
+        app.enableSystemRestore();
+        EXPECT_EQ(app.sideTaskKind, 2);
+        waitForSideTask();
+        EXPECT_EQ(app.sideTaskMessage, c.message);
+        ASSERT_EQ(fake::processCalls().size(), 1u);
+        EXPECT_EQ(fake::processCalls()[0].program, L"powershell.exe");
+        EXPECT_FALSE(app.closeRequested);
+        EXPECT_EQ(fake::relaunchCount(), 0);
+        // No frame in between: the next press joins the finished task itself.
+    }
+    app.runHousekeeping();
+    EXPECT_FALSE(app.sideTaskThread.joinable());
+}
+
+TEST_F(EnableSystemRestore, UnelevatedRelaunchesAndClosesOnlyWhenTheRelaunchStarted) {
+    for (const bool accepted : {false, true}) {
+        fake::resetElevation();
+        fake::setRelaunchAccepted(accepted);
+        app.enableSystemRestore();
+        EXPECT_EQ(fake::relaunchCount(), 1);
+        EXPECT_EQ(app.closeRequested, accepted);
+        EXPECT_FALSE(app.sideTaskThread.joinable());
+        EXPECT_EQ(app.sideTaskKind, 0);
+        EXPECT_TRUE(fake::processCalls().empty());
+    }
+}
+
+TEST_F(EnableSystemRestore, DoesNothingWhileAnInstallHoldsTheSideTask) {
+    app.isAdmin = true;
+    app.sideTaskKind = 1;
+    app.sideTaskBusy.exchange(true);
+    std::atomic<bool> installDone{false};
+    app.sideTaskThread = std::thread([this, &installDone] {
+        while (!installDone.load()) {
+            std::this_thread::sleep_for(1ms);
+        }
+        app.sideTaskBusy.exchange(false);
+    });
+    app.enableSystemRestore();
+    app.isAdmin = false;
+    app.enableSystemRestore();
+    EXPECT_EQ(app.sideTaskKind, 1);
+    EXPECT_TRUE(fake::processCalls().empty());
+    EXPECT_EQ(fake::relaunchCount(), 0);
+    installDone.store(true);
+    app.sideTaskThread.join();
+}
