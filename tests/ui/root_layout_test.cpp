@@ -47,16 +47,19 @@ TEST_F(RootLayout, ClickingAnotherPageSwitchesItResetsBothScrollValuesAndClearsT
 }
 
 TEST_F(RootLayout, ClickingTheCurrentPageChangesNothingNotEvenTheSearch) {
-    setSearch("dns");
+    // A search that lists every record, so the list is long enough to hold the scroll where it is.
+    setSearch(" ");
+    ui.frames(2);  // the list measures its height in its first frame
     app.pageScroll = PageScroll{120.0f, 300.0f};
 
     ui.click(ui.navItemCentre(static_cast<int>(Page::Dashboard)));
 
     EXPECT_EQ(app.page, Page::Dashboard);
     EXPECT_EQ(app.pageTransition, 1.0f);
-    EXPECT_EQ(app.pageScroll.current, 120.0f);
+    // The list eases the current value towards the target every frame; neither was reset.
+    EXPECT_GT(app.pageScroll.current, 120.0f);
     EXPECT_EQ(app.pageScroll.target, 300.0f);
-    EXPECT_STREQ(app.searchText, "dns");
+    EXPECT_STREQ(app.searchText, " ");
 }
 
 TEST_F(RootLayout, EveryNavigationLabelOpensItsPage) {
@@ -75,8 +78,9 @@ TEST_F(RootLayout, LeftCtrlKFocusesTheSearchFieldAlsoWhenItHoldsTextRightCtrlKDo
     ui.type("dns");
     EXPECT_STREQ(app.searchText, "dns");
 
-    // Focus moves away (a click on the empty page), then left Ctrl K brings it back to the same text.
-    ui.click(ImVec2(700.0f, 600.0f));
+    // Focus moves away (a click on the empty row beside the page title), then left Ctrl K brings it back
+    // to the same text.
+    ui.click(ImVec2(700.0f, 120.0f));
     ui.type("x");
     EXPECT_STREQ(app.searchText, "dns");
     ui.keyChord(ImGuiKey_LeftCtrl, ImGuiKey_K);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cfloat>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
