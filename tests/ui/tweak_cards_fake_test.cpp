@@ -237,3 +237,16 @@ TEST_F(Journey, SearchResultsListCardsFromEveryCategory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Journey, ACardStagesWithTheSearchFieldStillActive) {
+    ui->click(HeadlessUi::searchFieldPoint());
+    ui->type("menu_show_delay");
+    ui->frames(2);
+    ASSERT_EQ(app.visibleTweaks, std::vector<int>{app.catalog.indexOf("menu_show_delay")});
+    ui->click(cardBody(0));
+    EXPECT_EQ(app.staged[at("menu_show_delay")], 1);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The core journey in the real program under Wine, driven like a user: two per-user tweaks found through
+# the search box and staged on their cards, reviewed and applied; the results overlay, the registry, the
+# history log and the cards' "ON"; then one tweak reverted from its card.
+#   journey_e2e.sh PROGRAM.exe WINEPREFIX
+set -euo pipefail
+exe=$1
+export WINEPREFIX=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$root/scripts/wine-env.sh"
+source "$root/scripts/x11-session.sh"
+shots="$(dirname "$exe")/screenshots"
+mkdir -p "$shots"
+
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  stop_xvfb
+}
+trap cleanup EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
+}
+
+# The two tweaks: per-user registry values, so no rights are needed.
+menu_key='HKCU\Control Panel\Desktop'
+feedback_key='HKCU\Software\Microsoft\Siuf\Rules'
+reg_value() {  # reg_value KEY NAME: the data column of `reg query`, or nothing
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { print $NF }'
+}
+# Start from the Windows defaults, whatever an earlier test left behind.
+wine reg add "$menu_key" /v MenuShowDelay /t REG_SZ /d 400 /f >/dev/null 2>&1
+wine reg delete "$feedback_key" /v NumberOfSIUFInPeriod /f >/dev/null 2>&1 || true
+history=$(find "$WINEPREFIX/drive_c/users" -path '*QelRuzideruz/history.log' 2>/dev/null | head -n 1)
+[ -n "$history" ] && rm -f "$history"
+
+start_xvfb 1920 1080
+wine "$exe" >/dev/null 2>&1 &
+app_pid=$!
+geometry=$(wait_for_window "Qel Free Ruzideruz" 90 "$app_pid") || { echo "FAIL: no window appeared" >&2; exit 1; }
+IFS='x+' read -r _ _ x0 y0 <<<"$geometry"
+sleep 1
+
+# Like a hand on a mouse: the pointer rests on the target a moment before the button goes down (a card
+# takes the hover a frame after the pointer arrives, as the links drawn over it get first call).
+click() {
+  xdotool mousemove $((x0 + $1)) $((y0 + $2))
+  sleep 0.25
+  xdotool click 1
+  sleep "${3:-0.4}"
+}
+search_for() {  # replaces the search text
+  click 1300 126
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 40 "$1"
+  # Wine hands the keys over a little behind xdotool: let the last of them arrive and the list follow.
+  sleep 1.5
+}
+# Layout at 96 DPI: cards from y 152, 92 px each, 30 px in; the list is 1500 px wide.
+card_row0() { click 630 182; }
+
+search_for "menu_show_delay"
+card_row0
+search_for "feedback_notifications"
+card_row0
+shot="$shots/journey_staged.png"
+screenshot "$shot"
+check "selection bar up with its Review button (accent)" \
+  [ "$(count_near "$shot" $((x0 + 1360)) $((y0 + 895)) 150 30 70 85 255 30)" -gt 1000 ]
+
+# Review, then Apply (Wine's user is an administrator, so the button reads "Apply").
+click 1437 917 0.6
+shot="$shots/journey_review.png"
+screenshot "$shot"
+check "review overlay dims the page" [ "$(pixel "$shot" $((x0 + 100)) $((y0 + 500)))" = "0 0 0" ]
+check "review panel drawn" [ "$(pixel "$shot" $((x0 + 700)) $((y0 + 250)))" = "8 8 9" ]
+check "two change boxes listed" [ "$(count_near "$shot" $((x0 + 460)) $((y0 + 290)) 4 300 42 42 42 0)" -ge 4 ]
+apply_at=$(date +%s)
+click 1055 761 0.3
+shot="$shots/journey_results.png"
+for _ in $(seq 1 60); do
+  screenshot "$shot"
+  # Finished: the Done button (accent) at the bottom right of the results panel.
+  [ "$(count_near "$shot" $((x0 + 970)) $((y0 + 725)) 100 30 70 85 255 30)" -gt 1500 ] && break
+  sleep 0.5
+done
+check "results overlay finished with its Done button" \
+  [ "$(count_near "$shot" $((x0 + 970)) $((y0 + 725)) 100 30 70 85 255 30)" -gt 1500 ]
+check "two result rows, both with the accent stripe" \
+  [ "$(count_near "$shot" $((x0 + 478)) $((y0 + 310)) 3 96 70 85 255 30)" -ge 80 ]
+check "no failure stripe" [ "$(count_near "$shot" $((x0 + 478)) $((y0 + 300)) 3 200 207 18 18 30)" -eq 0 ]
+
+check "MenuShowDelay is 100 in the registry ($(reg_value "$menu_key" MenuShowDelay))" \
+  [ "$(reg_value "$menu_key" MenuShowDelay)" = 100 ]
+check "NumberOfSIUFInPeriod is 0 ($(reg_value "$feedback_key" NumberOfSIUFInPeriod))" \
+  [ "$(reg_value "$feedback_key" NumberOfSIUFInPeriod)" = 0x0 ]
+history=$(find "$WINEPREFIX/drive_c/users" -path '*QelRuzideruz/history.log' | head -n 1)
+check "history log written" [ -n "$history" ]
+log_lines() {  # log_lines ID ACTION: how many history lines record that action on that tweak
+  awk -F'\t' -v id="$1" -v action="$2" '$2 == id && $4 == action { n++ } END { print n + 0 }' "$history"
+}
+check "one apply line for menu_show_delay" [ "$(log_lines menu_show_delay apply)" -eq 1 ]
+check "one apply line for feedback_notifications" [ "$(log_lines feedback_notifications apply)" -eq 1 ]
+
+click 1022 741 0.8
+search_for "menu_show_delay"
+shot="$shots/journey_applied.png"
+screenshot "$shot"
+# An applied card: the full accent bar at its left, "ON" in the accent at the right, and no check box.
+check "applied card shows ON in the accent" \
+  [ "$(count_near "$shot" $((x0 + 1470)) $((y0 + 170)) 40 24 70 85 255 40)" -gt 15 ]
+check "applied card has the full accent bar" \
+  [ "$(count_near "$shot" $((x0 + 31)) $((y0 + 175)) 4 40 70 85 255 30)" -gt 60 ]
+check "applied card has a Revert button outline" \
+  [ "$(count_near "$shot" $((x0 + 1400)) $((y0 + 201)) 110 1 42 42 42 5)" -gt 50 ]
+
+# Revert from the card: a one-tweak batch; the value goes back to 400 and the log gains a revert line.
+click 1460 216 0.3
+for _ in $(seq 1 60); do
+  [ "$(reg_value "$menu_key" MenuShowDelay)" = 400 ] && break
+  sleep 0.5
+done
+check "MenuShowDelay back to 400 ($(reg_value "$menu_key" MenuShowDelay))" [ "$(reg_value "$menu_key" MenuShowDelay)" = 400 ]
+sleep 1
+check "one revert line for menu_show_delay" [ "$(log_lines menu_show_delay revert)" -eq 1 ]
+shot="$shots/journey_reverted.png"
+screenshot "$shot"
+check "the revert's results overlay is up" [ "$(pixel "$shot" $((x0 + 100)) $((y0 + 500)))" = "0 0 0" ]
+echo "batch and revert took $(($(date +%s) - apply_at)) s; screenshots in $shots"
+
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+[ "$failures" -eq 0 ]
