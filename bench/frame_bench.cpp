@@ -3,6 +3,7 @@
 // has 16.7 ms; a figure of 16.7 us is 0.1 % of that budget.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -18,8 +19,16 @@ void useRepositoryFonts() {
     fakeAssets().folder = (here.parent_path().parent_path() / "third_party" / "fonts").string() + "/";
 }
 
+// Start-up reads the data folder; the benchmark gets one of its own under the system's temporary folder.
+void usePrivateDataFolder() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qel-frame-bench";
+    std::filesystem::create_directories(folder);
+    setenv("LOCALAPPDATA", folder.string().c_str(), 1);
+}
+
 void runFrames(benchmark::State& state, Page page, const char* search) {
     useRepositoryFonts();
+    usePrivateDataFolder();
     App app;
     HeadlessUi ui(app);
     app.initialize();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalog/search.h"
+#include "store/pending_selection.h"
 
 App::~App() {
     // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
@@ -28,7 +29,10 @@ void App::initialize() {
     cardExpandAnim.assign(count, 0.0f);
     cardHoverAnim.assign(count, 0.0f);
 
-    // A selection handed over by an unelevated instance is staged here, before the presets are read.
+    // A selection handed over by an unelevated instance before it relaunched elevated: staged for review,
+    // never applied by itself.
+    stagePendingSelection(catalog, staged);
+    // The user's presets are read here.
 
     std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
     std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);

@@ -7,6 +7,7 @@
 #include "app/d3d_win32.h"
 #include "app/window_geometry.h"
 #include "app/window_win32.h"
+#include "engine/elevation.h"
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
 #include "imgui_impl_win32.h"
@@ -134,7 +135,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ImGui_ImplDX11_Init(graphics.d3dDevice.get(), graphics.d3dContext.get());
 
     app.dpiScale = dpiScale;
-    // The elevation check of the process sets app.isAdmin here, before the App initialises.
+    app.isAdmin = isProcessElevated();
     app.initialize();
     app.loadFonts(io);
     app.applyStyle();

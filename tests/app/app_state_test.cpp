@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "store/scoped_data_folder.h"
 
 namespace {
 
@@ -15,8 +16,30 @@ class AppState : public ::testing::Test {
 protected:
     AppState() { app.initialize(); }
     void setState(size_t index, TweakState state) { app.catalog.states[index].store(static_cast<int32_t>(state)); }
+    ScopedDataFolder dataFolder;  // start-up reads the data folder: a private one
     App app;
 };
+
+TEST(AppStartUp, APendingSelectionStagesTheKnownIdsOnlyAndIsConsumed) {
+    ScopedDataFolder dataFolder;
+    App probe;
+    probe.catalog.load();
+    const std::string second = probe.catalog.tweaks[1].id;
+    const std::string last = probe.catalog.tweaks.back().id;
+    dataFolder.write("pending.txt", "no_such_tweak\n" + last + "\r\n\n" + second + "\nDISABLE_TELEMETRY\n");
+
+    App app;
+    app.initialize();
+
+    EXPECT_EQ(app.stagedIndices(), (std::vector<int>{1, static_cast<int>(app.catalog.tweaks.size()) - 1}));
+    EXPECT_FALSE(dataFolder.exists("pending.txt"));
+    EXPECT_EQ(app.overlay, Overlay::None);  // staged for review; nothing is started
+    EXPECT_FALSE(app.jobRunning.load());
+
+    App next;  // the next start finds nothing to stage
+    next.initialize();
+    EXPECT_EQ(next.stagedCount(), 0);
+}
 
 TEST(AppConstruction, FieldsStartAtTheirInitialValues) {
     App app;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/app.h"
+#include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
 
 namespace {
@@ -17,6 +18,7 @@ protected:
     }
     void setSearch(const char* text) { std::strncpy(app.searchText, text, sizeof(app.searchText) - 1); }
 
+    ScopedDataFolder dataFolder;  // start-up reads the data folder: a private one
     App app;
     HeadlessUi ui;
 };

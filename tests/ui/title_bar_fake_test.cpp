@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "fakes/window_control_fake.h"
+#include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
 
 namespace {
@@ -14,6 +15,7 @@ protected:
         app.initialize();
         ui.frame();
     }
+    ScopedDataFolder dataFolder;  // start-up reads the data folder: a private one
     App app;
     HeadlessUi ui;
 };
