@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -19,10 +20,18 @@ void useRepositoryFonts() {
     fakeAssets().folder = (here.parent_path().parent_path() / "third_party" / "fonts").string() + "/";
 }
 
+// Start-up reads the data folder; the benchmark gets one of its own under the system's temporary folder.
+void usePrivateDataFolder() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qel-frame-bench";
+    std::filesystem::create_directories(folder);
+    setenv("LOCALAPPDATA", folder.string().c_str(), 1);
+}
+
 enum class Extra { None, AllDetailsOpen, ResultsOverlay };
 
 void runFrames(benchmark::State& state, Page page, const char* search, Extra extra = Extra::None) {
     useRepositoryFonts();
+    usePrivateDataFolder();
     App app;
     HeadlessUi ui(app);
     app.initialize();

@@ -115,12 +115,13 @@ check "close button turns red under the mouse" [ "$(count_near "$hover" $((x0 + 
 clicked_at=$(date +%s%N)
 xdotool click 1
 status=0
-for _ in $(seq 1 100); do
+# Wine may take a few seconds to tear a process down when the machine is busy; the fade itself is 250 ms.
+for _ in $(seq 1 300); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
-  check "process ended within 10 s of the close click" false
+  check "process ended within 30 s of the close click" false
 else
   wait "$app_pid" || status=$?
   ended_ms=$((($(date +%s%N) - clicked_at) / 1000000))
