@@ -50,6 +50,12 @@ void cleanupRenderTarget() {
 }
 
 void cleanupDevice() {
+    // Unbind everything and let queued work finish before the releases; under Wine a device released with
+    // work still in flight could hang the shutdown.
+    if (graphics.d3dContext) {
+        graphics.d3dContext->ClearState();
+        graphics.d3dContext->Flush();
+    }
     graphics.mainRenderTargetView.reset();
     graphics.swapChain.reset();
     graphics.d3dContext.reset();

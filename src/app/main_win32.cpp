@@ -50,8 +50,15 @@ void runFrameLoop(HWND window) {
         if (pumpMessages()) {
             break;  // the system destroyed the window: straight to shutdown, no fade
         }
-        // A minimised or covered window costs one test and a 10 ms sleep per iteration.
+        // A minimised or covered window costs one test and a 10 ms sleep per iteration. A fade-out that
+        // began before the window was covered still ends the loop on time: a window that turns invisible
+        // while it fades (or an instance that handed over to an elevated one and lies hidden beneath it)
+        // must not live on in this branch.
         if (graphics.swapChainOccluded && graphics.swapChain->Present(0, DXGI_PRESENT_TEST) == DXGI_STATUS_OCCLUDED) {
+            if (fadingOut && GetTickCount64() - fadeOutStart >= kFadeMilliseconds) {
+                setWindowOpacity(window, 0);
+                break;
+            }
             Sleep(10);
             continue;
         }
