@@ -4,30 +4,7 @@
 # history log and the cards' "ON"; then one tweak reverted from its card.
 #   journey_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
-exe=$1
-export WINEPREFIX=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/scripts/wine-env.sh"
-source "$root/scripts/x11-session.sh"
-shots="$(dirname "$exe")/screenshots"
-mkdir -p "$shots"
-
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  stop_xvfb
-}
-trap cleanup EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 
 # The two tweaks: per-user registry values, so no rights are needed.
 menu_key='HKCU\Control Panel\Desktop'
@@ -60,8 +37,25 @@ search_for() {  # replaces the search text
   click 1300 126
   xdotool key ctrl+a BackSpace
   xdotool type --delay 40 "$1"
-  # Wine hands the keys over a little behind xdotool: let the last of them arrive and the list follow.
-  sleep 1.5
+  wait_until_typed
+}
+# Wine hands the keys over behind xdotool, the more so on a busy machine; the pointer's move and the click
+# must not arrive in the same frame as the last of them. Typing is over when the text in the search field
+# stops growing (its right end, caret and all, within a few pixels) for a second.
+wait_until_typed() {
+  local shot="$shots/journey_typing.png" last=-100 steady=0 end
+  for _ in $(seq 1 60); do
+    screenshot "$shot"
+    end=$(bright_columns "$shot" $((x0 + 1225)) $((y0 + 114)) 220 24 | tail -n 1 | awk '{ print $2 + 0 }')
+    if [ $((end - last)) -le 3 ] && [ $((last - end)) -le 3 ]; then
+      steady=$((steady + 1))
+      [ "$steady" -ge 3 ] && break
+    else
+      steady=0
+    fi
+    last=$end
+    sleep 0.35
+  done
 }
 # Layout at 96 DPI: cards from y 152, 92 px each, 30 px in; the list is 1500 px wide.
 card_row0() { click 630 182; }

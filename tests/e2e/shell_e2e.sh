@@ -3,31 +3,8 @@
 # page switch by a click on the navigation, and a click on the close button ending it with exit code 0.
 #   shell_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
-exe=$1
-export WINEPREFIX=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/scripts/wine-env.sh"
-source "$root/scripts/x11-session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 probe=${QEL_WINDOW_PROBE:?the window probe (qel_window_probe.exe) is set by CTest}
-shots="$(dirname "$exe")/screenshots"
-mkdir -p "$shots"
-
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  stop_xvfb
-}
-trap cleanup EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
-}
 probe_window() { wine "$probe" 2>/dev/null | tr -d '\r'; }
 
 start_xvfb 1920 1080
