@@ -11,6 +11,7 @@
 //     finds the window and prints the file name of every module loaded in the process that owns it, one
 //     per line in lower case, or "missing" with exit code 1.
 #include <windows.h>
+// after windows.h, which it needs
 #include <tlhelp32.h>
 
 #include <cstdio>
