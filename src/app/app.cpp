@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalog/search.h"
+#include "store/data_folder.h"
 #include "store/pending_selection.h"
 
 App::~App() {
@@ -30,7 +31,8 @@ void App::initialize() {
     cardHoverAnim.assign(count, 0.0f);
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
-    stagePendingSelection(catalog, staged);
+    stagePendingSelection(catalog, staged,
+                          pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
 
     std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
     std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);

@@ -134,9 +134,9 @@ std::vector<wchar_t> childEnvironment() {
     for (const wchar_t* entry = own; *entry != L'\0'; entry += wcslen(entry) + 1) {
         const std::wstring_view text(entry);
         const std::wstring_view name = kSafeSearch.substr(0, kSafeSearch.find(L'=') + 1);
-        const bool sameName = text.size() >= name.size() &&
-                              CompareStringOrdinal(text.data(), static_cast<int>(name.size()), name.data(),
-                                                   static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+        const bool sameName =
+            text.size() >= name.size() && CompareStringOrdinal(text.data(), static_cast<int>(name.size()), name.data(),
+                                                               static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
         if (!sameName) {
             block.insert(block.end(), text.begin(), text.end());
             block.push_back(L'\0');
@@ -204,10 +204,10 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
     const DWORD environmentFlag = environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT;
 
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, output != nullptr,
-                                        creationFlags | environmentFlag,
-                                        environment.empty() ? nullptr : environment.data(),
-                                        directory.empty() ? nullptr : directory.c_str(), &startup, &info);
+    const BOOL started =
+        CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, output != nullptr,
+                       creationFlags | environmentFlag, environment.empty() ? nullptr : environment.data(),
+                       directory.empty() ? nullptr : directory.c_str(), &startup, &info);
     // The child holds its own copy now; ours must go, or the pipe could never break.
     writeEnd.reset();
     if (!started) {

@@ -36,7 +36,9 @@ std::string childPath() {
 }
 
 // ASCII paths and text, for comparing what cmd.exe prints with what the API says.
-std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
 std::string lower(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
