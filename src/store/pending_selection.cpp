@@ -57,7 +57,8 @@ std::vector<std::string> takePendingSelection() {
 
 std::vector<std::string> takePendingSelection(const std::wstring& path) {
     std::string text;
-    readFileBytes(path, text);
+    // A hand-off is a few dozen ids; a file far beyond that is damaged and ignored, and deleted all the same.
+    readFileBytes(path, text, kPendingSelectionMaxBytes);
     // Consumed by every start, read or not, so that a stale batch never comes back.
     removeFile(path);
     std::vector<std::string> ids;

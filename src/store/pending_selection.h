@@ -8,6 +8,9 @@
 
 struct TweakCatalog;
 
+// The largest pending file that is read: every tweak of the catalog many times over.
+inline constexpr size_t kPendingSelectionMaxBytes = 64 * 1024;
+
 // Replaces the file with one sanitized id per line, in batch order. Silent when it cannot be written: the
 // relaunch still goes ahead and the new instance starts with nothing staged.
 void writePendingSelection(const std::vector<std::string>& ids);
