@@ -125,6 +125,9 @@ void runFrameLoop(HWND window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // First of all: every DLL loaded from now on by name (the delay-loaded Direct3D, its compiler and the
+    // window manager's, and whatever they load) comes from the system directory, never from our own folder.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     enablePerMonitorDpiAwareness();
     registerWindowClass(instance);
     float dpiScale = 1.0f;
