@@ -53,9 +53,7 @@ void App::runHousekeeping() {
     }
     // A rescan request is consumed here, and the scan is restarted once the installer can start one.
     installedRescanRequested.exchange(false);
-    // The CPU and memory sampler takes its turn here, before the list is rebuilt.
-
-    rebuildVisibleList();
+    // The CPU and memory sampler takes its turn here.
 }
 
 int App::stagedCount() const {
@@ -86,6 +84,16 @@ void App::stageIds(const std::vector<std::string>& ids) {
 
 void App::clearStaged() {
     std::fill(staged.begin(), staged.end(), uint8_t{0});
+}
+
+void App::refreshVisibleList() {
+    const char* end = std::find(searchText, searchText + kSearchCapacity, '\0');
+    const std::string_view text(searchText, static_cast<size_t>(end - searchText));
+    if (visibleListKey.built && visibleListKey.page == page && visibleListKey.searchText == text) {
+        return;
+    }
+    rebuildVisibleList();
+    visibleListKey = VisibleListKey{true, page, std::string(text)};
 }
 
 void App::rebuildVisibleList() {

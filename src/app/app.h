@@ -78,6 +78,10 @@ public:
 
     // The catalog indices the content area lists, from the search text and the page.
     void rebuildVisibleList();
+    // Rebuilds the list when the page or the search text differs from what it was built for. Called by the
+    // content area before it draws anything, so a navigation click earlier in the same frame already shows
+    // the new page's list under the new page's title.
+    void refreshVisibleList();
 
     // Assets: the five fonts and the logo texture, which is released before the device goes away.
     void loadFonts(ImGuiIO& io);
@@ -127,6 +131,12 @@ public:
     std::vector<float> cardHoverAnim;
 
     std::vector<int> visibleTweaks;
+    // What visibleTweaks was built for.
+    struct VisibleListKey {
+        bool built = false;
+        Page page = Page::Dashboard;
+        std::string searchText;
+    } visibleListKey;
     float selectionBarReveal = 0.0f;
     PageScroll pageScroll;
     float clickRipple = 0.0f;

@@ -190,6 +190,20 @@ TEST_F(Journey, ReviewApplyResultsAndDone) {
     EXPECT_EQ(app.staged[at("error_reporting")], 1);
 }
 
+// Cards follow each other every 92 px with no strip between them: a click just inside the top or the bottom
+// edge of a card deep in the list stages that card and no other.
+TEST_F(Journey, CardsRepeatEveryCardHeightWithNoGap) {
+    for (int r = 0; r < 7; ++r) {
+        SCOPED_TRACE(r);
+        const size_t index = static_cast<size_t>(app.visibleTweaks[static_cast<size_t>(r)]);
+        ui->click(ImVec2(kListX + 600.0f, cardTop(r) + 1.0f));
+        EXPECT_EQ(app.staged[index], 1);
+        EXPECT_EQ(app.stagedCount(), 1);
+        ui->click(ImVec2(kListX + 600.0f, cardTop(r) + kCardHeight - 1.0f));
+        EXPECT_EQ(app.stagedCount(), 0);
+    }
+}
+
 TEST_F(Journey, EscapeClosesTheReview) {
     ui->click(cardBody(0));
     app.overlay = Overlay::Review;
