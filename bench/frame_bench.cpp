@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "fakes/assets_fake.h"
+#include "store/changelog_flag.h"
 #include "ui/headless_ui.h"
 
 namespace {
@@ -25,6 +26,7 @@ void usePrivateDataFolder() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qel-frame-bench";
     std::filesystem::create_directories(folder);
     setenv("LOCALAPPDATA", folder.string().c_str(), 1);
+    writeChangelogFlag();  // no what's-new overlay over the pages being measured
 }
 
 enum class Extra { None, AllDetailsOpen, ResultsOverlay };

@@ -51,6 +51,8 @@ public:
         return text.str();
     }
     bool exists(const char* name) const { return std::filesystem::exists(file(name)); }
+    // The user has dismissed this release's what's-new overlay, so a start goes straight to the pages.
+    void markWhatsNewSeen() const { write("changelog-v1_1.flag", "v1.0-beta"); }
     // The names in the data folder, sorted: shows stray temporary files.
     std::string listing() const {
         std::vector<std::string> names;

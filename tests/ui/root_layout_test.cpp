@@ -13,6 +13,7 @@ namespace {
 class RootLayout : public ::testing::Test {
 protected:
     RootLayout() : ui(app) {
+        data.markWhatsNewSeen();
         app.initialize();
         ui.frame();
     }
