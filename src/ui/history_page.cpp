@@ -56,8 +56,7 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
         drawList->AddRectFilled(ImVec2(left + 1.5f * s, topLeft.y + 11.0f * s),
                                 ImVec2(left + 4.5f * s, bottomRight.y - 11.0f * s),
                                 revert ? palette::danger : palette::accent, 1.5f * s);
-        drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 6.0f * s), palette::primaryText,
-                 entry.title);
+        drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 6.0f * s), palette::primaryText, entry.title);
         // The time exactly as the log holds it.
         detail.assign(entry.timestamp);
         detail += revert ? "   reverted" : "   applied";

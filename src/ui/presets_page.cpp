@@ -97,8 +97,8 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
         drawText(drawList, fontBody, ImVec2(c.x + 20.0f * s, c.y + 40.0f * s), palette::secondaryText,
                  "Export the selected tweaks as a code, or paste one in.");
         const float rowY = c.y + 66.0f * s;
-        if (drawButton(drawList, "##exp", ImVec2(c.x + 20.0f * s, rowY), ImVec2(150.0f * s, 36.0f * s),
-                       "Copy my code", palette::inputFill, palette::primaryText, palette::line, fontBody)) {
+        if (drawButton(drawList, "##exp", ImVec2(c.x + 20.0f * s, rowY), ImVec2(150.0f * s, 36.0f * s), "Copy my code",
+                       palette::inputFill, palette::primaryText, palette::line, fontBody)) {
             std::vector<std::string> ids;
             for (int index : stagedIndices()) {
                 ids.push_back(catalog.tweaks[static_cast<size_t>(index)].id);
@@ -111,8 +111,8 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
                       ImVec2(c.x + 20.0f * s + 150.0f * s + 12.0f * s, rowY), ImVec2(w - 334.0f * s, 36.0f * s),
                       fontBody, s);
         if (drawButton(drawList, "##impb", ImVec2(c.x + w - 20.0f * s - 120.0f * s, rowY),
-                       ImVec2(120.0f * s, 36.0f * s), "Import", palette::inputFill, palette::primaryText,
-                       palette::line, fontBody)) {
+                       ImVec2(120.0f * s, 36.0f * s), "Import", palette::inputFill, palette::primaryText, palette::line,
+                       fontBody)) {
             Preset decoded;
             if (decodeShareCode(shareCodeBuffer.data(), decoded)) {
                 // Every id the code carries is counted, also those this catalog does not know and those

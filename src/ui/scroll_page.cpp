@@ -7,9 +7,9 @@ float beginScrollPage(const char* id, ImVec2 topLeft, ImVec2 size, PageScroll& s
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     // A size of 0 or less would mean "fill what is left" to Dear ImGui; a page squeezed that small shows a
     // sliver instead.
-    ImGui::BeginChild(id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_NoBackground);
+    ImGui::BeginChild(
+        id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)), ImGuiChildFlags_None,
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
     ImGui::PopStyleVar();
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
         scroll.target -= ImGui::GetIO().MouseWheel * 100.0f * scale;

@@ -23,12 +23,10 @@ constexpr WhatsNewItem whatsNewItems[] = {
      "Stage what you want, review it, then apply. Every tweak is fully reversible from its card."},
     {"Safety first", "A System Restore point is created before changes are made, so you can always roll back."},
     {"Live dashboard", "Real-time CPU and memory readouts with a clean, glanceable sparkline."},
-    {"Your own presets",
-     "Stage a set of tweaks, then save it as your own preset or share it as a single code."},
+    {"Your own presets", "Stage a set of tweaks, then save it as your own preset or share it as a single code."},
     {"Smarter app installer",
      "Install common apps in a couple of clicks. It detects what you already have and marks it installed."},
-    {"Fast & smooth",
-     "A hardware-smooth cursor, fluid animations, soft depth, and instant search with Ctrl+K."},
+    {"Fast & smooth", "A hardware-smooth cursor, fluid animations, soft depth, and instant search with Ctrl+K."},
 };
 
 constexpr ImU32 kDim = IM_COL32(0, 0, 0, 190);
@@ -90,8 +88,8 @@ void App::drawWhatsNewOverlay(float width, float height) {
 
     // The list scrolls inside its own region when the window is too short for all of it.
     ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 106.0f * s));
-    ImGui::BeginChild("##cl", ImVec2(w - 36.0f * s, std::max(h - 106.0f * s - 78.0f * s, 1.0f)),
-                      ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+    ImGui::BeginChild("##cl", ImVec2(w - 36.0f * s, std::max(h - 106.0f * s - 78.0f * s, 1.0f)), ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoBackground);
     const float listTop = ImGui::GetCursorScreenPos().y;
     // Wrapping is given in the child's own coordinates: no line passes 44s left of the panel's right edge.
     const float wrapAt = px + w - 44.0f * s - ImGui::GetWindowPos().x;

@@ -29,7 +29,7 @@ TEST(Presets, LoadsToleratingHandEditsAndSavesBackWithLfOnly) {
     const std::vector<Preset> presets = loadPresets();
     ASSERT_EQ(presets.size(), 5u);
     expectPreset(presets[0], "Gaming", {"game_mode", "disable_llmnr"});
-    expectPreset(presets[1], "", {});  // a line that is only a TAB
+    expectPreset(presets[1], "", {});                                  // a line that is only a TAB
     expectPreset(presets[2], "Gaming", {"telemetry_allowtelemetry"});  // same name, kept in file order
     expectPreset(presets[3], "Gaps", {"a", "b"});
     expectPreset(presets[4], "No ids", {});

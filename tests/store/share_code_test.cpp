@@ -18,7 +18,9 @@ TEST(ShareCode, DecodesOnlyWellFormedCodesThatCarryAnId) {
         Ids ids;
     };
     const Case cases[] = {
-        {"qelset:shared:telemetry_allowtelemetry,diagtrack_service", true, "shared",
+        {"qelset:shared:telemetry_allowtelemetry,diagtrack_service",
+         true,
+         "shared",
          {"telemetry_allowtelemetry", "diagtrack_service"}},
         {"QELSET:shared:a", false, "", {}},   // the prefix is case-sensitive
         {" qelset:shared:a", false, "", {}},  // nothing is trimmed

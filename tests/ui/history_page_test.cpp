@@ -38,9 +38,7 @@ protected:
         ui.frame();
     }
     const std::vector<HistoryEntry>& rows() { return app.historyCache.entries(400); }
-    size_t rowsDrawn() const {
-        return static_cast<size_t>(probe::contentHeight(kHistoryChild) / kRowPitch + 0.5f);
-    }
+    size_t rowsDrawn() const { return static_cast<size_t>(probe::contentHeight(kHistoryChild) / kRowPitch + 0.5f); }
     int markerVertices(int row, ImU32 colour) const {
         const float top = kPageTop + kRowPitch * static_cast<float>(row);
         return probe::verticesIn(kHistoryChild, ImVec2(31.0f, top + 10.0f), ImVec2(35.0f, top + 34.0f), colour);

@@ -39,9 +39,7 @@ protected:
             app.staged[at(id)] = 1;
         }
     }
-    void setApplied(const char* id) {
-        app.catalog.states[at(id)].store(static_cast<int32_t>(TweakState::Applied));
-    }
+    void setApplied(const char* id) { app.catalog.states[at(id)].store(static_cast<int32_t>(TweakState::Applied)); }
 
     void typeInto(ImVec2 field, const char* text) {
         ui.click(field);
