@@ -5,6 +5,7 @@
 
 #include "catalog/search.h"
 #include "store/changelog_flag.h"
+#include "store/data_folder.h"
 #include "store/pending_selection.h"
 #include "store/presets.h"
 
@@ -32,7 +33,8 @@ void App::initialize() {
     cardHoverAnim.assign(count, 0.0f);
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
-    stagePendingSelection(catalog, staged);
+    stagePendingSelection(catalog, staged,
+                          pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
     presets = loadPresets();
     sizeShareCodeField();
 

@@ -105,6 +105,9 @@ public:
     ImFont* fontDisplay = nullptr;
     float dpiScale = 1.0f;
     bool isAdmin = false;
+    // The pending file named on the command line by the instance that relaunched this one elevated; empty
+    // for the data folder's own.
+    std::wstring pendingSelectionFile;
     ImTextureID logoTexture = nullptr;
     int logoWidth = 0;
     int logoHeight = 0;

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "engine/batch_job.h"
 #include "engine/elevation.h"
+#include "store/data_folder.h"
 #include "store/pending_selection.h"
 
 namespace {
@@ -51,10 +52,12 @@ void App::startJob(std::vector<int> indices, bool revert) {
 
     if (!isAdmin && anyNeedsElevation(catalog, indices)) {
         // Only an apply batch travels; after a relaunch for a revert the user repeats it in the new instance.
+        std::wstring arguments;
         if (!revert) {
             writePendingSelection(batchIds(catalog, indices));
+            arguments = pendingHandoffArguments(pendingSelectionPath());
         }
-        if (relaunchElevated()) {
+        if (relaunchElevated(arguments)) {
             closeRequested = true;  // the frame loop fades this instance out
         }
         // Declined or failed: this instance carries on unchanged, and the pending file waits for the next

@@ -377,3 +377,20 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
     EXPECT_EQ(app.catalog.stateOf(static_cast<size_t>(app.catalog.indexOf("tailored_experiences"))),
               TweakState::NotApplied);
 }
+
+// The flag is the worker's last write. Watched without a pause, as a busy frame loop might, the results and
+// the restore-point status must be there the moment it falls, batch after batch.
+TEST_F(Jobs, ResultsAreInPlaceTheMomentTheFlagFalls) {
+    fake::setRestorePointReply({true, true, 0});
+    const int tailored = index("tailored_experiences");
+    for (int batch = 0; batch < 300; ++batch) {
+        SCOPED_TRACE(batch);
+        app.restorePointStatus = RestorePointStatus::Unavailable;
+        app.startJob({tailored}, batch % 2 == 1);
+        while (app.jobRunning.load()) {
+        }
+        ASSERT_EQ(app.jobResults.size(), 1u);
+        ASSERT_EQ(app.jobResults[0].index, tailored);
+        ASSERT_NE(app.restorePointStatus, RestorePointStatus::Unavailable);
+    }
+}
