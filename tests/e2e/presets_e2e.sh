@@ -25,15 +25,11 @@ app_pid=$!
 geometry=$(wait_for_window "Qel Free Ruzideruz" 90 "$app_pid") || { echo "FAIL: no window appeared" >&2; exit 1; }
 IFS='x+' read -r _ _ x0 y0 <<<"$geometry"
 
-# wait_for DESCRIPTION SECONDS COMMAND...: polls until the command succeeds, then records the check.
+# wait_for DESCRIPTION SECONDS COMMAND...: a check that waits for what it looks for.
 wait_for() {
-  local what=$1 seconds=$2 i
+  local what=$1 seconds=$2
   shift 2
-  for i in $(seq 1 $((seconds * 4))); do
-    "$@" && break
-    sleep 0.25
-  done
-  check "$what" "$@"
+  check "$what" eventually "$seconds" "$@"
 }
 shot="$shots/presets_e2e.png"
 near() {  # near X Y W H R G B MIN: at least MIN pixels of the area within 30 of the colour, on a new screenshot
