@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A first start in the real program under Wine, driven like a user: the what's-new overlay over the pages,
-# dismissed with Escape (which writes its marker); on the presets page a share code typed into the import
-# field stages its tweaks and "Save preset" writes them to presets.txt under a typed name; the history page
-# lists a seeded log newest first.
+# dismissed with Escape (which writes its marker); on the presets page a share code pasted from the system
+# clipboard into the import field stages its tweaks and "Save preset" writes them to presets.txt under a
+# typed name; the history page lists a seeded log newest first.
 #   presets_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
@@ -50,9 +50,17 @@ click() {
 # box's and the input frame's outlines). Typing is over when the text stops growing (its right end within a
 # few pixels) for a second: Wine hands the keys over behind xdotool, the more so on a busy machine.
 type_into() {  # type_into FIELD_X FIELD_Y FIELD_W TEXT
-  local last=-100 steady=0 end
   click $(($1 + 40)) $(($2 + 18))
   xdotool type --delay 40 "$4"
+  wait_for_text "$1" "$2" "$3"
+}
+paste_into() {  # paste_into FIELD_X FIELD_Y FIELD_W: Ctrl+V into the field
+  click $(($1 + 40)) $(($2 + 18))
+  xdotool key ctrl+v
+  wait_for_text "$1" "$2" "$3"
+}
+wait_for_text() {  # wait_for_text FIELD_X FIELD_Y FIELD_W
+  local last=-100 steady=0 end
   for _ in $(seq 1 60); do
     screenshot "$shot"
     end=$(bright_columns "$shot" $((x0 + $1 + 16)) $((y0 + $2 + 10)) $(($3 - 32)) 16 | tail -n 1 | awk '{ print $2 + 0 }')
@@ -89,7 +97,9 @@ click $(((from + to) / 2)) 67
 # Presets page at 96 DPI: the share card from y 186, the import field from x 212 at y 252 (1166 wide), the
 # Import button at 1450; the save card from y 310, the name field from x 50 at y 356, Save preset at 1435.
 wait_for "presets page with its share card" 10 pixel_is 1000 200 "5 5 5"
-type_into 212 252 1166 "qelset:shared:menu_show_delay,feedback_notifications"
+# The code comes from another program through the system clipboard, as a friend's code would.
+printf '%s' "qelset:shared:menu_show_delay,feedback_notifications" | xclip -selection clipboard
+paste_into 212 252 1166
 click 1450 270
 wait_for "the selection bar is up with its Review button" 10 near 1360 895 150 30 70 85 255 1000
 type_into 50 356 1298 "Two tweaks"
