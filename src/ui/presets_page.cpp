@@ -62,7 +62,8 @@ void drawText(ImDrawList* drawList, ImFont* font, ImVec2 at, ImU32 colour, const
 
 void App::sizeShareCodeField() {
     // The longest code this catalog can give is the one of every tweak. Twice that leaves room for a code
-    // made by a later version with more or longer ids; a code that still does not fit is cut by the field.
+    // made by a later version with more or longer ids. A paste that still does not fit is refused whole by
+    // the field, so no code ever imports in part.
     std::vector<std::string> everyId;
     everyId.reserve(catalog.tweaks.size());
     for (const Tweak& tweak : catalog.tweaks) {
