@@ -1,5 +1,6 @@
 // CPU time of one frame of the interface: the housekeeping and drawing of App::drawFrame plus
-// ImGui::Render, for the root layout with an empty page and with text in the search box. At 60 Hz a frame
+// ImGui::Render, for the root layout with an empty page and with text in the search box, the card lists,
+// the results overlay, the presets page and the history page. At 60 Hz a frame
 // has 16.7 ms; a figure of 16.7 us is 0.1 % of that budget.
 #include <benchmark/benchmark.h>
 
@@ -7,9 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/app.h"
 #include "fakes/assets_fake.h"
+#include "store/changelog_flag.h"
 #include "ui/headless_ui.h"
 
 namespace {
@@ -25,9 +29,31 @@ void usePrivateDataFolder() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qel-frame-bench";
     std::filesystem::create_directories(folder);
     setenv("LOCALAPPDATA", folder.string().c_str(), 1);
+    writeChangelogFlag();  // no what's-new overlay over the pages being measured
 }
 
-enum class Extra { None, AllDetailsOpen, ResultsOverlay };
+enum class Extra {
+    None,
+    AllDetailsOpen,
+    ResultsOverlay,
+    HundredPresets,
+    HistoryShortLog,
+    HistoryFullLog,
+    HistoryFullLogReadEveryFrame
+};
+
+// A history log of `lines` lines as the batch writes them, with long titles: 2000 of them come to over
+// 300 KB, the most the log keeps.
+void writeHistoryLog(int lines) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qel-frame-bench" / "QelRuzideruz";
+    std::filesystem::create_directories(folder);
+    std::ofstream log(folder / "history.log", std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < lines; ++i) {
+        log << "2024-05-01 09:07:03\ttweak_" << i << "\tDisable a long-named setting number " << i
+            << " that keeps Windows from doing something in the background on its own schedule\t"
+            << (i % 3 == 0 ? "revert" : "apply") << "\n";
+    }
+}
 
 void runFrames(benchmark::State& state, Page page, const char* search, Extra extra = Extra::None) {
     useRepositoryFonts();
@@ -41,6 +67,21 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
         std::fill(app.expanded.begin(), app.expanded.end(), 1);
         std::fill(app.cardExpandAnim.begin(), app.cardExpandAnim.end(), 1.0f);
     }
+    if (extra == Extra::HundredPresets) {
+        for (int i = 0; i < 100; ++i) {
+            Preset preset{"Preset number " + std::to_string(i), {}};
+            for (int k = 0; k <= i % 30; ++k) {
+                preset.ids.push_back(app.catalog.tweaks[static_cast<size_t>(k)].id);
+            }
+            app.presets.push_back(preset);
+        }
+    }
+    if (extra == Extra::HistoryShortLog) {
+        writeHistoryLog(20);  // a little more than the page shows at once
+    }
+    if (extra == Extra::HistoryFullLog || extra == Extra::HistoryFullLogReadEveryFrame) {
+        writeHistoryLog(2000);
+    }
     if (extra == Extra::ResultsOverlay) {
         // A finished batch of every tweak, every other one failed with a long message.
         for (int i = 0; i < static_cast<int>(app.catalog.tweaks.size()); ++i) {
@@ -51,6 +92,9 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
     }
     ui.frames(3);
     for (auto _ : state) {
+        if (extra == Extra::HistoryFullLogReadEveryFrame) {
+            app.historyCache.drop();  // what the page cost when it read the log every frame
+        }
         ui.frame();
     }
     state.counters["visible"] = static_cast<double>(app.visibleTweaks.size());
@@ -80,6 +124,22 @@ void BM_FrameResultsOverlayOf75(benchmark::State& state) {
     runFrames(state, Page::Privacy, "", Extra::ResultsOverlay);
 }
 
+void BM_FramePresetsPageOf100(benchmark::State& state) {
+    runFrames(state, Page::Presets, "", Extra::HundredPresets);
+}
+// Against a short log, the full one shows whether a frame's cost grows with the log while it is unchanged.
+void BM_FrameHistoryShortLog(benchmark::State& state) {
+    runFrames(state, Page::History, "", Extra::HistoryShortLog);
+}
+// 2000 lines, over 300 KB, unchanged between frames: one size-and-time query a frame.
+void BM_FrameHistoryFullLog(benchmark::State& state) {
+    runFrames(state, Page::History, "", Extra::HistoryFullLog);
+}
+// The same log read and parsed again every frame.
+void BM_FrameHistoryFullLogReadEveryFrame(benchmark::State& state) {
+    runFrames(state, Page::History, "", Extra::HistoryFullLogReadEveryFrame);
+}
+
 BENCHMARK(BM_FrameEmptyPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCategoryPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithSearchText)->Unit(benchmark::kMicrosecond);
@@ -87,6 +147,10 @@ BENCHMARK(BM_FrameWithOneLetterSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSearchListingAll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSearchListingAllDetailsOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameResultsOverlayOf75)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePresetsPageOf100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameHistoryShortLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameHistoryFullLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameHistoryFullLogReadEveryFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 #   scripts/run.sh
 # With a DISPLAY the window opens there and the script returns when it is closed. Without one the
 # program runs on a private Xvfb screen (1920x1080); once its window is drawn, a screenshot is saved to
-# build/screenshots/run.png and the program is closed through its own close button.
+# build/screenshots/run.png (on a first start it shows the what's-new overlay, which is then dismissed) and
+# the program is closed through its own close button.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -61,6 +62,13 @@ done
 sleep 0.5
 screenshot "$shot"
 echo "run: window ${width}x${height} at $x,$y; screenshot saved to $shot"
+
+# A first start shows the what's-new overlay, which holds the window's own buttons until it is dismissed:
+# Escape, once a click on the footer (where nothing reacts) has given the window the keyboard.
+xdotool mousemove $((x + width / 2)) $((y + height - 13)) click 1
+sleep 0.3
+xdotool key Escape
+sleep 0.5
 
 # Close it the way a user would: its close button, 25 px from the right edge in the 48 px title bar.
 xdotool mousemove $((x + width - 25)) $((y + 24)) click 1

@@ -10,7 +10,7 @@ mkdir -p "$tp"
 
 packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  xvfb xauth libgl1-mesa-dri xdotool x11-utils imagemagick
+  xvfb xauth libgl1-mesa-dri xdotool xclip x11-utils imagemagick
   googletest libbenchmark-dev cmake ninja-build clang libclang-rt-14-dev valgrind
   dpkg-dev ca-certificates
 )

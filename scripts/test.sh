@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Windows build (its tests under Wine in a throwaway prefix,
 # made by the test run itself), the native build under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# native build under ThreadSanitizer, and the benchmarks (built, not run: they measure, they do not judge).
+# native build under ThreadSanitizer, the fuzz targets of the readers (clang and libFuzzer, a bounded number
+# of inputs each), and the benchmarks (built, not run: they measure, they do not judge).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -13,7 +14,7 @@ started=$SECONDS
 failed=0
 summary=()
 
-for preset in windows native native-tsan; do
+for preset in windows native native-tsan fuzz; do
   echo "=== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "catalog/search.h"
+#include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/pending_selection.h"
+#include "store/presets.h"
 
 App::~App() {
     // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
@@ -33,17 +35,25 @@ void App::initialize() {
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
     stagePendingSelection(catalog, staged,
                           pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
+    presets = loadPresets();
+    sizeShareCodeField();
 
     std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
     std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);
 
-    // Then the first installed-packages scan starts and the what's-new decision is taken, in that order.
+    // Then the first installed-packages scan starts, and after it the what's-new decision is taken.
+
+    // A first start of this release shows the what's-new overlay until the user dismisses it.
+    if (!changelogSeen()) {
+        overlay = Overlay::WhatsNew;
+    }
 }
 
 void App::runHousekeeping() {
     // A worker's last act is to flip its flag, so these joins never wait in practice.
     if (!jobRunning.load() && jobThread.joinable()) {
         jobThread.join();
+        historyCache.drop();  // the batch wrote its lines: the history page reads the log again
     }
     if (!sideTaskBusy.load() && sideTaskThread.joinable()) {
         sideTaskThread.join();

@@ -18,6 +18,7 @@
 #include "engine/job_result.h"
 #include "imgui.h"
 #include "monitor/hardware_summary.h"
+#include "store/history_cache.h"
 #include "store/preset.h"
 
 struct ID3D11Device;
@@ -51,6 +52,7 @@ inline constexpr int kSearchCapacity = 128;
 inline constexpr float kSelectionBarHeight = 58.0f;
 inline constexpr float kSelectionBarRise = 24.0f;
 inline constexpr int kHistoryLength = 160;
+inline constexpr int kPresetNameCapacity = 64;
 
 class App {
 public:
@@ -177,11 +179,23 @@ public:
     float cpuPercentShown = 0.0f;
     float memoryPercentShown = 0.0f;
 
+    // The presets page (ui/presets_page.cpp): the user's presets, its two text fields and its status line.
     std::vector<Preset> presets;
-    char presetNameBuffer[64] = {};
-    char shareCodeBuffer[600] = {};
+    char presetNameBuffer[kPresetNameCapacity] = {};
+    // The import field, sized from the catalog by sizeShareCodeField so that every code "Copy my code" can
+    // make fits in it whole.
+    std::vector<char> shareCodeBuffer;
     std::string lastShareCode;
     std::string presetsMessage;
+    void sizeShareCodeField();
+    void drawPresetsPage(float x, float y, float width, float height);
+
+    // The history page (ui/history_page.cpp) and its copy of the log, dropped when a batch ends.
+    HistoryCache historyCache;
+    void drawHistoryPage(float x, float y, float width, float height);
+
+    // The what's-new overlay of a first start (ui/whats_new_overlay.cpp).
+    void drawWhatsNewOverlay(float width, float height);
 
     // Joins finished workers and rebuilds the visible list: the first part of every frame.
     void runHousekeeping();

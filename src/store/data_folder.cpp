@@ -35,7 +35,7 @@ std::wstring historyLogPath() {
 std::wstring pendingSelectionPath() {
     return dataFile(L"\\pending.txt");
 }
-std::wstring presetsPath() {
+std::wstring presetsFilePath() {
     return dataFile(L"\\presets.txt");
 }
 std::wstring lastRestorePointPath() {

@@ -11,7 +11,7 @@ std::wstring dataFolder();
 
 std::wstring historyLogPath();        // one line per successful change
 std::wstring pendingSelectionPath();  // ids handed to an elevated instance
-std::wstring presetsPath();           // the user's presets
+std::wstring presetsFilePath();       // the user's presets
 std::wstring lastRestorePointPath();  // FILETIME of the last restore point, 8 bytes
 std::wstring changelogFlagPath();     // the what's-new overlay was seen
 

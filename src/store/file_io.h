@@ -39,6 +39,16 @@ bool replaceFileBytes(const std::wstring& path, std::string_view bytes);
 // The size in bytes from a metadata-only open, or -1 when the file cannot be opened or queried.
 int64_t fileSize(const std::wstring& path);
 
+// What tells one version of a file from the next without reading it: its size and last-write time.
+struct FileStamp {
+    int64_t size = 0;
+    int64_t lastWrite = 0;  // in the platform's own units; only compared
+    bool operator==(const FileStamp&) const = default;
+};
+
+// One metadata query (GetFileAttributesExW), no handle kept. nullopt when nothing, or a folder, is there.
+std::optional<FileStamp> fileStamp(const std::wstring& path);
+
 // DeleteFileW.
 bool removeFile(const std::wstring& path);
 

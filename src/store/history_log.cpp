@@ -24,8 +24,8 @@ HistoryEntry parseHistoryLine(std::string_view line) {
     return entry;
 }
 
-// The newest whole lines of the log, within kHistoryReadBytes: a tail that starts inside a line loses that
-// line's remains.
+}  // namespace
+
 bool readHistoryTail(const std::wstring& path, std::string& text, bool& wholeFile) {
     if (!readFileTail(path, text, kHistoryReadBytes, wholeFile)) {
         return false;
@@ -36,6 +36,8 @@ bool readHistoryTail(const std::wstring& path, std::string& text, bool& wholeFil
     }
     return true;
 }
+
+namespace {
 
 // Keeps the log bounded: it is read in full every frame while the history page shows. One size query per
 // append; the full read happens only once the size limit is reached.

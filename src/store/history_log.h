@@ -28,6 +28,10 @@ inline constexpr size_t kHistoryReadBytes = kHistoryKeepLines * 512;
 // too large. Silent: a log that cannot be opened gets no line.
 void appendHistory(std::string_view id, std::string_view title, std::string_view action);
 
+// The newest whole lines of the log at `path`, within kHistoryReadBytes: a tail that starts inside a line
+// loses that line's remains. `wholeFile` says whether the text is all of the log.
+bool readHistoryTail(const std::wstring& path, std::string& text, bool& wholeFile);
+
 // At most `limit` entries, the most recent first. An unreadable or missing log reads as empty.
 std::vector<HistoryEntry> readHistory(size_t limit);
 

@@ -61,6 +61,10 @@ std::vector<std::string> takePendingSelection(const std::wstring& path) {
     readFileBytes(path, text, kPendingSelectionMaxBytes);
     // Consumed by every start, read or not, so that a stale batch never comes back.
     removeFile(path);
+    return parsePendingSelection(text);
+}
+
+std::vector<std::string> parsePendingSelection(std::string_view text) {
     std::vector<std::string> ids;
     for (std::string_view line : splitDataLines(text)) {
         ids.emplace_back(line);

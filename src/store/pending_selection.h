@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TweakCatalog;
@@ -19,6 +20,9 @@ void writePendingSelection(const std::vector<std::string>& ids);
 // the data folder's own pending file.
 std::vector<std::string> takePendingSelection();
 std::vector<std::string> takePendingSelection(const std::wstring& path);
+
+// The ids of the file's text: one per non-empty line, one trailing CR stripped.
+std::vector<std::string> parsePendingSelection(std::string_view text);
 
 // Start-up: stages every id of the pending file that the catalog knows, applied or not, and consumes the
 // file. Nothing is applied; the user reviews and confirms the batch.

@@ -7,3 +7,7 @@
 #include <vector>
 
 std::vector<std::string_view> splitDataLines(std::string_view text);
+
+// The pieces of the text between delimiters, in order. Empty pieces are dropped and nothing is trimmed, so
+// "a,,b," gives "a" and "b". Shared by the presets file and the share codes.
+std::vector<std::string> splitList(std::string_view text, char delimiter);

@@ -14,10 +14,14 @@ void App::drawPage([[maybe_unused]] float x, [[maybe_unused]] float y, [[maybe_u
         case Page::Startup:
             drawTweakList(x, y, width, height, visibleTweaks);
             break;
-        case Page::Dashboard:
         case Page::Presets:
-        case Page::AppInstaller:
+            drawPresetsPage(x, y, width, height);
+            break;
         case Page::History:
+            drawHistoryPage(x, y, width, height);
+            break;
+        case Page::Dashboard:
+        case Page::AppInstaller:
             break;
     }
 }
@@ -35,8 +39,10 @@ void App::drawOverlay([[maybe_unused]] float width, [[maybe_unused]] float heigh
         case Overlay::Results:
             drawResultsOverlay(width, height);
             break;
-        case Overlay::None:
         case Overlay::WhatsNew:
+            drawWhatsNewOverlay(width, height);
+            break;
+        case Overlay::None:
             break;
     }
 }

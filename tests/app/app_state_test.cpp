@@ -14,7 +14,10 @@ using namespace std::chrono_literals;
 
 class AppState : public ::testing::Test {
 protected:
-    AppState() { app.initialize(); }
+    AppState() {
+        data.markWhatsNewSeen();
+        app.initialize();
+    }
     void setState(size_t index, TweakState state) { app.catalog.states[index].store(static_cast<int32_t>(state)); }
     // initialize() consumes a pending selection: never the one of a real data folder.
     ScopedDataFolder data;

@@ -15,6 +15,7 @@
 TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheFile) {
     fake::resetSystem();
     ScopedDataFolder data;
+    data.markWhatsNewSeen();
     App app;
     // The catalog is needed first to put one tweak into effect on the live system.
     TweakCatalog catalog;

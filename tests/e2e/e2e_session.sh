@@ -37,3 +37,21 @@ eventually() {
     sleep 0.2
   done
 }
+
+# data_folder: the program's data folder in the prefix (%LOCALAPPDATA%\QelRuzideruz), as a Unix path; made
+# when missing.
+data_folder() {
+  local base
+  base=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+  base=$(winepath -u "$base" 2>/dev/null)
+  [ -n "$base" ] || return 1
+  mkdir -p "$base/QelRuzideruz"
+  echo "$base/QelRuzideruz"
+}
+# mark_whats_new_seen: the user dismissed the what's-new overlay at an earlier start, so the program opens
+# straight onto its pages.
+mark_whats_new_seen() {
+  local folder
+  folder=$(data_folder) || { echo "FAIL: no data folder in the prefix" >&2; return 1; }
+  printf 'v1.0-beta' >"$folder/changelog-v1_1.flag"
+}

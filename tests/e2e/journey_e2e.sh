@@ -18,6 +18,8 @@ wine reg delete "$feedback_key" /v NumberOfSIUFInPeriod /f >/dev/null 2>&1 || tr
 history=$(find "$WINEPREFIX/drive_c/users" -path '*QelRuzideruz/history.log' 2>/dev/null | head -n 1)
 [ -n "$history" ] && rm -f "$history"
 
+# Not a first start: the what's-new overlay would cover what this test clicks.
+mark_whats_new_seen
 start_xvfb 1920 1080
 wine "$exe" >/dev/null 2>&1 &
 app_pid=$!

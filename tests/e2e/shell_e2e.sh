@@ -7,6 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 probe=${QEL_WINDOW_PROBE:?the window probe (qel_window_probe.exe) is set by CTest}
 probe_window() { wine "$probe" 2>/dev/null | tr -d '\r'; }
 
+# Not a first start: the what's-new overlay would cover what this test clicks.
+mark_whats_new_seen
 start_xvfb 1920 1080
 wine "$exe" >/dev/null 2>&1 &
 app_pid=$!

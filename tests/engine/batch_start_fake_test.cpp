@@ -88,6 +88,7 @@ class Jobs : public ::testing::Test {
 protected:
     Jobs() {
         resetStandIns();
+        data.markWhatsNewSeen();
         app.isAdmin = true;
         app.initialize();
     }
@@ -295,6 +296,7 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
 TEST(ElevationGate, AfterADeclinedPromptTheNextStartFindsTheBatchStaged) {
     resetStandIns();
     ScopedDataFolder data;
+    data.markWhatsNewSeen();
     std::vector<int> batch;
     {
         App app;
@@ -341,6 +343,7 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
     resetStandIns();
     installGatedShell(true, 1ms);
     ScopedDataFolder data;
+    data.markWhatsNewSeen();
     App app;
     HeadlessUi ui(app);
     app.isAdmin = true;

@@ -173,6 +173,15 @@ int64_t fileSize(const std::wstring& path) {
     return static_cast<int64_t>(st.st_size);
 }
 
+std::optional<FileStamp> fileStamp(const std::wstring& path) {
+    struct stat st {};
+    if (::stat(hostPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<int64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool removeFile(const std::wstring& path) {
     const std::string p = hostPath(path);
     struct stat st {};

@@ -2,8 +2,10 @@
 // no space): every reader keeps to the bound of its own file and never reads one whole.
 #include <gtest/gtest.h>
 
+#include "store/history_cache.h"
 #include "store/history_log.h"
 #include "store/pending_selection.h"
+#include "store/presets.h"
 #include "store/scoped_data_folder.h"
 
 namespace {
@@ -62,4 +64,20 @@ TEST(DamagedDataFiles, ALogJustOverTheReadBoundLosesOnlyTheLineItCutsInto) {
         EXPECT_EQ(entries[i].action, "apply");
     }
     EXPECT_LT(entries.size(), static_cast<size_t>(lines));
+}
+
+TEST(DamagedDataFiles, AHugePresetsFileReadsAsNoPresets) {
+    ScopedDataFolder data;
+    data.writeSparse("presets.txt", kHuge, "Mine\tmenu_show_delay\n");
+    EXPECT_TRUE(loadPresets().empty());
+}
+
+TEST(DamagedDataFiles, TheHistoryPageShowsTheNewestLinesOfAHugeLog) {
+    ScopedDataFolder data;
+    data.writeSparse("history.log", kHuge, "\n" + logLine(7) + logLine(8));
+    HistoryCache cache;
+    const std::vector<HistoryEntry>& entries = cache.entries(400);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, "id8");
+    EXPECT_EQ(entries[1].id, "id7");
 }

@@ -9,6 +9,7 @@
 #include "store/data_folder.h"
 #include "store/history_log.h"
 #include "store/pending_selection.h"
+#include "store/presets.h"
 #include "store/scoped_data_folder.h"
 
 namespace {
@@ -133,6 +134,23 @@ TEST(PendingSelectionOnWindows, AFileThatCannotBeReadIsStillDeleted) {
     }
     EXPECT_FALSE(data.exists("pending.txt"));
     EXPECT_TRUE(takePendingSelection().empty());
+}
+
+TEST(PresetsOnWindows, ASaveWhileAnotherProgramHoldsTheFileLeavesItByteForByte) {
+    ScopedDataFolder data;
+    const std::string original = "Kept\ta,b\r\nAlso kept\tc\n";
+    data.write("presets.txt", original);
+    {
+        // An editor or a backup tool reading the file: Windows will not replace a file that is open.
+        HeldFile other(data.file("presets.txt"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(other.isOpen());
+        EXPECT_FALSE(savePresets({Preset{"New", {"x"}}}));
+    }
+    EXPECT_EQ(data.read("presets.txt"), original);
+    EXPECT_EQ(data.listing(), "presets.txt;");  // the temporary file was removed
+
+    EXPECT_TRUE(savePresets({Preset{"New", {"x"}}}));  // once it is let go
+    EXPECT_EQ(data.read("presets.txt"), "New\tx\n");
 }
 
 TEST(DataFolderOnWindows, FollowsThePrefixLocalAppData) {

@@ -29,7 +29,7 @@ TEST(DataFolder, IsCreatedOnDemandAndHoldsEveryDataFile) {
 
     EXPECT_EQ(historyLogPath(), folder + L"\\history.log");
     EXPECT_EQ(pendingSelectionPath(), folder + L"\\pending.txt");
-    EXPECT_EQ(presetsPath(), folder + L"\\presets.txt");
+    EXPECT_EQ(presetsFilePath(), folder + L"\\presets.txt");
     EXPECT_EQ(lastRestorePointPath(), folder + L"\\lastrp.dat");
     EXPECT_EQ(changelogFlagPath(), folder + L"\\changelog-v1_1.flag");
 }

@@ -60,6 +60,8 @@ public:
         out << tail;
     }
     uintmax_t size(const char* name) const { return std::filesystem::file_size(file(name)); }
+    // The user has dismissed this release's what's-new overlay, so a start goes straight to the pages.
+    void markWhatsNewSeen() const { write("changelog-v1_1.flag", "v1.0-beta"); }
     // The names in the data folder, sorted: shows stray temporary files.
     std::string listing() const {
         std::vector<std::string> names;

@@ -14,6 +14,7 @@ namespace {
 class RootLayout : public ::testing::Test {
 protected:
     RootLayout() : ui(app) {
+        data.markWhatsNewSeen();
         app.initialize();
         ui.frame();
     }

@@ -12,6 +12,7 @@ class TitleBar : public ::testing::Test {
 protected:
     TitleBar() : ui(app) {
         fakeWindow() = FakeWindow{};
+        data.markWhatsNewSeen();
         app.initialize();
         ui.frame();
     }

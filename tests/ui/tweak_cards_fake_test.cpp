@@ -16,6 +16,7 @@
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
+#include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/pending_selection.h"
 #include "ui/headless_ui.h"
@@ -44,6 +45,7 @@ protected:
         fake::useRegShell();
         fake::resetElevation();
         fake::resetRestorePoints();
+        writeChangelogFlag();  // the what's-new overlay was dismissed at an earlier start
         app.isAdmin = true;
         app.initialize();
         ui = std::make_unique<HeadlessUi>(app);

@@ -1,0 +1,31 @@
+#include "store/share_code.h"
+
+#include "store/text_lines.h"
+
+std::string encodeShareCode(std::string_view name, const std::vector<std::string>& ids) {
+    std::string code(sharePrefix);
+    code.append(name);
+    code.push_back(':');
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0) {
+            code.push_back(',');
+        }
+        code += ids[i];
+    }
+    return code;
+}
+
+bool decodeShareCode(std::string_view text, Preset& out) {
+    if (!text.starts_with(sharePrefix)) {
+        return false;
+    }
+    const std::string_view rest = text.substr(sharePrefix.size());
+    // The name ends at the first ":"; any later ":" belongs to the ids.
+    const size_t colon = rest.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    out.name.assign(rest.substr(0, colon));
+    out.ids = splitList(rest.substr(colon + 1), ',');
+    return !out.ids.empty();
+}

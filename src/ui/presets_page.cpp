@@ -1,0 +1,197 @@
+// The presets page: the share card (the selection as a code on the clipboard, a pasted code staged), the
+// save card, one row per saved preset with Select and Delete, and the status line of the last action.
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+
+#include "app/app.h"
+#include "store/presets.h"
+#include "store/share_code.h"
+#include "ui/draw_helpers.h"
+#include "ui/scroll_page.h"
+#include "ui/text_fit.h"
+#include "ui/theme.h"
+
+namespace {
+
+constexpr ImU32 kCardFill = IM_COL32(5, 5, 5, 255);
+constexpr ImU32 kFieldFill = IM_COL32(0, 0, 0, 255);
+constexpr ImU32 kLabelOnAccent = IM_COL32(0, 0, 0, 255);
+
+// Rows push 2000 + their index, so that their buttons never meet the cards' identifiers.
+constexpr int kPresetRowIdBase = 2000;
+// The name every exported code carries; an imported code's name is not used.
+constexpr const char* kExportName = "shared";
+constexpr const char* kSaveFailed = "Could not save presets.";
+
+// The cards of the page stack down one column, 12s apart.
+struct CardColumn {
+    ImDrawList* drawList;
+    float x;
+    float width;
+    float y;
+    float gap;
+
+    // Draws the next card `height` tall and returns its top-left corner.
+    ImVec2 card(float height) {
+        const ImVec2 corner(x, y);
+        drawPanel(drawList, corner, ImVec2(width, height), kCardFill, palette::line, 1.0f);
+        y += height + gap;
+        return corner;
+    }
+    // Makes room for a card without drawing it (a row scrolled out of view).
+    void skip(float height) { y += height + gap; }
+};
+
+// A single-line text field on a black box with the line colour round it.
+void drawTextField(ImDrawList* drawList, const char* id, const char* hint, char* buffer, size_t capacity,
+                   ImVec2 topLeft, ImVec2 size, ImFont* font, float s) {
+    drawPanel(drawList, topLeft, size, kFieldFill, palette::line, 1.0f);
+    ImGui::PushFont(font);
+    ImGui::SetCursorScreenPos(ImVec2(topLeft.x + 12.0f * s, topLeft.y + (size.y - ImGui::GetFrameHeight()) * 0.5f));
+    ImGui::SetNextItemWidth(size.x - 24.0f * s);
+    ImGui::InputTextWithHint(id, hint, buffer, capacity);
+    ImGui::PopFont();
+}
+
+void drawText(ImDrawList* drawList, ImFont* font, ImVec2 at, ImU32 colour, const char* text) {
+    drawList->AddText(font, font->FontSize, at, colour, text);
+}
+
+}  // namespace
+
+void App::sizeShareCodeField() {
+    // The longest code this catalog can give is the one of every tweak. Twice that leaves room for a code
+    // made by a later version with more or longer ids. A paste that still does not fit is refused whole by
+    // the field, so no code ever imports in part.
+    std::vector<std::string> everyId;
+    everyId.reserve(catalog.tweaks.size());
+    for (const Tweak& tweak : catalog.tweaks) {
+        everyId.push_back(tweak.id);
+    }
+    const size_t capacity = encodeShareCode(kExportName, everyId).size() * 2 + 1;
+    if (shareCodeBuffer.size() < capacity) {
+        shareCodeBuffer.resize(capacity, '\0');
+    }
+}
+
+void App::drawPresetsPage(float x, float y, float width, float height) {
+    const float s = dpiScale;
+    if (shareCodeBuffer.empty()) {
+        sizeShareCodeField();
+    }
+    const float w = beginScrollPage("##pre", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float y0 = origin.y;
+    const float left = origin.x;
+
+    drawText(drawList, fontBody, ImVec2(left + 2.0f * s, y0 + 2.0f * s), palette::secondaryText,
+             "Stage tweaks anywhere, then save the selection here as your own preset or share it as a code.");
+    CardColumn column{drawList, left, w, y0 + 34.0f * s, 12.0f * s};
+
+    // Share card.
+    {
+        const ImVec2 c = column.card(112.0f * s);
+        drawText(drawList, fontMedium, ImVec2(c.x + 20.0f * s, c.y + 14.0f * s), palette::primaryText,
+                 "Share your selection");
+        drawText(drawList, fontBody, ImVec2(c.x + 20.0f * s, c.y + 40.0f * s), palette::secondaryText,
+                 "Export the selected tweaks as a code, or paste one in.");
+        const float rowY = c.y + 66.0f * s;
+        if (drawButton(drawList, "##exp", ImVec2(c.x + 20.0f * s, rowY), ImVec2(150.0f * s, 36.0f * s), "Copy my code",
+                       palette::inputFill, palette::primaryText, palette::line, fontBody)) {
+            std::vector<std::string> ids;
+            for (int index : stagedIndices()) {
+                ids.push_back(catalog.tweaks[static_cast<size_t>(index)].id);
+            }
+            lastShareCode = encodeShareCode(kExportName, ids);
+            ImGui::SetClipboardText(lastShareCode.c_str());
+            presetsMessage = "Copied to clipboard.";
+        }
+        drawTextField(drawList, "##imp", "paste a qelset: code", shareCodeBuffer.data(), shareCodeBuffer.size(),
+                      ImVec2(c.x + 20.0f * s + 150.0f * s + 12.0f * s, rowY), ImVec2(w - 334.0f * s, 36.0f * s),
+                      fontBody, s);
+        if (drawButton(drawList, "##impb", ImVec2(c.x + w - 20.0f * s - 120.0f * s, rowY),
+                       ImVec2(120.0f * s, 36.0f * s), "Import", palette::inputFill, palette::primaryText, palette::line,
+                       fontBody)) {
+            Preset decoded;
+            if (decodeShareCode(shareCodeBuffer.data(), decoded)) {
+                // Every id the code carries is counted, also those this catalog does not know and those
+                // already in effect, which are not staged.
+                stageIds(decoded.ids);
+                presetsMessage = "Imported " + std::to_string(decoded.ids.size()) + " tweaks.";
+                shareCodeBuffer[0] = '\0';
+            } else {
+                presetsMessage = "That code didn't look right.";
+            }
+        }
+    }
+
+    // Save card.
+    {
+        const ImVec2 c = column.card(94.0f * s);
+        drawText(drawList, fontMedium, ImVec2(c.x + 20.0f * s, c.y + 14.0f * s), palette::primaryText,
+                 "Save selection as preset");
+        const float rowY = c.y + 46.0f * s;
+        drawTextField(drawList, "##pn", "preset name", presetNameBuffer, sizeof presetNameBuffer,
+                      ImVec2(c.x + 20.0f * s, rowY), ImVec2(w - 202.0f * s, 36.0f * s), fontBody, s);
+        if (drawButton(drawList, "##save", ImVec2(c.x + w - 20.0f * s - 150.0f * s, rowY),
+                       ImVec2(150.0f * s, 36.0f * s), "Save preset", palette::accent, kLabelOnAccent, 0, fontBody) &&
+            presetNameBuffer[0] != '\0') {
+            Preset preset{presetNameBuffer, {}};
+            for (int index : stagedIndices()) {
+                preset.ids.push_back(catalog.tweaks[static_cast<size_t>(index)].id);
+            }
+            if (!preset.ids.empty()) {
+                presets.push_back(preset);
+                // The preset stays in the list either way; a failed write is said, since the preset would be
+                // gone at the next start. The next save or delete that succeeds writes it.
+                presetsMessage = savePresets(presets) ? "Saved \"" + preset.name + "\"." : kSaveFailed;
+                presetNameBuffer[0] = '\0';
+            }
+        }
+    }
+
+    // The presets, in file order.
+    const float rowHeight = 66.0f * s;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (!ImGui::IsRectVisible(ImVec2(left, column.y), ImVec2(left + w, column.y + rowHeight))) {
+            column.skip(rowHeight);
+            continue;
+        }
+        const ImVec2 r = column.card(rowHeight);
+        ImGui::PushID(kPresetRowIdBase + static_cast<int>(i));
+        const Preset& preset = presets[i];
+        const float nameWidth = w - 20.0f * s - 212.0f * s - 32.0f * s;
+        drawText(drawList, fontMedium, ImVec2(r.x + 20.0f * s, r.y + 12.0f * s), palette::primaryText,
+                 fitWithEllipsis(fontMedium, fontMedium->FontSize, preset.name, nameWidth).c_str());
+        char count[40];
+        std::snprintf(count, sizeof count, "%d tweaks", static_cast<int>(preset.ids.size()));
+        drawText(drawList, fontBody, ImVec2(r.x + 20.0f * s, r.y + 36.0f * s), palette::secondaryText, count);
+
+        if (drawButton(drawList, "##usel", ImVec2(r.x + w - 20.0f * s - 212.0f * s, r.y + 16.0f * s),
+                       ImVec2(100.0f * s, 34.0f * s), "Select", palette::accent, kLabelOnAccent, 0, fontBody)) {
+            stageIds(preset.ids);
+        }
+        if (drawButton(drawList, "##udel", ImVec2(r.x + w - 20.0f * s - 100.0f * s, r.y + 16.0f * s),
+                       ImVec2(100.0f * s, 34.0f * s), "Delete", palette::inputFill, palette::secondaryText,
+                       palette::line, fontBody)) {
+            presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(i));
+            if (!savePresets(presets)) {
+                presetsMessage = kSaveFailed;
+            }
+            // The rows after it have moved up a place; they are drawn again from the next frame on.
+            ImGui::PopID();
+            break;
+        }
+        ImGui::PopID();
+    }
+
+    float bottom = column.y;
+    if (!presetsMessage.empty()) {
+        drawText(drawList, fontBody, ImVec2(left + 2.0f * s, bottom + 2.0f * s), palette::accent,
+                 presetsMessage.c_str());
+        bottom += 26.0f * s;
+    }
+    endScrollPage(w, y0, bottom, pageScroll);
+}
