@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalog/search.h"
+#include "monitor/hardware.h"
 #include "store/pending_selection.h"
 
 App::~App() {
@@ -17,7 +18,9 @@ App::~App() {
 }
 
 void App::initialize() {
-    // The hardware summary keeps its fallback texts until the inventory has been queried.
+    // Before the logo loader makes this thread a single-threaded apartment: the inventory opens and
+    // closes COM as multithreaded for itself.
+    hardware = queryHardware();
 
     catalog.load();
     catalog.refreshStates();
@@ -35,7 +38,8 @@ void App::initialize() {
     std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
     std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);
 
-    // Then the first installed-packages scan starts and the what's-new decision is taken, in that order.
+    startInstalledScan();
+    // Then the what's-new decision is taken.
 }
 
 void App::runHousekeeping() {
@@ -49,9 +53,12 @@ void App::runHousekeeping() {
     if (installedScanReady.load() && installedScanThread.joinable()) {
         installedScanThread.join();
     }
-    // A rescan request is consumed here, and the scan is restarted once the installer can start one.
-    installedRescanRequested.exchange(false);
-    // The CPU and memory sampler takes its turn here, before the list is rebuilt.
+    // A scan still running keeps a rescan request for a later frame: starting one now would join it and
+    // freeze the window until it ends.
+    if (!installedScanThread.joinable() && installedRescanRequested.exchange(false)) {
+        startInstalledScan();
+    }
+    sampleSystemLoad();
 
     rebuildVisibleList();
 }

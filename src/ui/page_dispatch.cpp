@@ -15,8 +15,12 @@ void App::drawPage([[maybe_unused]] float x, [[maybe_unused]] float y, [[maybe_u
             drawTweakList(x, y, width, height, visibleTweaks);
             break;
         case Page::Dashboard:
-        case Page::Presets:
+            drawDashboard(x, y, width);
+            break;
         case Page::AppInstaller:
+            drawAppInstaller(x, y, width, height);
+            break;
+        case Page::Presets:
         case Page::History:
             break;
     }

@@ -15,6 +15,7 @@
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
+#include "installer/installed_scan_wait.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
@@ -90,6 +91,9 @@ protected:
         resetStandIns();
         app.isAdmin = true;
         app.initialize();
+        // The start-up scan's winget calls are not the batch's.
+        EXPECT_TRUE(waitForInstalledScan(app));
+        fake::clearProcessCalls();
     }
 
     int index(const char* id) const {
@@ -260,6 +264,8 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
         App app;
         app.isAdmin = c.elevated;
         app.initialize();
+        ASSERT_TRUE(waitForInstalledScan(app));
+        fake::clearProcessCalls();
         app.overlay = Overlay::Review;
         std::vector<int> indices;
         for (const char* id : c.ids) {
