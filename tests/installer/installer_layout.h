@@ -2,11 +2,15 @@
 // starts 30 px in and 66 px below the navigation, a heading takes 30 px, a card 64 px and 10 px after it.
 #pragma once
 
+#include <cfloat>
 #include <string>
 
+#include "app/app.h"
 #include "imgui.h"
 #include "installer/app_catalog.h"
+#include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
+#include "ui/theme.h"
 
 namespace installer_layout {
 
@@ -48,5 +52,19 @@ inline ImVec2 lineOf(int index) {
 
 // Cards 0 to 8 lie wholly inside the page at 1560x990.
 constexpr int kVisibleCards = 9;
+
+// What card `index` showed in the last frame, with the mouse away from it.
+inline bool showsInstall(int index) {
+    return drawprobe::drewFilledRect(boxOf(index), boxEnd(index), palette::accent);
+}
+inline bool showsInstalling(int index) {
+    return drawprobe::drewFilledRect(boxOf(index), boxEnd(index), palette::inputFill);
+}
+inline bool showsInstalledBadge(const App& app, int index) {
+    const ImVec2 label = app.fontBody->CalcTextSizeA(app.fontBody->FontSize, FLT_MAX, 0.0f, "Installed");
+    const float markLeft = boxOf(index).x + (112.0f - (18.0f + label.x)) * 0.5f;
+    const ImVec2 at(markLeft + 18.0f, boxOf(index).y + 17.0f - label.y * 0.5f);
+    return drawprobe::drewText(app.fontBody, at, palette::secondaryText, "Installed");
+}
 
 }  // namespace installer_layout

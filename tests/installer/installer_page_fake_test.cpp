@@ -2,7 +2,6 @@
 // card shows, clicks, the reason of a failed install on its card, and the page's scrolling.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -72,14 +71,6 @@ protected:
         ASSERT_FALSE(app.sideTaskBusy.load());
         ui.frame();
     }
-    bool showsInstall(int i) const { return drawprobe::drewFilledRect(boxOf(i), boxEnd(i), palette::accent); }
-    bool showsInstalling(int i) const { return drawprobe::drewFilledRect(boxOf(i), boxEnd(i), palette::inputFill); }
-    bool showsInstalledBadge(int i) const {
-        const ImVec2 label = app.fontBody->CalcTextSizeA(app.fontBody->FontSize, FLT_MAX, 0.0f, "Installed");
-        const float markLeft = boxOf(i).x + (112.0f - (18.0f + label.x)) * 0.5f;
-        const ImVec2 at(markLeft + 18.0f, boxOf(i).y + 17.0f - label.y * 0.5f);
-        return drawprobe::drewText(app.fontBody, at, palette::secondaryText, "Installed");
-    }
     bool showsDescription(int i) const {
         return drawprobe::drewText(app.fontBody, lineOf(i), palette::secondaryText,
                                    appCatalog()[static_cast<size_t>(i)].description);
@@ -107,8 +98,8 @@ TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
         EXPECT_EQ(showsInstall(i), i != kGit && i != 1);  // Firefox is listed
         EXPECT_TRUE(showsDescription(i));
     }
-    EXPECT_TRUE(showsInstalledBadge(1));
-    EXPECT_FALSE(showsInstalledBadge(kChrome));
+    EXPECT_TRUE(showsInstalledBadge(app, 1));
+    EXPECT_FALSE(showsInstalledBadge(app, kChrome));
 
     // A second click, on another card or on "Installing", starts nothing.
     ui.click(boxCentre(kChrome));
