@@ -37,7 +37,15 @@ if [ ! -f "$tp/imgui/imgui.h" ]; then
   trap 'rm -rf "$work"' EXIT
   uri=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
   key=$(awk '/^Signed-By:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-  [ -n "$uri" ] || uri=http://deb.debian.org/debian
+  # A machine with the older one-line sources list: its first "deb" line names the archive.
+  [ -n "$uri" ] || uri=$(awk '$1 == "deb" { o = 0; for (i = 2; i <= NF; i++) {
+      if ($i ~ /^\[/) o = 1; if (!o) { print $i; exit } if ($i ~ /\]$/) o = 0 } }' \
+    /etc/apt/sources.list 2>/dev/null || true)
+  if [ -z "$uri" ]; then
+    echo "setup: the apt sources name no Debian archive (no URIs: line, no deb line); the Dear ImGui" >&2
+    echo "setup: source package comes from the machine's own Debian archive, so configure apt first." >&2
+    exit 1
+  fi
   [ -n "$key" ] || key=/usr/share/keyrings/debian-archive-keyring.gpg
   chmod 755 "$work"
   mkdir -p "$work/lists/partial"

@@ -5,6 +5,7 @@
 
 #include "catalog/search.h"
 #include "monitor/hardware.h"
+#include "store/data_folder.h"
 #include "store/pending_selection.h"
 
 App::~App() {
@@ -33,7 +34,8 @@ void App::initialize() {
     cardHoverAnim.assign(count, 0.0f);
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
-    stagePendingSelection(catalog, staged);
+    stagePendingSelection(catalog, staged,
+                          pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
 
     std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
     std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);
@@ -59,8 +61,6 @@ void App::runHousekeeping() {
         startInstalledScan();
     }
     sampleSystemLoad();
-
-    rebuildVisibleList();
 }
 
 int App::stagedCount() const {
@@ -91,6 +91,16 @@ void App::stageIds(const std::vector<std::string>& ids) {
 
 void App::clearStaged() {
     std::fill(staged.begin(), staged.end(), uint8_t{0});
+}
+
+void App::refreshVisibleList() {
+    const char* end = std::find(searchText, searchText + kSearchCapacity, '\0');
+    const std::string_view text(searchText, static_cast<size_t>(end - searchText));
+    if (visibleListKey.built && visibleListKey.page == page && visibleListKey.searchText == text) {
+        return;
+    }
+    rebuildVisibleList();
+    visibleListKey = VisibleListKey{true, page, std::string(text)};
 }
 
 void App::rebuildVisibleList() {

@@ -79,6 +79,10 @@ public:
 
     // The catalog indices the content area lists, from the search text and the page.
     void rebuildVisibleList();
+    // Rebuilds the list when the page or the search text differs from what it was built for. Called by the
+    // content area before it draws anything, so a navigation click earlier in the same frame already shows
+    // the new page's list under the new page's title.
+    void refreshVisibleList();
 
     // Assets: the five fonts and the logo texture, which is released before the device goes away.
     void loadFonts(ImGuiIO& io);
@@ -104,6 +108,9 @@ public:
     ImFont* fontDisplay = nullptr;
     float dpiScale = 1.0f;
     bool isAdmin = false;
+    // The pending file named on the command line by the instance that relaunched this one elevated; empty
+    // for the data folder's own.
+    std::wstring pendingSelectionFile;
     ImTextureID logoTexture = nullptr;
     int logoWidth = 0;
     int logoHeight = 0;
@@ -125,6 +132,12 @@ public:
     std::vector<float> cardHoverAnim;
 
     std::vector<int> visibleTweaks;
+    // What visibleTweaks was built for.
+    struct VisibleListKey {
+        bool built = false;
+        Page page = Page::Dashboard;
+        std::string searchText;
+    } visibleListKey;
     float selectionBarReveal = 0.0f;
     PageScroll pageScroll;
     float clickRipple = 0.0f;

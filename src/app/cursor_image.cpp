@@ -34,7 +34,9 @@ uint32_t dotCursorPixel(float distance, float scale) {
 DotCursorImage dotCursorImage(float scale) {
     DotCursorImage image;
     image.size = std::max(16, static_cast<int>(28.0f * scale + 0.5f));
-    image.hotSpot = static_cast<int>(image.size / 2.0f + 0.5f);
+    // The pixel that holds the dot's centre (size / 2): at an odd size, rounding up would point one pixel
+    // past it, down and to the right.
+    image.hotSpot = image.size / 2;
     image.pixels.resize(static_cast<size_t>(image.size) * static_cast<size_t>(image.size));
     const float c = image.size / 2.0f;
     for (int i = 0; i < image.size; ++i) {

@@ -1,6 +1,11 @@
 // The process entry point: the window, Direct3D 11 and Dear ImGui come up, the App initialises, the frame
 // loop runs until the window is closed, and everything goes down again in a fixed order.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/cursor_win32.h"
@@ -11,6 +16,7 @@
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
 #include "imgui_impl_win32.h"
+#include "store/pending_selection.h"
 
 namespace {
 
@@ -29,6 +35,22 @@ bool pumpMessages() {
         quit = quit || msg.message == WM_QUIT;
     }
     return quit;
+}
+
+// The arguments after the program's own name. The only one the program knows is the pending file handed
+// over by the instance that relaunched it elevated.
+std::vector<std::wstring> commandLineArguments() {
+    int count = 0;
+    wchar_t** parsed = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> arguments;
+    if (parsed == nullptr) {
+        return arguments;
+    }
+    for (int i = 1; i < count; ++i) {
+        arguments.emplace_back(parsed[i]);
+    }
+    LocalFree(parsed);
+    return arguments;
 }
 
 void renderFrame() {
@@ -103,6 +125,9 @@ void runFrameLoop(HWND window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // First of all: every DLL loaded from now on by name (the delay-loaded Direct3D, its compiler and the
+    // window manager's, and whatever they load) comes from the system directory, never from our own folder.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     enablePerMonitorDpiAwareness();
     registerWindowClass(instance);
     float dpiScale = 1.0f;
@@ -144,6 +169,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.dpiScale = dpiScale;
     // Taken once, before the App initialises, and never again.
     app.isAdmin = isProcessElevated();
+    app.pendingSelectionFile = pendingSelectionFileFrom(commandLineArguments());
     app.initialize();
     app.loadFonts(io);
     app.applyStyle();

@@ -13,9 +13,33 @@ struct BatchKind {
     const char* historyAction;
 };
 
+// One tweak through the operation, with its history line on success. Nothing thrown inside (an allocation
+// that fails, say) leaves the worker: the tweak then counts as failed and the batch goes on.
+JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind) {
+    JobResult result{index, false, {}};
+    try {
+        // A tweak already in its target state runs again and, on success, is logged again.
+        ActionResult outcome = kind.operation(tweak);
+        result.ok = outcome.ok;
+        result.message = std::move(outcome.message);
+        if (result.ok) {
+            appendHistory(tweak.id, tweak.title, kind.historyAction);
+        }
+    } catch (...) {
+        if (!result.ok) {
+            result.message = kTweakInterrupted;
+        }
+    }
+    return result;
+}
+
 std::vector<JobResult> runBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status,
                                 const BatchKind& kind) {
-    status = createRestorePoint(kind.restorePointDescription);
+    try {
+        status = createRestorePoint(kind.restorePointDescription);
+    } catch (...) {
+        status = RestorePointStatus::Unavailable;
+    }
 
     std::vector<JobResult> results;
     results.reserve(indices.size());
@@ -23,17 +47,15 @@ std::vector<JobResult> runBatch(TweakCatalog& catalog, const std::vector<int>& i
         if (index < 0 || static_cast<size_t>(index) >= catalog.tweaks.size()) {
             continue;
         }
-        const Tweak& tweak = catalog.tweaks[static_cast<size_t>(index)];
-        // A tweak already in its target state runs again and, on success, is logged again.
-        ActionResult outcome = kind.operation(tweak);
-        if (outcome.ok) {
-            appendHistory(tweak.id, tweak.title, kind.historyAction);
-        }
-        results.push_back(JobResult{index, outcome.ok, std::move(outcome.message)});
+        results.push_back(runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind));
     }
 
-    // The whole catalog, not only the job's tweaks: one change can move another card's state.
-    catalog.refreshStates();
+    // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection
+    // cut short leaves the states it did not reach as they were.
+    try {
+        catalog.refreshStates();
+    } catch (...) {
+    }
     return results;
 }
 

@@ -10,6 +10,9 @@
 
 class App;
 
+// The result of a tweak whose run ended in an exception rather than an outcome (out of memory, say).
+inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
+
 // History action texts.
 inline constexpr char kApplyAction[] = "apply";
 inline constexpr char kRevertAction[] = "revert";

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "engine/batch_job.h"
 #include "engine/elevation.h"
+#include "store/data_folder.h"
 #include "store/pending_selection.h"
 
 namespace {
@@ -51,10 +52,12 @@ void App::startJob(std::vector<int> indices, bool revert) {
 
     if (!isAdmin && anyNeedsElevation(catalog, indices)) {
         // Only an apply batch travels; after a relaunch for a revert the user repeats it in the new instance.
+        std::wstring arguments;
         if (!revert) {
             writePendingSelection(batchIds(catalog, indices));
+            arguments = pendingHandoffArguments(pendingSelectionPath());
         }
-        if (relaunchElevated()) {
+        if (relaunchElevated(arguments)) {
             closeRequested = true;  // the frame loop fades this instance out
         }
         // Declined or failed: this instance carries on unchanged, and the pending file waits for the next
@@ -88,10 +91,25 @@ void App::startJob(std::vector<int> indices, bool revert) {
 void runJob(App& app) {
     // Built apart from the App and published in one step below.
     RestorePointStatus status = RestorePointStatus::Unavailable;
-    std::vector<JobResult> results = app.jobRevert ? revertBatch(app.catalog, app.jobIndices, status)
-                                                   : applyBatch(app.catalog, app.jobIndices, status);
-    app.restorePointStatus = status;
-    app.jobResults = std::move(results);
+    try {
+        std::vector<JobResult> results = app.jobRevert ? revertBatch(app.catalog, app.jobIndices, status)
+                                                       : applyBatch(app.catalog, app.jobIndices, status);
+        app.restorePointStatus = status;
+        app.jobResults = std::move(results);
+    } catch (...) {
+        // Nothing may leave the worker, or the process ends. Each tweak has already caught its own failure,
+        // so what lands here failed around them: the overlay is told that none finished.
+        app.restorePointStatus = status;
+        app.jobResults.clear();
+        try {
+            for (const int index : app.jobIndices) {
+                if (inCatalog(app.catalog, index)) {
+                    app.jobResults.push_back(JobResult{index, false, kTweakInterrupted});
+                }
+            }
+        } catch (...) {
+        }
+    }
     // The last write: the UI thread reads the two fields above only after it has seen this.
     app.jobRunning.exchange(false);
 }

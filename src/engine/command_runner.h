@@ -21,7 +21,8 @@ struct ProcessOptions {
     std::chrono::milliseconds timeLimit = kNoTimeLimit;
 };
 
-// Runs `"program" arguments` hidden. With output, stdout and stderr are appended as raw bytes. Returns the
+// Runs `"program" arguments` hidden, in the system directory as its current directory and with
+// NoDefaultCurrentDirectoryInExePath in its environment, so no tool planted where we were started runs. With output, stdout and stderr are appended as raw bytes. Returns the
 // exit code (0 once started when wait is false), or -1 when the pipe or process could not be created or the
 // time limit ended it; timedOut, when given, says which.
 int runProcess(const std::wstring& program, const std::wstring& arguments, std::string* output, bool wait,

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <string_view>
 #include <vector>
 
 #include "engine/command_runner.h"
@@ -119,6 +121,34 @@ void endProcessTree(HANDLE job, HANDLE process) {
     WaitForSingleObject(process, 5000);
 }
 
+// The environment a child gets: ours, with NoDefaultCurrentDirectoryInExePath set, so that cmd.exe never
+// looks for a bare command name ("reg", "sc", ...) in its current directory before PATH. A double-NUL
+// terminated UTF-16 block; empty when our own block cannot be read (the child then inherits it as it is).
+std::vector<wchar_t> childEnvironment() {
+    static constexpr std::wstring_view kSafeSearch = L"NoDefaultCurrentDirectoryInExePath=1";
+    wchar_t* own = GetEnvironmentStringsW();
+    if (own == nullptr) {
+        return {};
+    }
+    std::vector<wchar_t> block;
+    for (const wchar_t* entry = own; *entry != L'\0'; entry += wcslen(entry) + 1) {
+        const std::wstring_view text(entry);
+        const std::wstring_view name = kSafeSearch.substr(0, kSafeSearch.find(L'=') + 1);
+        const bool sameName =
+            text.size() >= name.size() && CompareStringOrdinal(text.data(), static_cast<int>(name.size()), name.data(),
+                                                               static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+        if (!sameName) {
+            block.insert(block.end(), text.begin(), text.end());
+            block.push_back(L'\0');
+        }
+    }
+    FreeEnvironmentStringsW(own);
+    block.insert(block.end(), kSafeSearch.begin(), kSafeSearch.end());
+    block.push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
 }  // namespace
 
 int runProcess(const std::wstring& program, const std::wstring& arguments, std::string* output, bool wait,
@@ -166,9 +196,18 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
     const DWORD creationFlags = CREATE_NO_WINDOW | (limited ? CREATE_SUSPENDED : 0);
     const wchar_t* applicationName = options.applicationPath.empty() ? nullptr : options.applicationPath.c_str();
 
+    // A child starts in the system directory, never in ours: cmd.exe runs a reg.bat or sc.cmd from its current
+    // directory before the real tool, and a program started from a downloads folder must not hand that folder
+    // to the shells it runs, least of all as administrator.
+    const std::wstring directory = systemDirectory();
+    std::vector<wchar_t> environment = childEnvironment();
+    const DWORD environmentFlag = environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT;
+
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, output != nullptr,
-                                        creationFlags, nullptr, nullptr, &startup, &info);
+    const BOOL started =
+        CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, output != nullptr,
+                       creationFlags | environmentFlag, environment.empty() ? nullptr : environment.data(),
+                       directory.empty() ? nullptr : directory.c_str(), &startup, &info);
     // The child holds its own copy now; ours must go, or the pipe could never break.
     writeEnd.reset();
     if (!started) {
@@ -210,9 +249,10 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
         return 0;
     }
 
+    // An exit code that cannot be read is no proof of success.
     DWORD exitCode = 0;
     if (!GetExitCodeProcess(process.get(), &exitCode)) {
-        exitCode = 0;
+        return -1;
     }
     return static_cast<int>(exitCode);
 }

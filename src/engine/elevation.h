@@ -7,9 +7,10 @@
 // The process token says elevated. A token that cannot be opened or queried counts as not elevated.
 bool isProcessElevated();
 
-// Starts this executable again with the "runas" verb, no arguments, without waiting for it. True when the
-// shell started the copy; false when the user declined the prompt or the start failed.
-bool relaunchElevated();
+// Starts this executable again with the "runas" verb and the given arguments, in the executable's own
+// folder, without waiting for it. True when the shell started the copy; false when the user declined the
+// prompt or the start failed.
+bool relaunchElevated(const std::wstring& arguments = {});
 
 // The full path of the running executable, however long the folder it lives in; empty when unavailable.
 std::wstring executablePath();

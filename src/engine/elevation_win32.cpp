@@ -44,19 +44,21 @@ std::wstring executablePath() {
     }
 }
 
-bool relaunchElevated() {
+bool relaunchElevated(const std::wstring& arguments) {
     const std::wstring path = executablePath();
     if (path.empty()) {
         return false;
     }
+    // The copy starts in the program's own folder, not in whatever folder this instance was started from.
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOASYNC;
     info.hwnd = nullptr;
     info.lpVerb = L"runas";
     info.lpFile = path.c_str();
-    info.lpParameters = nullptr;
-    info.lpDirectory = nullptr;
+    info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
+    info.lpDirectory = folder.c_str();
     info.nShow = SW_SHOWNORMAL;
     return ShellExecuteExW(&info) != FALSE;
 }

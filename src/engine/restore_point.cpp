@@ -5,10 +5,10 @@
 
 namespace {
 
-// The stored time, or 0 when there is none: a missing file, or one shorter than 8 bytes.
+// The stored time, or 0 when there is none: a missing file, or one that is not 8 bytes long.
 uint64_t storedRestorePointTime() {
     std::string bytes;
-    if (!readFileBytes(lastRestorePointPath(), bytes) || bytes.size() < 8) {
+    if (!readFileBytes(lastRestorePointPath(), bytes, 8) || bytes.size() < 8) {
         return 0;
     }
     uint64_t value = 0;

@@ -14,10 +14,15 @@ std::optional<std::wstring> environmentVariable(const std::wstring& name);
 // CreateDirectoryW without security attributes. False for a folder that already exists, too.
 bool createFolder(const std::wstring& path);
 
-// Reads the whole file. The program's readers share read, write and delete access, so the writer can still
-// append to the history log, and replace it when it trims, while a reader has it open. On failure `out` is
-// left empty.
-bool readFileBytes(const std::wstring& path, std::string& out);
+// Reads the whole file, which may hold at most maxBytes: a longer one is damaged for its reader, and reading
+// it whole could mean one allocation of gigabytes. The program's readers share read, write and delete
+// access, so the writer can still append to the history log, and replace it when it trims, while a reader
+// has it open. On failure (no file, a read error, more than maxBytes) `out` is left empty.
+bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes);
+
+// The last maxBytes bytes of the file, or the whole file when it is no longer; `wholeFile` says which. The
+// same sharing as readFileBytes. On failure `out` is left empty.
+bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile);
 
 // Appends at the end of the file, creating it when absent.
 bool appendFileBytes(const std::wstring& path, std::string_view bytes);

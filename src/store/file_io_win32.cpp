@@ -34,6 +34,28 @@ bool writeAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// Reads from the file's position to its end, or fails once it has read more than maxBytes (then `out` holds
+// maxBytes + 1 bytes, which the caller may keep or drop). Reads until the end rather than trusting a size
+// taken up front: a line may be appended meanwhile. On a read error `out` is emptied.
+bool readToEnd(HANDLE file, std::string& out, size_t maxBytes) {
+    char chunk[65536];
+    for (;;) {
+        const size_t room = maxBytes + 1 - out.size();
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, static_cast<DWORD>(std::min<size_t>(room, sizeof chunk)), &got, nullptr)) {
+            out.clear();
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        out.append(chunk, got);
+        if (out.size() > maxBytes) {
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<std::wstring> environmentVariable(const std::wstring& name) {
@@ -55,25 +77,41 @@ bool createFolder(const std::wstring& path) {
     return CreateDirectoryW(path.c_str(), nullptr) != 0;
 }
 
-bool readFileBytes(const std::wstring& path, std::string& out) {
+bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) {
     out.clear();
     UniqueKernelHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
-    if (!file) {
+    if (!file || !readToEnd(file.get(), out, maxBytes)) {
+        out.clear();
         return false;
     }
-    // Read until the end rather than trusting a size taken up front: a line may be appended meanwhile.
-    char chunk[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) {
-            out.clear();
+    return true;
+}
+
+bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile) {
+    out.clear();
+    wholeFile = true;
+    UniqueKernelHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size)) {
+        return false;
+    }
+    if (static_cast<uint64_t>(size.QuadPart) > maxBytes) {
+        LARGE_INTEGER start{};
+        start.QuadPart = size.QuadPart - static_cast<LONGLONG>(maxBytes);
+        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
             return false;
         }
-        if (got == 0) {
-            return true;
-        }
-        out.append(chunk, got);
+        wholeFile = false;
     }
+    // Lines appended since the size was taken are cut off, not counted: the tail stays within its bound.
+    if (readToEnd(file.get(), out, maxBytes)) {
+        return true;
+    }
+    if (out.size() > maxBytes) {
+        out.resize(maxBytes);
+        return true;
+    }
+    return false;
 }
 
 bool appendFileBytes(const std::wstring& path, std::string_view bytes) {

@@ -24,6 +24,19 @@ HistoryEntry parseHistoryLine(std::string_view line) {
     return entry;
 }
 
+// The newest whole lines of the log, within kHistoryReadBytes: a tail that starts inside a line loses that
+// line's remains.
+bool readHistoryTail(const std::wstring& path, std::string& text, bool& wholeFile) {
+    if (!readFileTail(path, text, kHistoryReadBytes, wholeFile)) {
+        return false;
+    }
+    if (!wholeFile) {
+        const size_t lineEnd = text.find('\n');
+        text.erase(0, lineEnd == std::string::npos ? text.size() : lineEnd + 1);
+    }
+    return true;
+}
+
 // Keeps the log bounded: it is read in full every frame while the history page shows. One size query per
 // append; the full read happens only once the size limit is reached.
 void trimHistory(const std::wstring& path) {
@@ -32,16 +45,20 @@ void trimHistory(const std::wstring& path) {
         return;  // includes -1: the size could not be read
     }
     std::string text;
-    if (!readFileBytes(path, text)) {
+    bool wholeFile = true;
+    if (!readHistoryTail(path, text, wholeFile)) {
         return;
     }
     const std::vector<std::string_view> lines = splitDataLines(text);
-    if (lines.size() <= kHistoryKeepLines) {
+    // A log longer than its readable tail is rewritten whatever its line count: what lies before the tail
+    // would otherwise stay on disk for ever.
+    if (lines.size() <= kHistoryKeepLines && wholeFile) {
         return;
     }
+    const size_t first = lines.size() > kHistoryKeepLines ? lines.size() - kHistoryKeepLines : 0;
     std::string kept;
     kept.reserve(text.size());
-    for (size_t i = lines.size() - kHistoryKeepLines; i < lines.size(); ++i) {
+    for (size_t i = first; i < lines.size(); ++i) {
         kept.append(lines[i]);
         kept.push_back('\n');
     }
@@ -91,7 +108,8 @@ std::vector<HistoryEntry> parseHistory(std::string_view text, size_t limit) {
 
 std::vector<HistoryEntry> readHistory(size_t limit) {
     std::string text;
-    if (!readFileBytes(historyLogPath(), text)) {
+    bool wholeFile = true;
+    if (!readHistoryTail(historyLogPath(), text, wholeFile)) {
         return {};
     }
     return parseHistory(text, limit);

@@ -19,6 +19,10 @@ struct HistoryEntry {
 // Once the log reaches this size, the append that got it there keeps only the last kHistoryKeepLines lines.
 inline constexpr long long kHistoryTrimBytes = 300000;
 inline constexpr size_t kHistoryKeepLines = 2000;
+// What is read of the log: its newest bytes, room for the kHistoryKeepLines lines a trim keeps at up to 512
+// bytes each (a line of ours is rarely a third of that). Anything before them is trimmed away by the next
+// append, or a damaged file's, and never shown.
+inline constexpr size_t kHistoryReadBytes = kHistoryKeepLines * 512;
 
 // Appends "timestamp TAB id TAB title TAB action LF" with the local time, then trims the log when it has grown
 // too large. Silent: a log that cannot be opened gets no line.

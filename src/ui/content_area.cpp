@@ -18,8 +18,10 @@ const char* App::pageTitle() const {
 void App::drawContent(float x0, float y0, float width, float height) {
     const float s = dpiScale;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    // The list was rebuilt from the text as it was before this frame's edit, so the title, the hint and
-    // the choice between search and page follow that same text; an edit shows from the next frame.
+    // The page is this frame's (a navigation click came before), the text as it was before this frame's
+    // edit: the title, the hint, the list and the choice between search and page all follow them, and an
+    // edit in the field shows from the next frame.
+    refreshVisibleList();
     const bool searching = searchText[0] != '\0';
 
     drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(x0 + 30.0f * s, y0 + 22.0f * s), palette::primaryText,

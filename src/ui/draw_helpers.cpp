@@ -45,6 +45,13 @@ bool drawButton(ImDrawList* drawList, const char* id, ImVec2 topLeft, ImVec2 siz
     return clicked;
 }
 
+void reserveBlock(ImVec2 topLeft, ImVec2 size) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
+    ImGui::SetCursorScreenPos(topLeft);
+    ImGui::Dummy(size);
+    ImGui::PopStyleVar();
+}
+
 bool drawTextButton(const char* id, ImVec2 topLeft, const char* label, ImU32 colour, ImU32 hoverColour, ImFont* font) {
     ImGui::PushFont(font);
     const ImVec2 labelSize = ImGui::CalcTextSize(label);

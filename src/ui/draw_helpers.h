@@ -16,6 +16,10 @@ void drawPanel(ImDrawList* drawList, ImVec2 topLeft, ImVec2 size, ImU32 fill, Im
 bool drawButton(ImDrawList* drawList, const char* id, ImVec2 topLeft, ImVec2 size, const char* label, ImU32 fill,
                 ImU32 labelColour, ImU32 border, ImFont* font);
 
+// Takes up exactly `size` at `topLeft` in the current window's layout and leaves the cursor right below it,
+// without the style's item spacing, so that blocks laid out one after another (cards, rows) touch.
+void reserveBlock(ImVec2 topLeft, ImVec2 size);
+
 // A text link. Returns true when clicked this frame.
 bool drawTextButton(const char* id, ImVec2 topLeft, const char* label, ImU32 colour, ImU32 hoverColour, ImFont* font);
 

@@ -41,8 +41,8 @@ void App::drawResultsOverlay(float width, float height) {
     if (jobRunning.load()) {
         drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 30.0f * s),
                           palette::primaryText, jobRevert ? "Reverting" : "Applying");
-        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 70.0f * s),
-                          palette::secondaryText, "Working. A restore point may take a moment.");
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 70.0f * s), palette::secondaryText,
+                          "Working. A restore point may take a moment.");
         drawSpinner(drawList, ImVec2(px + pw * 0.5f, py + 0.56f * ph), 26.0f * s, 3.4f * s, palette::accent);
         endOverlay();
         return;
@@ -53,8 +53,8 @@ void App::drawResultsOverlay(float width, float height) {
         static_cast<int>(std::count_if(jobResults.begin(), jobResults.end(), [](const JobResult& r) { return r.ok; }));
     char title[64];
     std::snprintf(title, sizeof(title), "%s  %d of %d", jobRevert ? "Reverted" : "Applied", succeeded, total);
-    drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s),
-                      palette::primaryText, title);
+    drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s), palette::primaryText,
+                      title);
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
                       restorePointLine(restorePointStatus));
 
@@ -84,8 +84,7 @@ void App::drawResultsOverlay(float width, float height) {
             listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::danger, message.data(),
                               message.data() + shown);
         }
-        ImGui::SetCursorScreenPos(p);
-        ImGui::Dummy(ImVec2(v, 52.0f * s));
+        reserveBlock(p, ImVec2(v, 52.0f * s));
     }
     ImGui::EndChild();
 

@@ -24,8 +24,8 @@ void App::drawReviewOverlay(float width, float height) {
     const float ph = panel.size.y;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
-    drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s),
-                      palette::primaryText, "Review changes");
+    drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s), palette::primaryText,
+                      "Review changes");
     char subtitle[40];
     std::snprintf(subtitle, sizeof(subtitle), "%d change%s", static_cast<int>(list.size()),
                   list.size() == 1 ? "" : "s");
@@ -50,8 +50,7 @@ void App::drawReviewOverlay(float width, float height) {
                           catalog.tweaks[static_cast<size_t>(index)].title.c_str());
         listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, p.y + 29.0f * s),
                           palette::secondaryText, change.c_str(), nullptr, wrap);
-        ImGui::SetCursorScreenPos(p);
-        ImGui::Dummy(ImVec2(n, th + 46.0f * s + 8.0f * s));
+        reserveBlock(p, ImVec2(n, th + 46.0f * s + 8.0f * s));
         ImGui::PopID();
     }
     ImGui::EndChild();

@@ -13,10 +13,14 @@ namespace {
 
 constexpr const char* kEmptyList = "Nothing here. Try the search, or another section.";
 
-float frameDelta() { return std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f); }
+float frameDelta() {
+    return std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f);
+}
 
 // Eases towards the target with the given per-second rate, as the cards' own animations do.
-void chase(float& value, float target, float rate, float dt) { value += (target - value) * (1.0f - std::exp(-rate * dt)); }
+void chase(float& value, float target, float rate, float dt) {
+    value += (target - value) * (1.0f - std::exp(-rate * dt));
+}
 
 ImVec2 textSize(ImFont* font, const char* text, float wrapWidth = 0.0f) {
     return font->CalcTextSizeA(font->FontSize, FLT_MAX, wrapWidth, text);
@@ -71,9 +75,9 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
         return;
     }
     ImGui::SetCursorScreenPos(ImVec2(x, y));
-    ImGui::BeginChild("##list", ImVec2(width, height), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_NoBackground);
+    ImGui::BeginChild(
+        "##list", ImVec2(width, height), ImGuiChildFlags_None,
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
     const float u = ImGui::GetContentRegionAvail().x;
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
         pageScroll.target -= ImGui::GetIO().MouseWheel * 100.0f * s;
@@ -92,8 +96,7 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
         ImGui::PushID(index);
         const ImVec2 topLeft = ImGui::GetCursorScreenPos();
         const float h = drawTweakCard(index, topLeft, u);
-        ImGui::SetCursorScreenPos(topLeft);
-        ImGui::Dummy(ImVec2(u, h));
+        reserveBlock(topLeft, ImVec2(u, h));
         ImGui::PopID();
     }
 
@@ -155,8 +158,8 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
                                 palette::withAlpha(palette::hoverFill, static_cast<unsigned>(alpha)));
     }
     const bool isStaged = !applied && staged[at];
-    drawList->AddLine(ImVec2(x, y), ImVec2(x + u, y), isStaged ? palette::withAlpha(palette::accent, 153) : palette::line,
-                      1.0f);
+    drawList->AddLine(ImVec2(x, y), ImVec2(x + u, y),
+                      isStaged ? palette::withAlpha(palette::accent, 153) : palette::line, 1.0f);
 
     if (applied) {
         drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + 16.0f * s), ImVec2(x + 4.5f * s, y + h - 16.0f * s),

@@ -28,12 +28,16 @@ TEST(DotCursor, SizeAndHotSpotFollowTheScaleWithA16PixelMinimum) {
         int hotSpot;
     };
     for (const Case& c : {Case{1.0f, 28, 14}, Case{0.5f, 16, 8}, Case{0.25f, 16, 8}, Case{1.5f, 42, 21},
-                          Case{1.25f, 35, 18}, Case{2.0f, 56, 28}}) {
+                          Case{1.25f, 35, 17}, Case{2.0f, 56, 28}}) {
         SCOPED_TRACE(c.scale);
         const DotCursorImage image = dotCursorImage(c.scale);
         EXPECT_EQ(image.size, c.size);
         EXPECT_EQ(image.hotSpot, c.hotSpot);
         EXPECT_EQ(image.pixels.size(), static_cast<size_t>(c.size * c.size));
+        // The hot spot is the pixel that holds the dot's centre, at odd sizes too.
+        const float centre = static_cast<float>(c.size) / 2.0f;
+        EXPECT_LE(static_cast<float>(image.hotSpot), centre);
+        EXPECT_LT(centre, static_cast<float>(image.hotSpot + 1));
     }
 }
 

@@ -6,7 +6,10 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "fakes/fake_elevation.h"
 #include "fakes/fake_system.h"
+#include "store/data_folder.h"
+#include "store/pending_selection.h"
 #include "store/scoped_data_folder.h"
 
 TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheFile) {
@@ -41,4 +44,29 @@ TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheF
     EXPECT_EQ(next.stagedCount(), 0);
 
     EXPECT_TRUE(tailored.writeRegistryData(tailored.defaultData));
+}
+
+// A standard user who elevates with an administrator's password gets an instance running as that
+// administrator, with a data folder of its own: the hand-off reaches it through the command line.
+TEST(PendingStartUp, AnElevatedInstanceWithAnotherDataFolderStagesTheFileNamedOnItsCommandLine) {
+    fake::resetSystem();
+    fake::resetElevation();
+    fake::setRelaunchAccepted(true);
+    ScopedDataFolder user;
+    App standard;
+    standard.initialize();
+    const int llmnr = standard.catalog.indexOf("disable_llmnr");  // machine-wide: needs rights
+    standard.startJob({llmnr}, false);
+    ASSERT_EQ(fake::relaunchCount(), 1);
+    const std::wstring userFile = pendingSelectionPath();
+    EXPECT_EQ(fake::lastRelaunchArguments(), L"--pending \"" + userFile + L"\"");
+    ASSERT_TRUE(user.exists("pending.txt"));
+
+    ScopedDataFolder administrator;  // the elevated instance's own LOCALAPPDATA
+    App elevated;
+    elevated.pendingSelectionFile = pendingSelectionFileFrom({L"--pending", userFile});
+    elevated.initialize();
+    EXPECT_EQ(elevated.stagedIndices(), std::vector<int>{llmnr});
+    EXPECT_FALSE(user.exists("pending.txt")) << "consumed where it was read";
+    fake::resetElevation();
 }

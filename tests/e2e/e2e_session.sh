@@ -25,3 +25,15 @@ check() {  # check DESCRIPTION COMMAND...
   shift
   if "$@"; then echo "ok: $what"; else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
 }
+
+# eventually SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds; fails when SECONDS pass first.
+# What a user sees comes a few frames after the input, later on a busy machine: wait for it, not for a time.
+eventually() {
+  local until=$((SECONDS + $1))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "$SECONDS" -ge "$until" ] && return 1
+    sleep 0.2
+  done
+}

@@ -58,21 +58,37 @@ wait_until_typed() {
   done
 }
 # Layout at 96 DPI: cards from y 152, 92 px each, 30 px in; the list is 1500 px wide.
-card_row0() { click 630 182; }
+# A card is clicked once it shows the hover (a click in the frame the pointer arrives would go to nothing),
+# and the click has landed when its check box fills with the accent.
+card_shot="$shots/journey_card.png"
+card_row0_hovered() { screenshot "$card_shot"; [ "$(pixel "$card_shot" $((x0 + 1300)) $((y0 + 200)))" != "0 0 0" ]; }
+card_row0_checked() { screenshot "$card_shot"; [ "$(count_near "$card_shot" $((x0 + 45)) $((y0 + 170)) 30 25 70 85 255 40)" -gt 20 ]; }
+card_row0() {
+  xdotool mousemove $((x0 + 630)) $((y0 + 182))
+  eventually 20 card_row0_hovered || true
+  xdotool click 1
+  eventually 20 card_row0_checked || true
+}
 
 search_for "menu_show_delay"
 card_row0
 search_for "feedback_notifications"
 card_row0
 shot="$shots/journey_staged.png"
-screenshot "$shot"
-check "selection bar up with its Review button (accent)" \
+review_button_up() {  # the selection bar slides in over a few frames
+  screenshot "$shot"
   [ "$(count_near "$shot" $((x0 + 1360)) $((y0 + 895)) 150 30 70 85 255 30)" -gt 1000 ]
+}
+check "selection bar up with its Review button (accent)" eventually 20 review_button_up
 
 # Review, then Apply (Wine's user is an administrator, so the button reads "Apply").
-click 1437 917 0.6
+click 1437 917 0.3
 shot="$shots/journey_review.png"
-screenshot "$shot"
+review_panel_up() {
+  screenshot "$shot"
+  [ "$(pixel "$shot" $((x0 + 700)) $((y0 + 250)))" = "8 8 9" ]
+}
+eventually 20 review_panel_up || true
 check "review overlay dims the page" [ "$(pixel "$shot" $((x0 + 100)) $((y0 + 500)))" = "0 0 0" ]
 check "review panel drawn" [ "$(pixel "$shot" $((x0 + 700)) $((y0 + 250)))" = "8 8 9" ]
 check "two change boxes listed" [ "$(count_near "$shot" $((x0 + 460)) $((y0 + 290)) 4 300 42 42 42 0)" -ge 4 ]
@@ -106,7 +122,11 @@ check "one apply line for feedback_notifications" [ "$(log_lines feedback_notifi
 click 1022 741 0.8
 search_for "menu_show_delay"
 shot="$shots/journey_applied.png"
-screenshot "$shot"
+on_shown() {
+  screenshot "$shot"
+  [ "$(count_near "$shot" $((x0 + 1470)) $((y0 + 170)) 40 24 70 85 255 40)" -gt 15 ]
+}
+eventually 20 on_shown || true
 # An applied card: the full accent bar at its left, "ON" in the accent at the right, and no check box.
 check "applied card shows ON in the accent" \
   [ "$(count_near "$shot" $((x0 + 1470)) $((y0 + 170)) 40 24 70 85 255 40)" -gt 15 ]
@@ -122,11 +142,14 @@ for _ in $(seq 1 60); do
   sleep 0.5
 done
 check "MenuShowDelay back to 400 ($(reg_value "$menu_key" MenuShowDelay))" [ "$(reg_value "$menu_key" MenuShowDelay)" = 400 ]
-sleep 1
-check "one revert line for menu_show_delay" [ "$(log_lines menu_show_delay revert)" -eq 1 ]
+revert_logged() { [ "$(log_lines menu_show_delay revert)" -eq 1 ]; }
+check "one revert line for menu_show_delay" eventually 20 revert_logged
 shot="$shots/journey_reverted.png"
-screenshot "$shot"
-check "the revert's results overlay is up" [ "$(pixel "$shot" $((x0 + 100)) $((y0 + 500)))" = "0 0 0" ]
+results_dim_page() {
+  screenshot "$shot"
+  [ "$(pixel "$shot" $((x0 + 100)) $((y0 + 500)))" = "0 0 0" ]
+}
+check "the revert's results overlay is up" eventually 20 results_dim_page
 echo "batch and revert took $(($(date +%s) - apply_at)) s; screenshots in $shots"
 
 kill "$app_pid" 2>/dev/null || true

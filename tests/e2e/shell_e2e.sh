@@ -30,6 +30,13 @@ for _ in $(seq 1 40); do
 done
 check "opacity 255 after the fade-in (got ${alpha:-none})" [ "${alpha:-}" = 255 ]
 
+# The Win32 backend is built without gamepad support, so no XInput DLL is ever loaded: Wine's XInput runs a
+# thread of its own that crashed the process when the backend unloaded the DLL at exit.
+modules=$(wine "$probe" --modules 2>/dev/null | tr -d '\r')
+check "the process's modules can be listed (d3d11.dll among them)" grep -qx 'd3d11.dll' <<<"$modules"
+no_xinput_loaded() { ! grep -q '^xinput' <<<"$modules"; }
+check "no XInput module loaded ($(grep '^xinput' <<<"$modules" | tr '\n' ' '))" no_xinput_loaded
+
 sleep 0.5
 first="$shots/shell_e2e_start.png"
 screenshot "$first"
@@ -69,10 +76,14 @@ check "footer text is two words, the version after a wide gap (found ${#footer[@
 # A click on "Privacy" switches the page: the title changes and the underline moves.
 title_before=$(convert "$first" -crop 300x40+$((x0 + 25))+$((y0 + 104)) +repage -depth 8 rgb:- | md5sum)
 xdotool mousemove $((x0 + (priv_from + priv_to) / 2)) $((y0 + 67)) click 1
-sleep 1.2
 second="$shots/shell_e2e_privacy.png"
-screenshot "$second"
-title_after=$(convert "$second" -crop 300x40+$((x0 + 25))+$((y0 + 104)) +repage -depth 8 rgb:- | md5sum)
+privacy_title_shown() {  # the page's fade-in is over when the title stops changing
+  local before=${title_after:-}
+  screenshot "$second"
+  title_after=$(convert "$second" -crop 300x40+$((x0 + 25))+$((y0 + 104)) +repage -depth 8 rgb:- | md5sum)
+  [ "$title_before" != "$title_after" ] && [ "$before" = "$title_after" ]
+}
+eventually 20 privacy_title_shown || true
 check "page title changed after the click on Privacy" [ "$title_before" != "$title_after" ]
 mapfile -t title_words < <(bright_columns "$second" $((x0 + 25)) $((y0 + 108)) 300 30)
 read -r t_from t_to <<<"${title_words[0]:-0 0}"
@@ -85,10 +96,12 @@ check "Dashboard no longer underlined" \
 
 # A click on the close button: 250 ms of fade, then the process ends with exit code 0.
 xdotool mousemove $((x0 + 1560 - 25)) $((y0 + 24))
-sleep 0.3
 hover="$shots/shell_e2e_close_hover.png"
-screenshot "$hover"
-check "close button turns red under the mouse" [ "$(count_near "$hover" $((x0 + 1516)) $((y0 + 12)) 38 24 207 18 18 10)" -gt 300 ]
+close_is_red() {
+  screenshot "$hover"
+  [ "$(count_near "$hover" $((x0 + 1516)) $((y0 + 12)) 38 24 207 18 18 10)" -gt 300 ]
+}
+check "close button turns red under the mouse" eventually 20 close_is_red
 clicked_at=$(date +%s%N)
 xdotool click 1
 status=0

@@ -6,8 +6,13 @@
 //     cannot be read), or "missing" with exit code 1;
 //   qel_window_probe.exe --resources PROGRAM.exe
 //     loads the program's icon resource 1 at 16 and 32 pixels and reads its manifest, and prints
-//     "icon16 0|1 icon32 0|1 asInvoker 0|1".
+//     "icon16 0|1 icon32 0|1 asInvoker 0|1";
+//   qel_window_probe.exe --modules
+//     finds the window and prints the file name of every module loaded in the process that owns it, one
+//     per line in lower case, or "missing" with exit code 1.
 #include <windows.h>
+// after windows.h, which it needs
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,8 +20,12 @@
 
 namespace {
 
+HWND findProgramWindow() {
+    return FindWindowW(L"QelRuzideruzWndClass", L"Qel Free Ruzideruz");
+}
+
 int probeWindow() {
-    HWND window = FindWindowW(L"QelRuzideruzWndClass", L"Qel Free Ruzideruz");
+    HWND window = findProgramWindow();
     if (window == nullptr) {
         std::printf("missing\n");
         return 1;
@@ -66,9 +75,36 @@ int probeResources(const char* program) {
     return 0;
 }
 
+int probeModules() {
+    HWND window = findProgramWindow();
+    DWORD processId = 0;
+    if (window == nullptr || GetWindowThreadProcessId(window, &processId) == 0) {
+        std::printf("missing\n");
+        return 1;
+    }
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        std::printf("missing\n");
+        return 1;
+    }
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+        char name[MAX_PATH] = {};
+        WideCharToMultiByte(CP_UTF8, 0, entry.szModule, -1, name, sizeof(name), nullptr, nullptr);
+        CharLowerA(name);
+        std::printf("%s\n", name);
+    }
+    CloseHandle(snapshot);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--modules") == 0) {
+        return probeModules();
+    }
     if (argc == 3 && std::strcmp(argv[1], "--resources") == 0) {
         return probeResources(argv[2]);
     }

@@ -1,5 +1,7 @@
 // Real catalog records applied, detected, reverted and detected again against Wine's registry and service
 // manager, through the real cmd.exe and reg.exe that their command lines name.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/apply.h"
@@ -120,6 +122,43 @@ TEST(ApplyOnWine, MissingServiceAndFailingCommandsReportFailure) {
     EXPECT_FALSE(tasks.ok);
     EXPECT_FALSE(tasks.message.empty());
     EXPECT_EQ(detectState(record("telemetry_scheduled_tasks")), TweakState::Unknown);
+}
+
+// A reg.bat and a reg.cmd in the current directory, as a download folder might hold them, are never what runs:
+// the children start in the system directory and with the current directory out of cmd.exe's search.
+TEST(ApplyOnWine, ToolsPlantedInTheCurrentDirectoryNeverRun) {
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder = std::wstring(temp) + L"qel-planted-tools";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring marker = folder + L"\\ran.txt";
+    DeleteFileW(marker.c_str());
+    for (const wchar_t* name : {L"reg.bat", L"reg.cmd"}) {
+        const std::string script = "@echo planted>\"" + std::string(marker.begin(), marker.end()) + "\"\r\n";
+        HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+
+    const Tweak& t = record("menu_show_delay");
+    ASSERT_TRUE(t.writeRegistryData(t.defaultData));
+    const ActionResult applied = applyTweak(t);
+    const TweakState afterApply = detectState(t);
+    const ActionResult reverted = revertTweak(t);
+    const TweakState afterRevert = detectState(t);
+    SetCurrentDirectoryW(previous);
+
+    EXPECT_TRUE(applied.ok) << applied.message;
+    EXPECT_EQ(afterApply, TweakState::Applied);
+    EXPECT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(afterRevert, TweakState::NotApplied);
+    EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES) << "a planted reg script ran";
 }
 
 }  // namespace

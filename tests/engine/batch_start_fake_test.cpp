@@ -380,3 +380,35 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
     EXPECT_EQ(app.catalog.stateOf(static_cast<size_t>(app.catalog.indexOf("tailored_experiences"))),
               TweakState::NotApplied);
 }
+
+// The flag is the worker's last write. Watched without a pause, as a busy frame loop might, the results and
+// the restore-point status must be there the moment it falls, batch after batch.
+TEST_F(Jobs, ResultsAreInPlaceTheMomentTheFlagFalls) {
+    fake::setRestorePointReply({true, true, 0});
+    const int tailored = index("tailored_experiences");
+    for (int batch = 0; batch < 300; ++batch) {
+        SCOPED_TRACE(batch);
+        app.restorePointStatus = RestorePointStatus::Unavailable;
+        app.startJob({tailored}, batch % 2 == 1);
+        while (app.jobRunning.load()) {
+        }
+        ASSERT_EQ(app.jobResults.size(), 1u);
+        ASSERT_EQ(app.jobResults[0].index, tailored);
+        ASSERT_NE(app.restorePointStatus, RestorePointStatus::Unavailable);
+    }
+}
+
+// Damaged data files of gigabytes around a batch: the worker reads none of them whole, so the batch runs,
+// logs and ends as usual.
+TEST_F(Jobs, ABatchRunsOverHugeDamagedDataFiles) {
+    data.writeSparse("lastrp.dat", 5ull << 30);
+    data.writeSparse("history.log", 5ull << 30, "\n");
+    const int tailored = index("tailored_experiences");
+    app.startJob({tailored}, false);
+    ASSERT_TRUE(waitForJobEnd(app));
+    ASSERT_EQ(app.jobResults.size(), 1u);
+    EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
+    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_LT(data.size("history.log"), 1000u) << "the damaged log was trimmed to its readable lines";
+    EXPECT_EQ(data.size("lastrp.dat"), 5ull << 30) << "no point was made, so the damaged file stays as it was";
+}

@@ -2,6 +2,7 @@
 // of our own whose command line says what to print, how to end and whether to leave a grandchild behind.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cwctype>
@@ -32,6 +33,17 @@ std::string childPath() {
         }
     }
     return path;
+}
+
+// ASCII paths and text, for comparing what cmd.exe prints with what the API says.
+std::string narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 
 // "0\n1\n2\n..." cut to the length asked for, as the child's pattern step writes it.
@@ -213,6 +225,16 @@ TEST_F(CommandRunner, ATimeLimitEndsTheChildAndEverythingItStarted) {
     EXPECT_LT(Clock::now() - start, kPrompt);
     EXPECT_FALSE(shell.ok);
     EXPECT_EQ(shell.message, "Command timed out.");
+}
+
+TEST_F(CommandRunner, ChildrenStartInTheSystemDirectoryWithoutTheCurrentDirectoryInTheirSearch) {
+    const ActionResult r = runShellCommand("cd & set NoDefaultCurrentDirectoryInExePath");
+    ASSERT_TRUE(r.ok) << r.message;
+    const std::string expected = narrow(systemDirectory());
+    ASSERT_FALSE(expected.empty());
+    const std::string firstLine = r.message.substr(0, r.message.find_first_of("\r\n"));
+    EXPECT_EQ(lower(firstLine), lower(expected));
+    EXPECT_NE(r.message.find("NoDefaultCurrentDirectoryInExePath=1"), std::string::npos) << r.message;
 }
 
 }  // namespace

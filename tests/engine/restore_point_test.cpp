@@ -54,6 +54,7 @@ TEST(RestorePointThrottle, AsksSystemRestoreOnlyWhenNoPointOfOursIsUnderADayOld)
         {"in the future (clock moved back)", timestampBytes(kNow + kHour), true},
         {"zero", timestampBytes(0), true},
         {"seven bytes", timestampBytes(kNow - kHour).substr(0, 7), true},
+        {"nine bytes (damaged)", timestampBytes(kNow - kHour) + "x", true},
         {"empty", std::string(), true},
     };
     for (const Case& c : cases) {
@@ -84,6 +85,17 @@ TEST(RestorePointThrottle, TwoBatchesWithinADayMakeOnePointAndTheNextDayMakesAno
     ASSERT_EQ(sr.requests.size(), 2u);
     EXPECT_EQ(sr.requests[1], L"Qel Free Ruzideruz - before reverting tweaks");
     EXPECT_EQ(data.read("lastrp.dat"), timestampBytes(kNow + 24 * kHour));
+}
+
+// A damaged timestamp file of gigabytes is not read whole: it counts as no point, and the new point's time
+// replaces it.
+TEST(RestorePointThrottle, AHugeTimestampFileAsksAgainAndIsReplaced) {
+    ScopedDataFolder data;
+    data.writeSparse("lastrp.dat", 5ull << 30, timestampBytes(kNow - kHour));
+    ScriptedSystem sr;
+    EXPECT_EQ(sr.create(), RestorePointStatus::Set);
+    EXPECT_EQ(sr.requests.size(), 1u);
+    EXPECT_EQ(data.read("lastrp.dat"), timestampBytes(kNow));
 }
 
 TEST(RestorePointStatusOf, RefusalsBecomeStatusesAndNeverTouchTheTimestamp) {

@@ -11,6 +11,7 @@ namespace {
 std::atomic<bool> elevated{false};
 std::atomic<bool> relaunchAccepted{false};
 std::atomic<int> relaunches{0};
+std::wstring lastArguments;  // written by the UI thread only
 
 }  // namespace
 
@@ -20,6 +21,7 @@ void resetElevation() {
     elevated = false;
     relaunchAccepted = false;
     relaunches = 0;
+    lastArguments.clear();
 }
 void setProcessElevated(bool value) {
     elevated = value;
@@ -30,6 +32,9 @@ void setRelaunchAccepted(bool accepted) {
 int relaunchCount() {
     return relaunches;
 }
+std::wstring lastRelaunchArguments() {
+    return lastArguments;
+}
 
 }  // namespace fake
 
@@ -37,8 +42,9 @@ bool isProcessElevated() {
     return elevated;
 }
 
-bool relaunchElevated() {
+bool relaunchElevated(const std::wstring& arguments) {
     ++relaunches;
+    lastArguments = arguments;
     return relaunchAccepted;
 }
 

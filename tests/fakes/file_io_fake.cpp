@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,29 @@ bool isRegularFile(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// As the Windows reader: to the end, or false once more than maxBytes were read; emptied on a read error.
+bool readToEnd(int fd, std::string& out, size_t maxBytes) {
+    char chunk[65536];
+    for (;;) {
+        const size_t room = maxBytes + 1 - out.size();
+        const ssize_t got = ::read(fd, chunk, std::min(room, sizeof chunk));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            out.clear();
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        out.append(chunk, static_cast<size_t>(got));
+        if (out.size() > maxBytes) {
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<std::wstring> environmentVariable(const std::wstring& name) {
@@ -74,27 +98,41 @@ bool createFolder(const std::wstring& path) {
     return ::mkdir(hostPath(path).c_str(), 0755) == 0;
 }
 
-bool readFileBytes(const std::wstring& path, std::string& out) {
+bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) {
     out.clear();
     Fd fd(::open(hostPath(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd || !isRegularFile(fd.get())) {
         return false;  // as CreateFileW refuses a folder
     }
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            out.clear();
+    if (!readToEnd(fd.get(), out, maxBytes)) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile) {
+    out.clear();
+    wholeFile = true;
+    Fd fd(::open(hostPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        if (::lseek(fd.get(), st.st_size - static_cast<off_t>(maxBytes), SEEK_SET) < 0) {
             return false;
         }
-        if (got == 0) {
-            return true;
-        }
-        out.append(chunk, static_cast<size_t>(got));
+        wholeFile = false;
     }
+    if (readToEnd(fd.get(), out, maxBytes)) {
+        return true;
+    }
+    if (out.size() > maxBytes) {
+        out.resize(maxBytes);
+        return true;
+    }
+    return false;
 }
 
 bool appendFileBytes(const std::wstring& path, std::string_view bytes) {

@@ -26,3 +26,26 @@ TEST(PendingSelection, RoundTripsWhatWasWritten) {
     EXPECT_EQ(takePendingSelection(), ids);
     EXPECT_FALSE(data.exists("pending.txt"));
 }
+
+TEST(PendingSelection, TheCommandLineNamesOnlyAPendingFile) {
+    const std::wstring file = L"C:\\Users\\Standard User\\AppData\\Local\\QelRuzideruz\\pending.txt";
+    EXPECT_EQ(pendingHandoffArguments(file), L"--pending \"" + file + L"\"");
+    const struct {
+        std::vector<std::wstring> arguments;
+        std::wstring expected;
+    } cases[] = {
+        {{L"--pending", file}, file},
+        {{L"--pending", L"D:\\data\\PENDING.TXT"}, L"D:\\data\\PENDING.TXT"},
+        {{}, L""},
+        {{L"--pending"}, L""},
+        {{L"--pending", L"C:\\Windows\\win.ini"}, L""},
+        {{L"--pending", L"C:\\data\\pending.txt.bak"}, L""},
+        {{L"--pending", L"C:\\data\\not-pending.txt"}, L""},
+        {{L"--other", file}, L""},
+        {{L"--pending", file, L"extra"}, L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pendingSelectionFileFrom(c.arguments), c.expected)
+            << c.arguments.size() << " arguments" << (c.arguments.size() > 1 ? ", second of them checked" : "");
+    }
+}

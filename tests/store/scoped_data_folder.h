@@ -51,6 +51,15 @@ public:
         return text.str();
     }
     bool exists(const char* name) const { return std::filesystem::exists(file(name)); }
+    // A file of `size` bytes that ends in `tail`, the rest a hole: gigabytes that take no disk, to show that no
+    // reader takes a damaged file whole.
+    void writeSparse(const char* name, uintmax_t size, const std::string& tail = {}) const {
+        write(name, "");
+        std::filesystem::resize_file(file(name), size - tail.size());
+        std::ofstream out(file(name), std::ios::binary | std::ios::app);
+        out << tail;
+    }
+    uintmax_t size(const char* name) const { return std::filesystem::file_size(file(name)); }
     // The names in the data folder, sorted: shows stray temporary files.
     std::string listing() const {
         std::vector<std::string> names;

@@ -46,6 +46,22 @@ TEST_F(RootLayout, ClickingAnotherPageSwitchesItResetsBothScrollValuesAndClearsT
     }
 }
 
+// The frame of the click already shows the new page's own list under its title, not the old page's.
+TEST_F(RootLayout, TheFrameOfANavigationClickListsTheNewPage) {
+    ui.click(ui.navItemCentre(static_cast<int>(Page::Privacy)));
+    ui.frames(2);
+    ui.moveMouse(ui.navItemCentre(static_cast<int>(Page::Performance)));
+    ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+    ui.frame();
+    ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+    ui.frame();  // the click lands here: the page switches, then the content area draws
+    ASSERT_EQ(app.page, Page::Performance);
+    ASSERT_FALSE(app.visibleTweaks.empty());
+    for (int index : app.visibleTweaks) {
+        EXPECT_EQ(app.catalog.tweaks[static_cast<size_t>(index)].category, Category::Performance);
+    }
+}
+
 TEST_F(RootLayout, ClickingTheCurrentPageChangesNothingNotEvenTheSearch) {
     // A search that lists every record, so the list is long enough to hold the scroll where it is.
     setSearch(" ");

@@ -2,8 +2,8 @@
 // applied cards reverted, the selection bar, the review overlay and its elevation gate, and the results.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +190,20 @@ TEST_F(Journey, ReviewApplyResultsAndDone) {
     EXPECT_EQ(app.staged[at("error_reporting")], 1);
 }
 
+// Cards follow each other every 92 px with no strip between them: a click just inside the top or the bottom
+// edge of a card deep in the list stages that card and no other.
+TEST_F(Journey, CardsRepeatEveryCardHeightWithNoGap) {
+    for (int r = 0; r < 7; ++r) {
+        SCOPED_TRACE(r);
+        const size_t index = static_cast<size_t>(app.visibleTweaks[static_cast<size_t>(r)]);
+        ui->click(ImVec2(kListX + 600.0f, cardTop(r) + 1.0f));
+        EXPECT_EQ(app.staged[index], 1);
+        EXPECT_EQ(app.stagedCount(), 1);
+        ui->click(ImVec2(kListX + 600.0f, cardTop(r) + kCardHeight - 1.0f));
+        EXPECT_EQ(app.stagedCount(), 0);
+    }
+}
+
 TEST_F(Journey, EscapeClosesTheReview) {
     ui->click(cardBody(0));
     app.overlay = Overlay::Review;
@@ -211,9 +225,31 @@ TEST_F(Journey, WithoutRightsTheBatchIsHandedToAnElevatedInstance) {
     EXPECT_FALSE(app.jobRunning.load());
     EXPECT_NE(app.overlay, Overlay::Results);
     EXPECT_EQ(fake::relaunchCount(), 1);
-    EXPECT_EQ(takePendingSelection(),
-              (std::vector<std::string>{"telemetry_allowtelemetry", "tailored_experiences"}));
+    EXPECT_EQ(takePendingSelection(), (std::vector<std::string>{"telemetry_allowtelemetry", "tailored_experiences"}));
     EXPECT_FALSE(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")) << "nothing was applied here";
+}
+
+// The button names what it will do: "Apply" for an administrator, "Restart as admin & apply" for a standard
+// user, with a machine-wide tweak staged either way. Clicked in the left part of the long label's button,
+// which only the long label makes part of the button.
+TEST_F(Journey, TheReviewButtonSaysRestartOnlyToAStandardUser) {
+    ui->click(cardBody(row("telemetry_allowtelemetry")));  // HKLM: needs rights
+    const ImVec2 longOnly(goButton("Restart as admin & apply").x - 100.0f, goButton("Apply").y);
+    ASSERT_LT(longOnly.x, goButton("Apply").x - 40.0f) << "the point lies outside the short label's button";
+    for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "standard user");
+        app.isAdmin = admin;
+        app.overlay = Overlay::Review;
+        ui->frame();
+        ui->click(longOnly);
+        EXPECT_FALSE(app.jobRunning.load());
+        EXPECT_EQ(fake::relaunchCount(), admin ? 0 : 1);
+        EXPECT_EQ(app.overlay, Overlay::Review) << "nothing started, so the review stays up";
+    }
+    // And the short label's own button applies, for the administrator.
+    app.isAdmin = true;
+    ui->click(goButton("Apply"));
+    EXPECT_EQ(app.overlay, Overlay::Results);
 }
 
 TEST_F(Journey, PerUserTweaksApplyWithoutRights) {
