@@ -105,13 +105,13 @@ TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
     ui.click(boxCentre(kChrome));
     ui.click(boxCentre(kGit));
     EXPECT_EQ(app.installingAppIndex, kGit);
+    winget->installHeld = false;
+    framesUntilSideTaskEnds();
     int installs = 0;
     for (const fake::ProcessCall& call : fake::processCalls()) {
         installs += call.arguments.find(L"winget install") != std::wstring::npos ? 1 : 0;
     }
     EXPECT_EQ(installs, 1);
-    winget->installHeld = false;
-    framesUntilSideTaskEnds();
 }
 
 TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) {
