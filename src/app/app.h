@@ -48,6 +48,9 @@ struct PageScroll {
 };
 
 inline constexpr int kSearchCapacity = 128;
+// The selection bar: its height, and how far below its place it starts when it rises in (96 DPI pixels).
+inline constexpr float kSelectionBarHeight = 58.0f;
+inline constexpr float kSelectionBarRise = 24.0f;
 inline constexpr int kHistoryLength = 160;
 
 class App {

@@ -87,5 +87,25 @@ void App::drawContent(float x0, float y0, float width, float height) {
     }
     ImGui::End();
 
-    drawSelectionBar(pageX, pageWidth, y0 + height - 18.0f * s);
+    // The selection bar is not part of the page: it has a window of its own above the cover, so a page
+    // switch never darkens it. Submitted every frame from the first, it is created right after the cover and
+    // so lies above it; a click brings it to the front, where it stays above the cover too, and an overlay
+    // that appears takes the front for itself. It takes input only while it shows.
+    const float barBottom = y0 + height - 18.0f * s;
+    const bool barShown = selectionBarReveal > 0.01f || stagedCount() > 0;
+    ImGuiWindowFlags barFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBackground |
+                                ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                ImGuiWindowFlags_NoScrollWithMouse;
+    if (!barShown) {
+        barFlags |= ImGuiWindowFlags_NoInputs;
+    }
+    ImGui::SetNextWindowPos(ImVec2(pageX, barBottom - kSelectionBarHeight * s));
+    ImGui::SetNextWindowSize(ImVec2(pageWidth, (kSelectionBarHeight + kSelectionBarRise) * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::Begin("##selectionbar", nullptr, barFlags);
+    ImGui::BeginDisabled(overlay != Overlay::None);
+    drawSelectionBar(pageX, pageWidth, barBottom);
+    ImGui::EndDisabled();
+    ImGui::End();
+    ImGui::PopStyleVar();
 }

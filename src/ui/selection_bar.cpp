@@ -17,8 +17,8 @@ void App::drawSelectionBar(float x, float width, float bottom) {
     const float e = std::clamp(selectionBarReveal, 0.0f, 1.0f);
     const unsigned alpha = static_cast<unsigned>(e * 255.0f);
     const float smooth = e * e * (3.0f - 2.0f * e);
-    const float barHeight = 58.0f * s;
-    const float y = bottom - barHeight + (1.0f - smooth) * 24.0f * s;
+    const float barHeight = kSelectionBarHeight * s;
+    const float y = bottom - barHeight + (1.0f - smooth) * kSelectionBarRise * s;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     drawPanel(drawList, ImVec2(x, y), ImVec2(width, barHeight), palette::withAlpha(palette::inputFill, alpha),

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -60,6 +61,38 @@ TEST_F(RootLayout, TheFrameOfANavigationClickListsTheNewPage) {
     for (int index : app.visibleTweaks) {
         EXPECT_EQ(app.catalog.tweaks[static_cast<size_t>(index)].category, Category::Performance);
     }
+}
+
+// The draw list (in back-to-front order) that holds a vertex of this exact colour inside the area; -1 if none.
+int drawListWith(ImU32 colour, ImVec2 min, ImVec2 max) {
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data != nullptr && l < data->CmdListsCount; ++l) {
+        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+            if (v.col == colour && v.pos.x >= min.x && v.pos.x <= max.x && v.pos.y >= min.y && v.pos.y <= max.y) {
+                return l;
+            }
+        }
+    }
+    return -1;
+}
+
+// The page switch darkens the page, not the selection bar: the bar is drawn after the cover.
+TEST_F(RootLayout, ThePageTransitionLeavesTheSelectionBarAlone) {
+    ui.click(ui.navItemCentre(static_cast<int>(Page::Privacy)));
+    app.staged[static_cast<size_t>(app.visibleTweaks[0])] = 1;
+    ui.frames(60);  // the bar rises all the way
+    ui.click(ui.navItemCentre(static_cast<int>(Page::Performance)));
+    ASSERT_LT(app.pageTransition, 0.9f);
+
+    const float barTop = HeadlessUi::kHeight - 26.0f - 18.0f - kSelectionBarHeight;
+    const int bar = drawListWith(palette::inputFill, ImVec2(30.0f, barTop), ImVec2(1530.0f, barTop + 58.0f));
+    int cover = -1;
+    for (unsigned a = 1; a < 255 && cover < 0; ++a) {  // whatever alpha the frame's ease gave the cover
+        cover = drawListWith(IM_COL32(0, 0, 0, a), ImVec2(0.0f, 140.0f), ImVec2(HeadlessUi::kWidth, 160.0f));
+    }
+    ASSERT_GE(bar, 0) << "the bar is drawn";
+    ASSERT_GE(cover, 0) << "the cover is drawn";
+    EXPECT_GT(bar, cover) << "the bar lies above the cover";
 }
 
 TEST_F(RootLayout, ClickingTheCurrentPageChangesNothingNotEvenTheSearch) {
