@@ -1,6 +1,7 @@
 // CPU time of one frame of the interface: the housekeeping and drawing of App::drawFrame plus
-// ImGui::Render, for the root layout with an empty page and with text in the search box, the card lists,
-// the results overlay, the presets page and the history page. At 60 Hz a frame
+// ImGui::Render, for the root layout with each page, with text in the search box, the results overlay,
+// the presets page with 100 presets and the history page with a full log; and the CPU and memory
+// sampler's cost per sample on its own. At 60 Hz a frame
 // has 16.7 ms; a figure of 16.7 us is 0.1 % of that budget.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,8 @@
 
 #include "app/app.h"
 #include "fakes/assets_fake.h"
+#include "fakes/fake_process.h"
+#include "fakes/fake_system_load.h"
 #include "store/changelog_flag.h"
 #include "ui/headless_ui.h"
 
@@ -140,6 +143,82 @@ void BM_FrameHistoryFullLogReadEveryFrame(benchmark::State& state) {
     runFrames(state, Page::History, "", Extra::HistoryFullLogReadEveryFrame);
 }
 
+// The dashboard with both 160-sample histories full and the bars sliding between samples.
+void BM_FrameDashboard(benchmark::State& state) {
+    useRepositoryFonts();
+    usePrivateDataFolder();
+    fake::resetSystemLoad();
+    App app;
+    HeadlessUi ui(app);
+    app.initialize();
+    for (int i = 0; i < kHistoryLength; ++i) {
+        app.cpuHistory[i] = static_cast<float>((i * 37) % 101);
+        app.memoryHistory[i] = 40.0f + static_cast<float>(i % 20);
+    }
+    app.cpuPercent = app.cpuPercentShown = 63.0f;
+    app.memoryPercent = app.memoryPercentShown = 48.0f;
+    app.hardware = HardwareSummary{"AMD Ryzen 7 5800X 8-Core Processor", "NVIDIA GeForce RTX 3070", "ROG STRIX B550-F",
+                                   "31.91 GB", "benchmark"};
+    app.sampleClock = 0.125f;  // half-way between two samples: the bars are shifted
+    ui.frames(3);
+    for (auto _ : state) {
+        ui.frame();
+    }
+}
+
+// The installer page: all 22 cards, five of them installed, one install running.
+void BM_FrameInstallerPage(benchmark::State& state) {
+    useRepositoryFonts();
+    usePrivateDataFolder();
+    fake::resetProcesses();
+    fake::setProcessResponder([](const fake::ProcessCall& call) {
+        if (call.arguments.find(L"winget list") == std::wstring::npos) {
+            return fake::ProcessReply{};
+        }
+        return fake::ProcessReply{
+            "Mozilla Firefox  Mozilla.Firefox  121.0  winget\r\n"
+            "Git  Git.Git  2.43.0  winget\r\n"
+            "VLC media player  VideoLAN.VLC  3.0.20  winget\r\n"
+            "Steam  Valve.Steam  2.10  winget\r\n"
+            "7-Zip  7zip.7zip  23.01  winget\r\n",
+            0};
+    });
+    App app;
+    HeadlessUi ui(app);
+    app.initialize();
+    while (!app.installedScanReady.load()) {
+    }
+    app.page = Page::AppInstaller;
+    // A running install, shown by its card; no worker is behind it.
+    app.sideTaskKind = 1;
+    app.installingAppIndex = 3;
+    app.sideTaskBusy.store(true);
+    ui.frames(3);
+    for (auto _ : state) {
+        ui.frame();
+    }
+    app.sideTaskBusy.store(false);
+    fake::resetProcesses();
+}
+
+// One real sample of the sampler on its own: the two readings, the CPU share and both rings.
+void BM_SamplerPerSample(benchmark::State& state) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    fake::resetSystemLoad();
+    fake::setMemoryLoad(52.0f);
+    App app;
+    uint64_t tick = 0;
+    for (auto _ : state) {
+        tick += 1000;
+        fake::setCpuTimes(CpuTimes{tick / 4, tick / 2, tick / 2});
+        app.sampleClock = 0.25f;  // due: this call samples
+        app.sampleSystemLoad();
+    }
+    benchmark::DoNotOptimize(app.cpuHistory);
+    ImGui::DestroyContext(context);
+}
+
 BENCHMARK(BM_FrameEmptyPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCategoryPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithSearchText)->Unit(benchmark::kMicrosecond);
@@ -151,6 +230,9 @@ BENCHMARK(BM_FramePresetsPageOf100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHistoryShortLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHistoryFullLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHistoryFullLogReadEveryFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDashboard)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameInstallerPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SamplerPerSample)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

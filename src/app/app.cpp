@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "catalog/search.h"
+#include "engine/com_setup.h"
+#include "monitor/hardware.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/pending_selection.h"
@@ -20,7 +22,12 @@ App::~App() {
 }
 
 void App::initialize() {
-    // The hardware summary keeps its fallback texts until the inventory has been queried.
+    // First of all, so that no later use of COM can take the process's one chance to set COM security:
+    // System Restore must be able to call back when a batch asks for a restore point.
+    prepareProcessCom();
+    // Before the logo loader makes this thread a single-threaded apartment: the inventory opens and
+    // closes COM as multithreaded for itself.
+    hardware = queryHardware();
 
     catalog.load();
     catalog.refreshStates();
@@ -41,7 +48,7 @@ void App::initialize() {
     std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
     std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);
 
-    // Then the first installed-packages scan starts, and after it the what's-new decision is taken.
+    startInstalledScan();
 
     // A first start of this release shows the what's-new overlay until the user dismisses it.
     if (!changelogSeen()) {
@@ -61,9 +68,12 @@ void App::runHousekeeping() {
     if (installedScanReady.load() && installedScanThread.joinable()) {
         installedScanThread.join();
     }
-    // A rescan request is consumed here, and the scan is restarted once the installer can start one.
-    installedRescanRequested.exchange(false);
-    // The CPU and memory sampler takes its turn here.
+    // A scan still running keeps a rescan request for a later frame: starting one now would join it and
+    // freeze the window until it ends.
+    if (!installedScanThread.joinable() && installedRescanRequested.exchange(false)) {
+        startInstalledScan();
+    }
+    sampleSystemLoad();
 }
 
 int App::stagedCount() const {

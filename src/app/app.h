@@ -18,6 +18,7 @@
 #include "engine/job_result.h"
 #include "imgui.h"
 #include "monitor/hardware_summary.h"
+#include "monitor/system_load.h"
 #include "store/history_cache.h"
 #include "store/preset.h"
 
@@ -178,6 +179,8 @@ public:
     float memoryPercent = 0.0f;
     float cpuPercentShown = 0.0f;
     float memoryPercentShown = 0.0f;
+    // The last successful reading; a kernel time of 0 means there is none yet.
+    CpuTimes previousCpuTimes;
 
     // The presets page (ui/presets_page.cpp): the user's presets, its two text fields and its status line.
     std::vector<Preset> presets;
@@ -217,6 +220,26 @@ public:
     // The batch's two overlays (ui/review_overlay.cpp, ui/results_overlay.cpp).
     void drawReviewOverlay(float width, float height);
     void drawResultsOverlay(float width, float height);
+
+    // The system monitor: one sampler step per frame (monitor/sampler.cpp) and the dashboard page
+    // (monitor/dashboard_page.cpp), drawn at the content area's left, top and width.
+    void sampleSystemLoad();
+    void drawDashboard(float x, float y, float width);
+
+    // The app installer: the installed-packages scan and one install on the side-task slot
+    // (installer/install_tasks.cpp), and its page (installer/installer_page.cpp).
+    void startInstalledScan();
+    // Does nothing while a side task runs or for an index outside the app catalog.
+    void startAppInstall(int index);
+    // True when the last finished scan names the app's id.
+    bool isAppInstalled(int index) const;
+    void drawAppInstaller(float x, float y, float width, float height);
+    // Per app catalog entry, 1 when the scan found it; written by the scan worker before installedScanReady.
+    std::vector<uint8_t> installedApps;
+    // The last install that failed and why, kept for its card until the next install starts; written by
+    // the install worker before sideTaskBusy falls.
+    int failedInstallIndex = -1;
+    std::string failedInstallMessage;
 };
 
 // The navigation labels, in Page order.

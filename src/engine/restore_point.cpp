@@ -1,5 +1,6 @@
 #include "engine/restore_point.h"
 
+#include "engine/com_setup.h"
 #include "store/data_folder.h"
 #include "store/file_io.h"
 
@@ -29,7 +30,12 @@ void storeRestorePointTime(uint64_t time) {
 }  // namespace
 
 RestorePointStatus createRestorePoint(const std::wstring& description) {
-    return createRestorePoint(description, RestorePointSystem{currentFileTime, requestSystemRestorePoint});
+    return createRestorePoint(description, RestorePointSystem{currentFileTime, [](const std::wstring& text) {
+                                  // System Restore calls back over COM: the asking thread must be in an
+                                  // apartment (the process's security was set at start-up).
+                                  const ThreadCom com;
+                                  return requestSystemRestorePoint(text);
+                              }});
 }
 
 RestorePointStatus createRestorePoint(const std::wstring& description, const RestorePointSystem& system) {

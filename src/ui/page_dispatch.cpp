@@ -14,14 +14,17 @@ void App::drawPage([[maybe_unused]] float x, [[maybe_unused]] float y, [[maybe_u
         case Page::Startup:
             drawTweakList(x, y, width, height, visibleTweaks);
             break;
+        case Page::Dashboard:
+            drawDashboard(x, y, width);
+            break;
+        case Page::AppInstaller:
+            drawAppInstaller(x, y, width, height);
+            break;
         case Page::Presets:
             drawPresetsPage(x, y, width, height);
             break;
         case Page::History:
             drawHistoryPage(x, y, width, height);
-            break;
-        case Page::Dashboard:
-        case Page::AppInstaller:
             break;
     }
 }

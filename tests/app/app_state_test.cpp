@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
 
 namespace {
@@ -91,6 +92,12 @@ TEST_F(AppState, StageIdsWithOnlyAppliedTweaksStagesNothing) {
 }
 
 TEST_F(AppState, HousekeepingJoinsOnlyWorkersWhoseFlagSaysDone) {
+    // The start-up scan ends and is joined first, so that its thread can be handed to the fake below.
+    ASSERT_TRUE(waitForInstalledScan(app));
+    app.runHousekeeping();
+    ASSERT_FALSE(app.installedScanThread.joinable());
+    app.installedScanReady.exchange(false);
+
     // A batch worker that finishes only when told to.
     std::atomic<bool> release{false};
     app.jobRunning.exchange(true);
@@ -121,10 +128,29 @@ TEST_F(AppState, HousekeepingJoinsOnlyWorkersWhoseFlagSaysDone) {
     EXPECT_FALSE(app.sideTaskThread.joinable());
 }
 
-TEST_F(AppState, HousekeepingConsumesARescanRequest) {
+TEST_F(AppState, HousekeepingStartsARequestedRescanOnceNoScanRuns) {
+    // A scan that is still running keeps the request: starting another would join it on the UI thread.
+    ASSERT_TRUE(waitForInstalledScan(app));
+    app.runHousekeeping();
+    std::atomic<bool> release{false};
+    app.installedScanReady.exchange(false);
+    app.installedScanThread = std::thread([&] {
+        while (!release.load()) {
+            std::this_thread::sleep_for(1ms);
+        }
+        app.installedScanReady.exchange(true);
+    });
     app.installedRescanRequested.store(true);
     app.runHousekeeping();
+    EXPECT_TRUE(app.installedRescanRequested.load());
+    EXPECT_TRUE(app.installedScanThread.joinable());
+
+    release.store(true);
+    ASSERT_TRUE(waitForInstalledScan(app));
+    app.runHousekeeping();  // joins the finished scan, then starts the requested one
     EXPECT_FALSE(app.installedRescanRequested.load());
+    EXPECT_TRUE(app.installedScanThread.joinable());
+    ASSERT_TRUE(waitForInstalledScan(app));
 }
 
 TEST(AppLifetime, TheDestructorWaitsForAWorkerThatStillRuns) {

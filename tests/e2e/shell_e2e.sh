@@ -56,7 +56,7 @@ check "close cross near the right edge" [ "$(count_near "$first" $((x0 + 1525)) 
 check "title bar black down to row 47" [ "$(at 700 47)" = "0 0 0" ]
 check "navigation bar fill" [ "$(at 1200 60)" = "5 5 6" ]
 check "navigation line at y 86" [ "$(at 1200 86)" = "42 42 42" ]
-check "root fill in the content area" [ "$(at 800 500)" = "0 0 0" ]
+check "root fill in the content area, below the dashboard's cards" [ "$(at 800 700)" = "0 0 0" ]
 
 # Navigation: ten labels; Dashboard, the current page, underlined in the accent at y 83; Privacy not.
 mapfile -t labels < <(bright_columns "$first" "$x0" $((y0 + 55)) 1560 24)

@@ -10,11 +10,13 @@
 
 #include "app/app.h"
 #include "engine/batch_job.h"
+#include "fakes/fake_com.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
+#include "installer/installed_scan_wait.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
@@ -31,6 +33,7 @@ void resetStandIns() {
     fake::useRegShell();
     fake::resetRestorePoints();
     fake::resetElevation();
+    fake::resetComEvents();
     fake::addService("DiagTrack", 2);
 }
 
@@ -91,6 +94,9 @@ protected:
         data.markWhatsNewSeen();
         app.isAdmin = true;
         app.initialize();
+        // The start-up scan's winget calls are not the batch's.
+        EXPECT_TRUE(waitForInstalledScan(app));
+        fake::clearProcessCalls();
     }
 
     int index(const char* id) const {
@@ -261,6 +267,8 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
         App app;
         app.isAdmin = c.elevated;
         app.initialize();
+        ASSERT_TRUE(waitForInstalledScan(app));
+        fake::clearProcessCalls();
         app.overlay = Overlay::Review;
         std::vector<int> indices;
         for (const char* id : c.ids) {
@@ -408,4 +416,13 @@ TEST_F(Jobs, ABatchRunsOverHugeDamagedDataFiles) {
     EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
     EXPECT_LT(data.size("history.log"), 1000u) << "the damaged log was trimmed to its readable lines";
     EXPECT_EQ(data.size("lastrp.dat"), 5ull << 30) << "no point was made, so the damaged file stays as it was";
+}
+
+// COM as System Restore needs it: the process's security is set when the App starts, before any batch, and
+// the worker asks for the restore point from inside an apartment of its own.
+TEST_F(Jobs, TheRestorePointIsRequestedWithCOMSetUpFirst) {
+    app.startJob({index("tailored_experiences")}, false);
+    ASSERT_TRUE(waitForJobEnd(app));
+    EXPECT_EQ(fake::comEvents(), (std::vector<std::string>{"process security", "thread enters",
+                                                            "restore point requested", "thread leaves"}));
 }

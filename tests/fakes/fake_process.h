@@ -33,5 +33,7 @@ void resetProcesses();
 void setProcessResponder(ProcessResponder responder);
 void setSystemDirectory(std::wstring directory);
 std::vector<ProcessCall> processCalls();
+// Forgets the calls recorded so far and keeps the responder.
+void clearProcessCalls();
 
 }  // namespace fake

@@ -47,6 +47,11 @@ std::vector<ProcessCall> processCalls() {
     return processes().calls;
 }
 
+void clearProcessCalls() {
+    std::lock_guard guard(processes().lock);
+    processes().calls.clear();
+}
+
 }  // namespace fake
 
 int runProcess(const std::wstring& program, const std::wstring& arguments, std::string* output, bool wait,

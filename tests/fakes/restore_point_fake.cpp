@@ -1,6 +1,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "fakes/fake_com.h"
 #include "fakes/fake_restore_point.h"
 
 namespace {
@@ -54,6 +55,7 @@ uint64_t currentFileTime() {
 }
 
 SystemRestoreReply requestSystemRestorePoint(const std::wstring& description) {
+    fake::recordComEvent("restore point requested");
     std::lock_guard<std::mutex> guard(lock);
     requests.push_back(description);
     return scriptedReply;

@@ -1,0 +1,185 @@
+// The installer page driven headless through the real App, with winget's answers scripted: the state each
+// card shows, clicks, the reason of a failed install on its card, and the page's scrolling.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/app.h"
+#include "fakes/fake_process.h"
+#include "installer/app_catalog.h"
+#include "installer/installed_scan_wait.h"
+#include "installer/installer_layout.h"
+#include "store/scoped_data_folder.h"
+#include "ui/draw_probe.h"
+#include "ui/headless_ui.h"
+#include "ui/text_fit.h"
+#include "ui/theme.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace installer_layout;
+
+constexpr int kGit = 4;
+constexpr int kChrome = 0;
+
+// winget as the tests script it: present, listing `listed`; an install answers with `installOutput` and
+// `installExit`, and waits while `installHeld` is set.
+struct ScriptedWinget {
+    std::string listed;
+    std::string installOutput;
+    int installExit = 0;
+    std::atomic<bool> installHeld{false};
+};
+
+class InstallerPage : public ::testing::Test {
+protected:
+    InstallerPage() : ui(app) {
+        fake::resetProcesses();
+        fake::setProcessResponder([w = winget](const fake::ProcessCall& call) {
+            if (call.arguments.find(L"winget install") != std::wstring::npos) {
+                const auto giveUp = std::chrono::steady_clock::now() + 20s;
+                while (w->installHeld.load() && std::chrono::steady_clock::now() < giveUp) {
+                    std::this_thread::sleep_for(1ms);
+                }
+                return fake::ProcessReply{w->installOutput, w->installExit};
+            }
+            if (call.arguments.find(L"winget list") != std::wstring::npos) {
+                return fake::ProcessReply{w->listed, 0};
+            }
+            return fake::ProcessReply{};
+        });
+        winget->listed = "Mozilla Firefox   Mozilla.Firefox   121.0   winget\r\n";
+        data.markWhatsNewSeen();
+        app.initialize();
+        EXPECT_TRUE(waitForInstalledScan(app));
+        app.page = Page::AppInstaller;
+        ui.frames(2);
+    }
+    ~InstallerPage() override {
+        winget->installHeld = false;
+        fake::resetProcesses();
+    }
+
+    void framesUntilSideTaskEnds() {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (app.sideTaskBusy.load() && std::chrono::steady_clock::now() < deadline) {
+            ui.frame();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_FALSE(app.sideTaskBusy.load());
+        ui.frame();
+    }
+    bool showsDescription(int i) const {
+        return drawprobe::drewText(app.fontBody, lineOf(i), palette::secondaryText,
+                                   appCatalog()[static_cast<size_t>(i)].description);
+    }
+    int failureVertices(int i) const {
+        return drawprobe::verticesOfColour(ImVec2(kLeft, cardTop(i)), ImVec2(kLeft + kWidth, cardTop(i) + 64.0f),
+                                           palette::danger);
+    }
+
+    std::shared_ptr<ScriptedWinget> winget = std::make_shared<ScriptedWinget>();
+    ScopedDataFolder data;
+    App app;
+    HeadlessUi ui;
+};
+
+TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
+    winget->installHeld = true;
+    ui.click(boxCentre(kGit));
+    ASSERT_TRUE(app.sideTaskBusy.load());
+    ui.moveMouse(ImVec2(700.0f, 900.0f));  // off the buttons: no hover tint
+
+    for (int i = 0; i < kVisibleCards; ++i) {
+        SCOPED_TRACE(appCatalog()[static_cast<size_t>(i)].displayName);
+        EXPECT_EQ(showsInstalling(i), i == kGit);
+        EXPECT_EQ(showsInstall(i), i != kGit && i != 1);  // Firefox is listed
+        EXPECT_TRUE(showsDescription(i));
+    }
+    EXPECT_TRUE(showsInstalledBadge(app, 1));
+    EXPECT_FALSE(showsInstalledBadge(app, kChrome));
+
+    // A second click, on another card or on "Installing", starts nothing.
+    ui.click(boxCentre(kChrome));
+    ui.click(boxCentre(kGit));
+    EXPECT_EQ(app.installingAppIndex, kGit);
+    winget->installHeld = false;
+    framesUntilSideTaskEnds();
+    int installs = 0;
+    for (const fake::ProcessCall& call : fake::processCalls()) {
+        installs += call.arguments.find(L"winget install") != std::wstring::npos ? 1 : 0;
+    }
+    EXPECT_EQ(installs, 1);
+}
+
+TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) {
+    winget->installExit = 1;
+    winget->installOutput = "\r   - \r   \\ \rNo package found matching input criteria.\r\nSecond line\r\n";
+    ui.click(boxCentre(kGit));
+    framesUntilSideTaskEnds();
+    ui.moveMouse(ImVec2(700.0f, 900.0f));
+
+    EXPECT_TRUE(showsInstall(kGit));  // back to "Install", with the reason in place of the description
+    EXPECT_TRUE(
+        drawprobe::drewText(app.fontBody, lineOf(kGit), palette::danger, "No package found matching input criteria."));
+    EXPECT_FALSE(showsDescription(kGit));
+    for (int i = 0; i < kVisibleCards; ++i) {
+        if (i != kGit) {
+            EXPECT_EQ(failureVertices(i), 0) << i;
+            EXPECT_TRUE(showsDescription(i)) << i;
+        }
+    }
+
+    // The next install, of another app, clears it from the moment it starts.
+    winget->installExit = 0;
+    winget->installOutput.clear();
+    winget->installHeld = true;
+    ui.click(boxCentre(kChrome));
+    ASSERT_TRUE(app.sideTaskBusy.load());
+    EXPECT_EQ(failureVertices(kGit), 0);
+    EXPECT_TRUE(showsDescription(kGit));
+    winget->installHeld = false;
+    framesUntilSideTaskEnds();
+    EXPECT_EQ(failureVertices(kGit), 0);
+    EXPECT_EQ(failureVertices(kChrome), 0);  // a successful install says nothing: its badge does
+}
+
+TEST_F(InstallerPage, ALongReasonIsCutBeforeTheButtonAndAnUnreadableOneSaysWingetFailed) {
+    winget->installExit = 1;
+    winget->installOutput = "An installer error that goes on " + std::string(300, 'x');
+    ui.click(boxCentre(kGit));
+    framesUntilSideTaskEnds();
+    const float right = drawprobe::rightmostOfColour(ImVec2(kLeft, cardTop(kGit)),
+                                                     ImVec2(kLeft + kWidth, cardTop(kGit) + 64.0f), palette::danger);
+    EXPECT_GT(right, kLeft + kWidth * 0.5f);
+    EXPECT_LE(right, boxOf(kGit).x - 16.0f);
+
+    winget->installOutput = "\r-\r\\\r|\r/";  // nothing but the spinner
+    ui.click(boxCentre(kGit));
+    framesUntilSideTaskEnds();
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, lineOf(kGit), palette::danger, "winget failed."));
+}
+
+TEST_F(InstallerPage, TheScrollStaysBetweenTheTopAndTheEndOfTheList) {
+    ui.moveMouse(ImVec2(700.0f, 600.0f));
+    ImGui::GetIO().AddMouseWheelEvent(0.0f, 3.0f);  // up, at the top already
+    ui.frame();
+    EXPECT_EQ(app.pageScroll.target, 0.0f);
+
+    ImGui::GetIO().AddMouseWheelEvent(0.0f, -40.0f);
+    ui.frame();
+    // Six headings and 22 cards, 1808 px, in a page of 990 - 86 - 66 - 26 - 20 = 792 px.
+    EXPECT_FLOAT_EQ(app.pageScroll.target, 1808.0f - 792.0f);
+    for (int i = 0; i < 120; ++i) {
+        ui.frame();
+    }
+    EXPECT_NEAR(app.pageScroll.current, app.pageScroll.target, 0.5f);
+    // The last card is then in view at the page's bottom.
+    EXPECT_TRUE(drawprobe::drewText(app.fontMedium, ImVec2(kLeft + 20.0f, cardTop(21) - app.pageScroll.current + 11.0f),
+                                    palette::primaryText, "Everything"));
+}
+
+}  // namespace

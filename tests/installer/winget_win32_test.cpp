@@ -1,0 +1,231 @@
+// The winget bridge and the installer's workers under Wine, with real cmd.exe and a stand-in winget of our
+// own (tests/child/winget_standin_win32.cpp) on this program's PATH: Wine has no winget. Each test gives the
+// stand-in a fresh folder holding its package list and how its next install ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "installer/app_catalog.h"
+#include "installer/installed_scan_wait.h"
+#include "installer/installer_layout.h"
+#include "installer/winget.h"
+#include "ui/headless_ui.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace installer_layout;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChrome = 0;
+constexpr int kFirefox = 1;
+constexpr int kBrave = 2;
+constexpr int kGit = 4;
+
+const char* const kFirefoxRow = "Mozilla Firefox (x64 en-US)   Mozilla.Firefox   121.0   winget\r\n";
+
+// A Unix path from CTest as Wine sees it, under drive Z:.
+std::string windowsPath(std::string path) {
+    if (!path.empty() && path[0] == '/') {
+        path.insert(0, "Z:");
+    }
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+class WingetStandIn : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* standIn = std::getenv("QEL_WINGET_STANDIN");
+        ASSERT_NE(standIn, nullptr) << "QEL_WINGET_STANDIN is not set";
+        const std::string path = windowsPath(standIn);
+        const std::string folder = path.substr(0, path.find_last_of('\\'));
+        char current[32767];
+        const DWORD length = GetEnvironmentVariableA("PATH", current, sizeof(current));
+        SetEnvironmentVariableA("PATH", (folder + ";" + std::string(current, length)).c_str());
+    }
+
+    WingetStandIn() {
+        const auto tick = Clock::now().time_since_epoch().count();
+        state_ = std::filesystem::temp_directory_path() / ("qel-winget-" + std::to_string(tick));
+        std::filesystem::create_directories(state_);
+        SetEnvironmentVariableA("QEL_WINGET_STATE", state_.string().c_str());
+    }
+    ~WingetStandIn() override {
+        release("install-hold");
+        release("list-hold");
+        app_.reset();  // waits for its workers before the folder goes
+        std::error_code ignored;
+        std::filesystem::remove_all(state_, ignored);
+    }
+
+    void write(const char* name, const std::string& text) {
+        std::ofstream(state_ / name, std::ios::binary | std::ios::trunc) << text;
+    }
+    void release(const char* hold) {
+        std::error_code ignored;
+        std::filesystem::remove(state_ / hold, ignored);
+    }
+    std::string read(const char* name) const {
+        std::ifstream file(state_ / name, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // The App with its interface on the installer page, for the tests of the workers.
+    App& openInstallerPage() {
+        app_ = std::make_unique<App>();
+        ui_ = std::make_unique<HeadlessUi>(*app_);
+        app_->isAdmin = true;
+        app_->startInstalledScan();
+        EXPECT_TRUE(waitForInstalledScan(*app_));
+        app_->page = Page::AppInstaller;
+        ui_->frames(2);
+        ui_->moveMouse(ImVec2(700.0f, 940.0f));
+        return *app_;
+    }
+    // Frames until the condition holds; false after a generous deadline.
+    template <typename Condition>
+    bool framesUntil(Condition condition) {
+        const auto deadline = Clock::now() + 60s;
+        while (!condition()) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            ui_->frame();
+            std::this_thread::sleep_for(5ms);
+        }
+        ui_->frame();
+        return true;
+    }
+    void clickAndRest(ImVec2 at) {
+        ui_->click(at);
+        ui_->moveMouse(ImVec2(700.0f, 940.0f));  // off the buttons: no hover tint
+    }
+
+    std::filesystem::path state_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<HeadlessUi> ui_;
+};
+
+TEST_F(WingetStandIn, AnInstallEndsByWingetsExitCodeWithItsOutputAsTheMessage) {
+    struct Case {
+        const char* name;
+        std::string output;
+        int exitCode;
+        bool ok;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"silent success", "", 0, true, "Installed."},
+        {"silent failure", "", 1, false, "winget failed."},
+        {"nothing but line ends", "\r\n\r\n", 1, false, "winget failed."},
+        {"trailing line ends and blanks go", "Successfully installed\r\n  \r\n ", 0, true, "Successfully installed"},
+        {"a trailing tab stays", "Installer failed with exit code: 1603\t\r\n", 2, false,
+         "Installer failed with exit code: 1603\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("install-output.txt", c.output);
+        write("install-exit.txt", std::to_string(c.exitCode));
+        write("calls.txt", "");
+        const ActionResult result = installApp(appCatalog()[kGit]);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(read("calls.txt"),
+                  "install -e --id Git.Git --accept-package-agreements --accept-source-agreements -h\n");
+    }
+}
+
+TEST_F(WingetStandIn, TheListIsLowerCasedAndNamesOnlyWholeIds) {
+    write("list.txt", std::string(kFirefoxRow) + "Git LFS   Git.GitLFS   3.4.0   winget\r\n");
+    EXPECT_TRUE(isWingetAvailable());
+    const std::string list = listInstalledPackages();
+    EXPECT_NE(list.find("mozilla firefox (x64 en-us)   mozilla.firefox"), std::string::npos) << list;
+    const std::vector<uint8_t> found = installedFlags(list, appCatalog());
+    EXPECT_EQ(found[kFirefox], 1);
+    EXPECT_EQ(found[kGit], 0);
+    EXPECT_EQ(read("calls.txt"), "list --accept-source-agreements\n");
+}
+
+TEST_F(WingetStandIn, AnInstallThatHangsPastItsLimitEndsAsAFailure) {
+    write("install-hold", "");
+    const auto started = Clock::now();
+    const ActionResult result = installApp(appCatalog()[kGit], 3s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Command timed out.");
+    EXPECT_LT(Clock::now() - started, 60s);
+    release("install-hold");
+    EXPECT_EQ(read("list.txt"), "");  // the stand-in was ended before it could record an install
+}
+
+TEST_F(WingetStandIn, AfterASuccessfulInstallEveryCardShowsInstallUntilTheRescanIsReady) {
+    write("list.txt", kFirefoxRow);
+    App& app = openInstallerPage();
+    ASSERT_TRUE(showsInstalledBadge(app, kFirefox));
+    ASSERT_TRUE(showsInstall(kGit));
+
+    write("list-hold", "");  // the rescan will take its time
+    clickAndRest(boxCentre(kGit));
+    ASSERT_TRUE(framesUntil([&] { return !app.sideTaskBusy.load(); }));
+    EXPECT_EQ(app.sideTaskMessage, "Installed.");
+    ui_->frame();
+    EXPECT_FALSE(app.installedScanReady.load());  // the rescan runs
+    for (int i = 0; i < kVisibleCards; ++i) {
+        EXPECT_TRUE(showsInstall(i)) << appCatalog()[static_cast<size_t>(i)].displayName;
+    }
+
+    release("list-hold");
+    ASSERT_TRUE(framesUntil([&] { return app.installedScanReady.load(); }));
+    EXPECT_TRUE(showsInstalledBadge(app, kGit));
+    EXPECT_TRUE(showsInstalledBadge(app, kFirefox));
+    EXPECT_TRUE(showsInstall(kChrome));
+    EXPECT_EQ(read("calls.txt"),
+              "list --accept-source-agreements\n"
+              "install -e --id Git.Git --accept-package-agreements --accept-source-agreements -h\n"
+              "list --accept-source-agreements\n");
+}
+
+TEST_F(WingetStandIn, WhileAnInstallRunsOtherClicksAndTheRestoreButtonDoNothing) {
+    App& app = openInstallerPage();
+    write("install-hold", "");
+    clickAndRest(boxCentre(kChrome));
+    ASSERT_TRUE(app.sideTaskBusy.load());
+    EXPECT_TRUE(showsInstalling(kChrome));
+
+    clickAndRest(boxCentre(kBrave));
+    clickAndRest(boxCentre(kChrome));
+    EXPECT_EQ(app.installingAppIndex, kChrome);
+    EXPECT_TRUE(showsInstall(kBrave));
+
+    // The dashboard's System Restore button shares the side task.
+    app.page = Page::Dashboard;
+    ui_->frames(2);
+    const float safetyTop = 86.0f + 66.0f + 150.0f + 16.0f + 132.0f + 16.0f;
+    clickAndRest(ImVec2(kLeft + kWidth - 200.0f + 92.0f, safetyTop + 40.0f + 19.0f));
+    EXPECT_EQ(app.sideTaskKind, 1);
+    EXPECT_EQ(app.installingAppIndex, kChrome);
+
+    release("install-hold");
+    ASSERT_TRUE(framesUntil([&] { return !app.sideTaskBusy.load(); }));
+    EXPECT_EQ(app.sideTaskMessage, "Installed.");
+    EXPECT_EQ(read("calls.txt"),
+              "list --accept-source-agreements\n"
+              "install -e --id Google.Chrome --accept-package-agreements --accept-source-agreements -h\n");
+}
+
+}  // namespace

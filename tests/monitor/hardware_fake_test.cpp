@@ -1,0 +1,87 @@
+// The hardware inventory on a scripted WMI: which row and which value each text takes, how memory modules
+// add up, and the fallbacks when WMI or the user name cannot be had.
+#include <gtest/gtest.h>
+
+#include "fakes/fake_wmi.h"
+#include "monitor/hardware.h"
+
+namespace {
+
+const char* const kProcessor = "SELECT Name FROM Win32_Processor";
+const char* const kGraphics = "SELECT Name FROM Win32_VideoController";
+const char* const kBoard = "SELECT Product FROM Win32_BaseBoard";
+const char* const kMemory = "SELECT Capacity FROM Win32_PhysicalMemory";
+
+class Hardware : public ::testing::Test {
+protected:
+    Hardware() {
+        fake::resetWmi();
+        fake::setWmiAvailable(true);
+    }
+    ~Hardware() override { EXPECT_EQ(fake::wmiSessionsOpen(), 0); }
+};
+
+TEST_F(Hardware, TakesTheFirstRowOfEachQueryAndTheUserName) {
+    fake::setUserName("Ada");
+    fake::setWmiRows(kProcessor, {fake::wmiText("AMD Ryzen 7 5800X 8-Core Processor")});
+    fake::setWmiRows(kGraphics, {fake::wmiText("NVIDIA GeForce RTX 3070"), fake::wmiText("Intel UHD Graphics")});
+    fake::setWmiRows(kBoard, {fake::wmiText("ROG STRIX B550-F")});
+    fake::setWmiRows(kMemory, {fake::wmiText("17179869184")});
+
+    const HardwareSummary summary = queryHardware();
+
+    EXPECT_EQ(summary.cpuName, "AMD Ryzen 7 5800X 8-Core Processor");
+    EXPECT_EQ(summary.gpuName, "NVIDIA GeForce RTX 3070");
+    EXPECT_EQ(summary.boardName, "ROG STRIX B550-F");
+    EXPECT_EQ(summary.memoryText, "16.00 GB");
+    EXPECT_EQ(summary.userName, "Ada");
+    EXPECT_EQ(fake::wmiSessionsOpened(), 1);
+}
+
+TEST_F(Hardware, MemoryIsTheSumOfEveryModuleInGibibytes) {
+    struct Case {
+        const char* name;
+        std::vector<WmiValue> modules;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"two modules as text", {fake::wmiText("8589934592"), fake::wmiText("8589934592")}, "16.00 GB"},
+        {"one and a half", {fake::wmiText("1610612736")}, "1.50 GB"},
+        {"as 64-bit integers", {fake::wmiInteger(1610612736), fake::wmiInteger(4294967296)}, "5.50 GB"},
+        {"a value of another type adds nothing", {fake::wmiOther(), fake::wmiText("4294967296")}, "4.00 GB"},
+        {"text that is no number adds nothing", {fake::wmiText("lots"), fake::wmiText("2147483648")}, "2.00 GB"},
+        {"no usable capacity", {fake::wmiOther(), fake::wmiText("0")}, "Unknown"},
+        {"no modules", {}, "Unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::setWmiRows(kMemory, c.modules);
+        EXPECT_EQ(queryHardware().memoryText, c.text);
+    }
+}
+
+TEST_F(Hardware, EmptyOrNonTextNamesKeepTheirFallbacks) {
+    fake::setWmiRows(kProcessor, {fake::wmiText("")});
+    fake::setWmiRows(kGraphics, {fake::wmiOther(), fake::wmiText("Second adapter")});
+    // No board rows at all.
+    const HardwareSummary summary = queryHardware();
+    EXPECT_EQ(summary.cpuName, "Unknown");
+    EXPECT_EQ(summary.gpuName, "Unknown");
+    EXPECT_EQ(summary.boardName, "Unknown");
+    EXPECT_EQ(summary.userName, "User");
+}
+
+TEST_F(Hardware, WithoutWmiEveryTextIsItsFallback) {
+    fake::setWmiAvailable(false);
+    fake::setWmiRows(kProcessor, {fake::wmiText("never read")});
+    fake::setWmiRows(kMemory, {fake::wmiText("8589934592")});
+    fake::setUserName("Grace");
+    const HardwareSummary summary = queryHardware();
+    EXPECT_EQ(summary.cpuName, "Unknown");
+    EXPECT_EQ(summary.gpuName, "Unknown");
+    EXPECT_EQ(summary.boardName, "Unknown");
+    EXPECT_EQ(summary.memoryText, "Unknown");
+    EXPECT_EQ(summary.userName, "Grace");  // not a WMI value
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The CPU and memory sampler on scripted system readings: a sample every quarter second of frame time, the
+// two 160-slot rings, the CPU load from the difference of two readings, and the eased large numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/app.h"
+#include "fakes/fake_system_load.h"
+
+namespace {
+
+class Sampler : public ::testing::Test {
+protected:
+    Sampler() {
+        context_ = ImGui::CreateContext();
+        fake::resetSystemLoad();
+    }
+    ~Sampler() override { ImGui::DestroyContext(context_); }
+
+    // One frame of `dt` seconds; true when it took a sample.
+    bool frame(float dt = 1.0f / 60.0f) {
+        ImGui::GetIO().DeltaTime = dt;
+        const int before = fake::cpuTimeReads();
+        app.sampleSystemLoad();
+        return fake::cpuTimeReads() != before;
+    }
+    // Frames of 1/60 s up to and including the next one that samples.
+    void nextSample() {
+        for (int i = 0; i < 100 && !frame(); ++i) {
+        }
+    }
+
+    ImGuiContext* context_;
+    App app;
+};
+
+TEST_F(Sampler, TakesASampleEveryQuarterSecondOfFrameTime) {
+    struct Case {
+        float frameTime;
+        int framesPerSample;
+    };
+    // At 10 frames per second a frame counts only 50 ms, so sampling slows down with the frames.
+    for (const Case c : {Case{1.0f / 60.0f, 15}, Case{0.1f, 5}, Case{0.05f, 5}}) {
+        SCOPED_TRACE(c.frameTime);
+        app.sampleClock = 0.0f;
+        for (int sample = 0; sample < 3; ++sample) {
+            for (int f = 1; f < c.framesPerSample; ++f) {
+                EXPECT_FALSE(frame(c.frameTime)) << "frame " << f;
+            }
+            EXPECT_TRUE(frame(c.frameTime));
+            EXPECT_EQ(app.sampleClock, 0.0f);
+        }
+    }
+    EXPECT_EQ(app.sampleCursor, 9);
+}
+
+TEST_F(Sampler, RingsWrapAfter160SamplesOverwritingTheOldestFirst) {
+    for (int k = 1; k <= 161; ++k) {
+        fake::setMemoryLoad(static_cast<float>(k));
+        nextSample();
+        if (k == 160) {
+            EXPECT_EQ(app.sampleCursor, 0);
+            EXPECT_EQ(app.memoryHistory[159], 160.0f);
+            EXPECT_EQ(app.memoryHistory[0], 1.0f);
+        }
+    }
+    EXPECT_EQ(app.sampleCursor, 1);
+    EXPECT_EQ(app.memoryHistory[0], 161.0f);  // the oldest sample went first
+    EXPECT_EQ(app.memoryHistory[1], 2.0f);
+    EXPECT_EQ(app.memoryPercent, 161.0f);
+}
+
+TEST_F(Sampler, CpuLoadIsTheBusyShareOfTheTimeBetweenTwoReadings) {
+    fake::setCpuTimes(CpuTimes{5000, 9000, 1000});
+    nextSample();
+    EXPECT_EQ(app.cpuPercent, 0.0f);  // nothing to compare the first reading with
+    EXPECT_EQ(app.cpuHistory[0], 0.0f);
+
+    // 1000 units passed (kernel 600, user 400), 250 of them idle.
+    fake::setCpuTimes(CpuTimes{5250, 9600, 1400});
+    nextSample();
+    EXPECT_FLOAT_EQ(app.cpuPercent, 75.0f);
+    EXPECT_FLOAT_EQ(app.cpuHistory[1], 75.0f);
+
+    // No time passed: the last value stands.
+    nextSample();
+    EXPECT_FLOAT_EQ(app.cpuHistory[2], 75.0f);
+
+    // A failed reading keeps the value and the previous times.
+    fake::setCpuTimes(std::nullopt);
+    nextSample();
+    EXPECT_FLOAT_EQ(app.cpuHistory[3], 75.0f);
+    fake::setCpuTimes(CpuTimes{5250, 10600, 1400});  // 1000 more, none idle
+    nextSample();
+    EXPECT_FLOAT_EQ(app.cpuPercent, 100.0f);
+
+    // Counters that claim more idle time than passed read as idle, not as billions of percent.
+    fake::setCpuTimes(CpuTimes{9250, 11600, 1400});
+    nextSample();
+    EXPECT_FLOAT_EQ(app.cpuPercent, 0.0f);
+}
+
+TEST_F(Sampler, AFailedMemoryReadingKeepsTheLastValue) {
+    fake::setMemoryLoad(42.0f);
+    nextSample();
+    fake::setMemoryLoad(std::nullopt);
+    nextSample();
+    EXPECT_EQ(app.memoryHistory[0], 42.0f);
+    EXPECT_EQ(app.memoryHistory[1], 42.0f);
+}
+
+TEST_F(Sampler, TheLargeNumbersEaseTowardsTheReadingsOfEarlierFrames) {
+    fake::setMemoryLoad(80.0f);
+    nextSample();
+    // The sampling frame eased towards the reading from before it.
+    EXPECT_EQ(app.memoryPercentShown, 0.0f);
+    frame();
+    const float step = 1.0f - std::exp(-7.0f * 6.0f / 60.0f);
+    EXPECT_NEAR(app.memoryPercentShown, 80.0f * step, 1e-3f);
+    for (int i = 0; i < 120; ++i) {
+        frame();
+    }
+    EXPECT_NEAR(app.memoryPercentShown, 80.0f, 0.01f);
+}
+
+}  // namespace
