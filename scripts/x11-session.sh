@@ -7,6 +7,9 @@ XVFB_PID=""
 # start_xvfb WIDTH HEIGHT: starts Xvfb on the first free display from :90 on and exports DISPLAY.
 start_xvfb() {
   local width=$1 height=$2 n
+  if [ -n "$XVFB_PID" ]; then
+    return 0  # this session's screen is up already
+  fi
   for n in $(seq 90 199); do
     if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
       continue

@@ -8,9 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 text_extent=${QEL_TEXT_EXTENT:?the text-extent probe (qel_text_extent.exe) is set by CTest}
 font="$(dirname "$exe")/assets/Montserrat-Regular.ttf"
 
-# The screen first: Wine's desktop process starts with the first program and keeps the display it found.
 mark_whats_new_seen
-start_xvfb 1920 1080
 
 # Wine's WMI, asked through wmic (UTF-16 when piped); its columns are padded with blanks.
 processor=$(wine wmic cpu get name 2>/dev/null | iconv -f UTF-16 | tr -d '\r' | sed -n 2p | sed 's/ *$//')

@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 standin=${QEL_WINGET_STANDIN:?the winget stand-in (winget.exe) is set by CTest}
 
 mark_whats_new_seen
-start_xvfb 1920 1080
 # The stand-in keeps its package list in a folder of this run.
 state="$(dirname "$exe")/e2e-winget-state"
 rm -rf "$state"

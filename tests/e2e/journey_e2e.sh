@@ -20,7 +20,6 @@ history=$(find "$WINEPREFIX/drive_c/users" -path '*QelRuzideruz/history.log' 2>/
 
 # Not a first start: the what's-new overlay would cover what this test clicks.
 mark_whats_new_seen
-start_xvfb 1920 1080
 wine "$exe" >/dev/null 2>&1 &
 app_pid=$!
 geometry=$(wait_for_window "Qel Free Ruzideruz" 90 "$app_pid") || { echo "FAIL: no window appeared" >&2; exit 1; }
@@ -109,10 +108,12 @@ check "two result rows, both with the accent stripe" \
   [ "$(count_near "$shot" $((x0 + 478)) $((y0 + 310)) 3 96 70 85 255 30)" -ge 80 ]
 check "no failure stripe" [ "$(count_near "$shot" $((x0 + 478)) $((y0 + 300)) 3 200 207 18 18 30)" -eq 0 ]
 
+# A `reg query` now and then prints nothing on a busy machine: a value is read until it shows.
+reg_is() { [ "$(reg_value "$1" "$2")" = "$3" ]; }
 check "MenuShowDelay is 100 in the registry ($(reg_value "$menu_key" MenuShowDelay))" \
-  [ "$(reg_value "$menu_key" MenuShowDelay)" = 100 ]
+  eventually 10 reg_is "$menu_key" MenuShowDelay 100
 check "NumberOfSIUFInPeriod is 0 ($(reg_value "$feedback_key" NumberOfSIUFInPeriod))" \
-  [ "$(reg_value "$feedback_key" NumberOfSIUFInPeriod)" = 0x0 ]
+  eventually 10 reg_is "$feedback_key" NumberOfSIUFInPeriod 0x0
 history=$(find "$WINEPREFIX/drive_c/users" -path '*QelRuzideruz/history.log' | head -n 1)
 check "history log written" [ -n "$history" ]
 log_lines() {  # log_lines ID ACTION: how many history lines record that action on that tweak
@@ -143,7 +144,7 @@ for _ in $(seq 1 60); do
   [ "$(reg_value "$menu_key" MenuShowDelay)" = 400 ] && break
   sleep 0.5
 done
-check "MenuShowDelay back to 400 ($(reg_value "$menu_key" MenuShowDelay))" [ "$(reg_value "$menu_key" MenuShowDelay)" = 400 ]
+check "MenuShowDelay back to 400 ($(reg_value "$menu_key" MenuShowDelay))" eventually 10 reg_is "$menu_key" MenuShowDelay 400
 revert_logged() { [ "$(log_lines menu_show_delay revert)" -eq 1 ]; }
 check "one revert line for menu_show_delay" eventually 20 revert_logged
 shot="$shots/journey_reverted.png"

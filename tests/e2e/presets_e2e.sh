@@ -19,7 +19,6 @@ printf '%s\t%s\t%s\t%s\n' \
   "2024-05-02 10:00:00" feedback_notifications "Feedback notifications" apply \
   "2024-05-03 11:00:00" menu_show_delay "Menu show delay" revert >"$folder/history.log"
 
-start_xvfb 1920 1080
 wine "$exe" >/dev/null 2>&1 &
 app_pid=$!
 geometry=$(wait_for_window "Qel Free Ruzideruz" 90 "$app_pid") || { echo "FAIL: no window appeared" >&2; exit 1; }

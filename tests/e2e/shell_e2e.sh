@@ -9,7 +9,6 @@ probe_window() { wine "$probe" 2>/dev/null | tr -d '\r'; }
 
 # Not a first start: the what's-new overlay would cover what this test clicks.
 mark_whats_new_seen
-start_xvfb 1920 1080
 wine "$exe" >/dev/null 2>&1 &
 app_pid=$!
 
