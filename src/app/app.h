@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "store/preset.h"
 
 struct ID3D11Device;
+struct FrameActivity;
 
 // The ten pages, in navigation order. Pages 1 to 6 show the categories 0 to 5.
 enum class Page : int {
@@ -67,6 +69,9 @@ public:
     void initialize();
     // One frame: housekeeping, then the whole interface.
     void drawFrame(WindowHandle window);
+    // What of the App can make the next frame differ from the last: its animations, the page and the
+    // workers (app/frame_activity.cpp).
+    FrameActivity frameActivity() const;
 
     // The Selection.
     int stagedCount() const;
@@ -148,6 +153,11 @@ public:
     float clickRipple = 0.0f;
     ImVec2 clickRipplePos = ImVec2(0.0f, 0.0f);
     Overlay overlay = Overlay::None;
+
+    // Called by each worker on its own thread right after its completion flag flips, so that a frame loop
+    // asleep for want of change wakes at once to show the results. Set before the first worker starts and
+    // never changed afterwards.
+    std::function<void()> wakeFrameLoop = [] {};
 
     // The batch worker.
     std::atomic<bool> jobRunning{false};

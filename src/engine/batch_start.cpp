@@ -112,4 +112,5 @@ void runJob(App& app) {
     }
     // The last write: the UI thread reads the two fields above only after it has seen this.
     app.jobRunning.exchange(false);
+    app.wakeFrameLoop();
 }

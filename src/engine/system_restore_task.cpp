@@ -22,6 +22,7 @@ void systemRestoreTask(App& app) {
     app.sideTaskMessage = turnOnSystemRestore() ? kSystemRestoreOn : kSystemRestoreFailed;
     // The last write: the UI thread reads the message only after it has seen this.
     app.sideTaskBusy.exchange(false);
+    app.wakeFrameLoop();
 }
 
 void App::enableSystemRestore() {

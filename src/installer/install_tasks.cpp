@@ -25,6 +25,7 @@ void installedScan(App& app) {
     app.installedPackagesText = std::move(list);
     // The last write: the page reads the text and the flags only after it has seen this.
     app.installedScanReady.exchange(true);
+    app.wakeFrameLoop();
 }
 
 void installTask(App& app, int index) {
@@ -39,6 +40,7 @@ void installTask(App& app, int index) {
     }
     // The last write: the UI thread reads the message only after it has seen this.
     app.sideTaskBusy.exchange(false);
+    app.wakeFrameLoop();
 }
 
 }  // namespace
