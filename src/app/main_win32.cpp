@@ -137,15 +137,17 @@ void renderFrame() {
     ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
 }
 
-// The buffers follow the window's last size. A resize the swap chain refuses keeps the buffers it has; the
-// view of back buffer 0 is made again either way, and a frame without one is not drawn.
+// The buffers follow the window's last size. A resize the swap chain refuses leaves it the buffers it had
+// and stays pending for the next frame drawn; the view of back buffer 0 is made again either way, and a
+// frame without one is not drawn.
 void resizeBuffersIfPending() {
     if (graphics.pendingResizeWidth != 0 && graphics.pendingResizeHeight != 0) {
         cleanupRenderTarget();
-        graphics.swapChain->ResizeBuffers(0, graphics.pendingResizeWidth, graphics.pendingResizeHeight,
-                                          DXGI_FORMAT_UNKNOWN, 0);
-        graphics.pendingResizeWidth = 0;
-        graphics.pendingResizeHeight = 0;
+        if (SUCCEEDED(graphics.swapChain->ResizeBuffers(0, graphics.pendingResizeWidth, graphics.pendingResizeHeight,
+                                                        DXGI_FORMAT_UNKNOWN, 0))) {
+            graphics.pendingResizeWidth = 0;
+            graphics.pendingResizeHeight = 0;
+        }
     }
     if (!graphics.mainRenderTargetView) {
         createRenderTarget();
