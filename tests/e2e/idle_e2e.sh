@@ -50,14 +50,15 @@ still() {
   [ "$before" = "$still_sum" ]
 }
 
-# shown_within AREA BEFORE: milliseconds from now until the screen's AREA differs from the checksum BEFORE,
-# polled as fast as screenshots come; nothing when 5 s pass first.
+# shown_within AREA BEFORE: milliseconds from now until a screenshot, finished by then, shows the screen's
+# AREA other than the checksum BEFORE (screenshots as fast as they come); nothing when 5 s pass first.
 shown_within() {
-  local start taken
+  local start sum taken
   start=$(date +%s%N)
   while :; do
+    sum=$(crop_sum "$1")
     taken=$(($(date +%s%N) - start))
-    if [ "$(crop_sum "$1")" != "$2" ]; then
+    if [ "$sum" != "$2" ]; then
       echo $((taken / 1000000))
       return 0
     fi
