@@ -15,11 +15,15 @@
 App::~App() {
     // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
     // finish, so that its work and its history line are complete before the process ends.
-    for (std::thread* worker : {&jobThread, &sideTaskThread, &installedScanThread}) {
-        if (worker->joinable()) {
-            worker->join();
-        }
-    }
+    batch.worker.join();
+    sideTask.worker.join();
+    scan.worker.join();
+}
+
+void App::setWorkerFinishedHook(const std::function<void()>& hook) {
+    batch.worker.onFinished = hook;
+    sideTask.worker.onFinished = hook;
+    scan.worker.onFinished = hook;
 }
 
 void App::initialize() {
@@ -35,10 +39,10 @@ void App::initialize() {
 
     const size_t count = catalog.tweaks.size();
     staged.assign(count, 0);
-    expanded.assign(count, 0);
-    cardCheckAnim.assign(count, 0.0f);
-    cardExpandAnim.assign(count, 0.0f);
-    cardHoverAnim.assign(count, 0.0f);
+    cards.expanded.assign(count, 0);
+    cards.checkAnim.assign(count, 0.0f);
+    cards.expandAnim.assign(count, 0.0f);
+    cards.hoverAnim.assign(count, 0.0f);
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
     stagePendingSelection(catalog, staged,
@@ -46,8 +50,8 @@ void App::initialize() {
     presets = loadPresets();
     sizeShareCodeField();
 
-    std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
-    std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);
+    std::fill(std::begin(sampler.cpuHistory), std::end(sampler.cpuHistory), 0.0f);
+    std::fill(std::begin(sampler.memoryHistory), std::end(sampler.memoryHistory), 0.0f);
 
     startInstalledScan();
 
@@ -58,20 +62,14 @@ void App::initialize() {
 }
 
 void App::runHousekeeping() {
-    // A worker's last act is to flip its flag, so these joins never wait in practice.
-    if (!jobRunning.load() && jobThread.joinable()) {
-        jobThread.join();
+    // A worker's last act is to let its flag fall, so these joins never wait in practice.
+    if (batch.worker.joinIfFinished()) {
         historyCache.drop();  // the batch wrote its lines: the history page reads the log again
     }
-    if (!sideTaskBusy.load() && sideTaskThread.joinable()) {
-        sideTaskThread.join();
-    }
-    if (installedScanReady.load() && installedScanThread.joinable()) {
-        installedScanThread.join();
-    }
-    // A scan still running keeps a rescan request for a later frame: starting one now would join it and
-    // freeze the window until it ends.
-    if (!installedScanThread.joinable() && installedRescanRequested.exchange(false)) {
+    sideTask.worker.joinIfFinished();
+    scan.worker.joinIfFinished();
+    // A scan still running keeps a rescan request for a later frame.
+    if (!scan.worker.running() && scan.rescanRequested.exchange(false)) {
         startInstalledScan();
     }
     sampleSystemLoad();

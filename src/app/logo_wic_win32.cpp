@@ -117,9 +117,9 @@ void App::loadLogo(ID3D11Device* device) {
     int height = 0;
     const std::wstring path = assetPathW(L"logo.png");
     if (loadTextureFromFile(device, path.c_str(), &view, &width, &height, logoMaxEdge(dpiScale))) {
-        logoTexture = static_cast<ImTextureID>(view);
-        logoWidth = width;
-        logoHeight = height;
+        logo.texture = static_cast<ImTextureID>(view);
+        logo.width = width;
+        logo.height = height;
     }
     if (com == S_OK || com == S_FALSE) {
         CoUninitialize();
@@ -127,8 +127,8 @@ void App::loadLogo(ID3D11Device* device) {
 }
 
 void App::releaseGraphics() {
-    if (logoTexture != nullptr) {
-        static_cast<ID3D11ShaderResourceView*>(logoTexture)->Release();
-        logoTexture = nullptr;
+    if (logo.texture != nullptr) {
+        static_cast<ID3D11ShaderResourceView*>(logo.texture)->Release();
+        logo.texture = nullptr;
     }
 }

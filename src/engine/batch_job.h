@@ -1,14 +1,12 @@
 // Batch apply and revert jobs: a restore-point request, then every listed tweak in order through applyTweak
-// or revertTweak, a history line for every success, and a fresh detection of the whole catalog. The App
-// side (startJob, runJob) starts them on the batch worker and publishes the results.
+// or revertTweak, a history line for every success, and a fresh detection of the whole catalog. Whoever
+// runs one (the window's batch worker) publishes the results.
 #pragma once
 
 #include <vector>
 
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
-
-class App;
 
 // The result of a tweak whose run ended in an exception rather than an outcome (out of memory, say).
 inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
@@ -22,10 +20,3 @@ inline constexpr char kRevertAction[] = "revert";
 // the job. Blocking: only for the batch worker.
 std::vector<JobResult> applyBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status);
 std::vector<JobResult> revertBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status);
-
-// Body of the batch worker: the job described by app.jobIndices and app.jobRevert; its results go to
-// app.jobResults and app.restorePointStatus, and its last write clears app.jobRunning.
-void runJob(App& app);
-
-// Body of the side task that turns System Restore on: sets app.sideTaskMessage, then clears app.sideTaskBusy.
-void systemRestoreTask(App& app);

@@ -17,8 +17,6 @@ namespace {
 constexpr ImU32 kCardFill = IM_COL32(5, 5, 5, 255);
 constexpr ImU32 kButtonLabel = IM_COL32(0, 0, 0, 255);
 
-// sideTaskKind of an install.
-constexpr int kInstallTask = 1;
 // Button identifiers 3000 + index keep the 22 "##inst" buttons apart.
 constexpr int kButtonIdBase = 3000;
 // Shown when a failed install left nothing readable to show.
@@ -58,11 +56,11 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
     }
 
     // The last failure, taken before any click of this frame can start an install whose worker rewrites it.
-    const bool installRunning = sideTaskBusy.load() && sideTaskKind == kInstallTask;
-    const int failedIndex = installRunning ? -1 : failedInstallIndex;
+    const bool installRunning = sideTask.worker.running() && sideTask.kind == SideTaskKind::AppInstall;
+    const int failedIndex = installRunning ? -1 : sideTask.failedInstallIndex;
     std::string failureLine;
     if (failedIndex >= 0) {
-        failureLine = firstMessageLine(failedInstallMessage);
+        failureLine = firstMessageLine(sideTask.failedInstallMessage);
         if (failureLine.empty()) {
             failureLine = kWingetFailed;
         }
@@ -99,14 +97,15 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
 
         ImGui::PushID(kButtonIdBase + i);
         const bool installed = isAppInstalled(i);
-        const bool installing = sideTaskBusy.load() && sideTaskKind == kInstallTask && installingAppIndex == i;
+        const bool installing =
+            sideTask.worker.running() && sideTask.kind == SideTaskKind::AppInstall && sideTask.installingAppIndex == i;
         if (!installed || installing) {
             const bool clicked = drawButton(drawList, "##inst", box, boxSize, installing ? "Installing" : "Install",
                                             installing ? palette::inputFill : palette::accent,
                                             installing ? palette::secondaryText : kButtonLabel,
                                             installing ? palette::line : 0, fontBody);
             // A click on "Installing", or on any card while a side task runs, does nothing.
-            if (clicked && !sideTaskBusy.load()) {
+            if (clicked && !sideTask.worker.running()) {
                 startAppInstall(i);
             }
         } else {

@@ -22,28 +22,29 @@ void App::drawTitleBar(WindowHandle window, float width) {
     ImGui::SetCursorScreenPos(ImVec2(0.0f, 0.0f));
     ImGui::InvisibleButton("##drag", ImVec2(width - 2.0f * 42.0f * s - 12.0f * s, 48.0f * s));
     if (ImGui::IsItemActivated()) {
-        dragging = true;
-        dragStartCursor = cursorScreenPosition();
-        dragStartWindow = windowTopLeft(window);
+        drag.active = true;
+        drag.startCursor = cursorScreenPosition();
+        drag.startWindow = windowTopLeft(window);
     }
-    if (dragging) {
+    if (drag.active) {
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             const ScreenPoint now = cursorScreenPosition();
-            moveWindowTo(window, ScreenPoint{dragStartWindow.x + (now.x - dragStartCursor.x),
-                                             dragStartWindow.y + (now.y - dragStartCursor.y)});
+            moveWindowTo(window, ScreenPoint{drag.startWindow.x + (now.x - drag.startCursor.x),
+                                             drag.startWindow.y + (now.y - drag.startCursor.y)});
         } else {
-            dragging = false;
+            drag.active = false;
         }
     }
 
     float brandX = 20.0f * s;
-    if (logoTexture != nullptr) {
+    if (logo.texture != nullptr) {
         const float logoH = std::floor(38.0f * s + 0.5f);
         const float logoW =
-            logoHeight >= 1 ? std::floor(static_cast<float>(logoWidth) * logoH / static_cast<float>(logoHeight) + 0.5f)
-                            : logoH;
+            logo.height >= 1
+                ? std::floor(static_cast<float>(logo.width) * logoH / static_cast<float>(logo.height) + 0.5f)
+                : logoH;
         const float top = std::floor(24.0f * s - logoH / 2.0f + 0.5f);
-        drawList->AddImage(logoTexture, ImVec2(20.0f * s, top), ImVec2(20.0f * s + logoW, top + logoH));
+        drawList->AddImage(logo.texture, ImVec2(20.0f * s, top), ImVec2(20.0f * s + logoW, top + logoH));
         brandX = 20.0f * s + logoW + 12.0f * s;
     }
 

@@ -55,14 +55,14 @@ void drawRevertIcon(ImDrawList* drawList, ImVec2 centre, float s, ImU32 colour) 
 
 const std::string& App::changeLine(int index) {
     // A change line depends only on its record, which never changes after start-up: build them once.
-    if (changeLines.size() != catalog.tweaks.size()) {
-        changeLines.clear();
-        changeLines.reserve(catalog.tweaks.size());
+    if (cards.changeLines.size() != catalog.tweaks.size()) {
+        cards.changeLines.clear();
+        cards.changeLines.reserve(catalog.tweaks.size());
         for (const Tweak& t : catalog.tweaks) {
-            changeLines.push_back(describeChange(t));
+            cards.changeLines.push_back(describeChange(t));
         }
     }
-    return changeLines[static_cast<size_t>(index)];
+    return cards.changeLines[static_cast<size_t>(index)];
 }
 
 float App::revertButtonWidth() const {
@@ -116,24 +116,24 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // While a batch runs the states are being rewritten: every card shows as not applied until it ends.
-    const bool applied = !jobRunning.load() && catalog.stateOf(at) == TweakState::Applied;
+    const bool applied = !batch.worker.running() && catalog.stateOf(at) == TweakState::Applied;
     const std::string& change = changeLine(i);
 
     // The change text is measured at the width it is drawn with, 10s inside each side of its panel, so the
     // panel always holds all of it.
     const float detailsWrap = u - 68.0f * s;
     float detailsHeight = 0.0f;
-    if (cardExpandAnim[at] > 0.001f) {
+    if (cards.expandAnim[at] > 0.001f) {
         detailsHeight = textSize(fontBody, change.c_str(), detailsWrap).y;
     }
-    const float extra = cardExpandAnim[at] > 0.001f ? (22.0f * s + detailsHeight) * cardExpandAnim[at] : 0.0f;
+    const float extra = cards.expandAnim[at] > 0.001f ? (22.0f * s + detailsHeight) * cards.expandAnim[at] : 0.0f;
     const float h = 92.0f * s + extra;
 
     // Cards scrolled out of view keep their animations going but draw nothing and take no input.
     if (!ImGui::IsRectVisible(ImVec2(x, y), ImVec2(x + u, y + h))) {
-        chase(cardCheckAnim[at], (!applied && staged[at]) ? 1.0f : 0.0f, 96.0f, dt);
-        chase(cardHoverAnim[at], 0.0f, 84.0f, dt);
-        chase(cardExpandAnim[at], expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+        chase(cards.checkAnim[at], (!applied && staged[at]) ? 1.0f : 0.0f, 96.0f, dt);
+        chase(cards.hoverAnim[at], 0.0f, 84.0f, dt);
+        chase(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
         return h;
     }
 
@@ -149,11 +149,11 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         }
         target = staged[at] ? 1.0f : 0.0f;
     }
-    chase(cardCheckAnim[at], target, 96.0f, dt);
-    chase(cardHoverAnim[at], hovered ? 1.0f : 0.0f, 84.0f, dt);
+    chase(cards.checkAnim[at], target, 96.0f, dt);
+    chase(cards.hoverAnim[at], hovered ? 1.0f : 0.0f, 84.0f, dt);
 
-    if (cardHoverAnim[at] > 0.01f) {
-        const float alpha = std::clamp(0.55f * cardHoverAnim[at], 0.0f, 1.0f) * 255.0f;
+    if (cards.hoverAnim[at] > 0.01f) {
+        const float alpha = std::clamp(0.55f * cards.hoverAnim[at], 0.0f, 1.0f) * 255.0f;
         drawList->AddRectFilled(ImVec2(x, y), ImVec2(x + u, y + h),
                                 palette::withAlpha(palette::hoverFill, static_cast<unsigned>(alpha)));
     }
@@ -165,7 +165,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + 16.0f * s), ImVec2(x + 4.5f * s, y + h - 16.0f * s),
                                 palette::accent, 1.5f * s);
     } else {
-        const float k = (h - 32.0f * s) * cardCheckAnim[at];
+        const float k = (h - 32.0f * s) * cards.checkAnim[at];
         if (k > 1.0f) {
             drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + (h - k) * 0.5f), ImVec2(x + 4.5f * s, y + (h + k) * 0.5f),
                                     palette::accent, 1.5f * s);
@@ -174,8 +174,8 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         const float side = 22.0f * s;
         drawPanel(drawList, box, ImVec2(side, side), isStaged ? palette::accent : IM_COL32(0, 0, 0, 0),
                   isStaged ? palette::accent : palette::mutedText, 1.4f);
-        if (cardCheckAnim[at] > 0.02f) {
-            const unsigned alpha = static_cast<unsigned>(std::clamp(cardCheckAnim[at], 0.0f, 1.0f) * 255.0f);
+        if (cards.checkAnim[at] > 0.02f) {
+            const unsigned alpha = static_cast<unsigned>(std::clamp(cards.checkAnim[at], 0.0f, 1.0f) * 255.0f);
             const ImU32 mark = IM_COL32(0, 0, 0, alpha);
             const ImVec2 a(box.x + 0.26f * side, box.y + 0.52f * side);
             const ImVec2 b(box.x + 0.44f * side, box.y + 0.70f * side);
@@ -202,18 +202,18 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(textX, y + 50.0f * s), palette::secondaryText,
                       description.c_str());
 
-    const char* linkLabel = expanded[at] ? "hide details" : "exact change";
+    const char* linkLabel = cards.expanded[at] ? "hide details" : "exact change";
     const ImVec2 linkSize = textSize(fontBody, linkLabel);
     const ImVec2 linkPos(textX, y + 64.0f * s);
     ImGui::SetCursorScreenPos(linkPos);
     ImGui::InvisibleButton("##tog", ImVec2(linkSize.x + 2.0f, linkSize.y + 2.0f));
     const bool linkHovered = ImGui::IsItemHovered();
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-        expanded[at] = expanded[at] ? 0 : 1;
+        cards.expanded[at] = cards.expanded[at] ? 0 : 1;
     }
     drawList->AddText(fontBody, fontBody->FontSize, linkPos, linkHovered ? palette::primaryText : palette::mutedText,
                       linkLabel);
-    chase(cardExpandAnim[at], expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+    chase(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
 
     if (applied) {
         const ImVec2 buttonPos(x + u - 24.0f * s - revertWidth, y + 49.0f * s);
@@ -235,8 +235,8 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         }
     }
 
-    if (cardExpandAnim[at] > 0.02f) {
-        const float alpha = std::clamp(cardExpandAnim[at], 0.0f, 1.0f) * 255.0f;
+    if (cards.expandAnim[at] > 0.02f) {
+        const float alpha = std::clamp(cards.expandAnim[at], 0.0f, 1.0f) * 255.0f;
         const ImVec2 panel(x + 24.0f * s, y + 88.0f * s);
         const ImVec2 panelSize(u - 48.0f * s, 12.0f * s + detailsHeight);
         drawList->AddRectFilled(panel, ImVec2(panel.x + panelSize.x, panel.y + panelSize.y),

@@ -37,7 +37,7 @@ TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheF
     EXPECT_EQ(app.stagedIndices(), expected);
     EXPECT_FALSE(data.exists("pending.txt"));
     // Staged for review only: nothing runs and no overlay opens.
-    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_FALSE(app.batch.worker.holdsThread());
     EXPECT_EQ(app.overlay, Overlay::None);
 
     // The next start finds no file and stages nothing.
