@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/layout.h"
 #include "catalog/search.h"
 #include "engine/com_setup.h"
 #include "engine/detect.h"
@@ -117,7 +118,8 @@ void App::refreshVisibleList() {
 
 void App::rebuildVisibleList() {
     const int p = static_cast<int>(page);
-    const int categoryFilter = (p >= 1 && p <= 6) ? p - 1 : kNoCategoryFilter;
+    const bool categoryPage = p >= kFirstCategoryPage && p < kFirstCategoryPage + kCategoryPageCount;
+    const int categoryFilter = categoryPage ? p - kFirstCategoryPage : kNoCategoryFilter;
     // The buffer is always terminated by the text field; the bound only guards against a stray write.
     const char* end = std::find(searchText, searchText + kSearchCapacity, '\0');
     const std::string_view text(searchText, static_cast<size_t>(end - searchText));

@@ -66,6 +66,9 @@ bool needsElevation(const Tweak& t);
 bool isDeleteMarker(std::string_view data);
 // A service start-type text ("4", "disabled", "Manual", ...) as the Windows start type.
 int32_t parseStartType(std::string_view text);
+// The word sc.exe takes for a Windows start type ("boot", "system", "auto", "demand", "disabled"); "demand"
+// for any other value.
+const char* serviceStartWord(int32_t startType);
 // strtoul with base 0 for a 32-bit unsigned long (as on Windows): the encoding of DWORD data in the catalog.
 uint32_t parseDwordData(std::string_view text);
 // One line saying exactly what the tweak changes.

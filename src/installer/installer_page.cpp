@@ -9,6 +9,7 @@
 #include "installer/app_catalog.h"
 #include "installer/winget.h"
 #include "ui/draw_helpers.h"
+#include "ui/scroll_page.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
 
@@ -31,7 +32,6 @@ constexpr float kBoxFromRight = 132.0f;
 constexpr float kBoxWidth = 112.0f;
 constexpr float kBoxHeight = 34.0f;
 constexpr float kFailureGap = 16.0f;  // between a failure line and the button
-constexpr float kWheelStep = 100.0f;
 
 ImVec2 textSize(ImFont* font, const char* text) {
     return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text);
@@ -43,17 +43,8 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
     const float s = dpiScale;
     const AppCatalog& apps = appCatalog();
 
-    ImGui::SetCursorScreenPos(ImVec2(x, y));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::BeginChild(
-        "##apps", ImVec2(width, height), ImGuiChildFlags_None,
-        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    ImGui::PopStyleVar();
+    const float w = beginScrollPage("##apps", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    const float w = ImGui::GetContentRegionAvail().x;
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
-        pageScroll.target -= ImGui::GetIO().MouseWheel * kWheelStep * s;
-    }
 
     // The last failure, taken before any click of this frame can start an install whose worker rewrites it.
     const bool installRunning = sideTask.worker.running() && sideTask.kind == SideTaskKind::AppInstall;
@@ -125,12 +116,5 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
     }
 
     // The child learns its content height from one item over the whole column.
-    ImGui::SetCursorScreenPos(origin);
-    ImGui::Dummy(ImVec2(w, top - origin.y));
-
-    const float dt = std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f);
-    pageScroll.target = std::clamp(pageScroll.target, 0.0f, ImGui::GetScrollMaxY());
-    pageScroll.current += (pageScroll.target - pageScroll.current) * std::clamp(dt * 16.0f, 0.0f, 1.0f);
-    ImGui::SetScrollY(pageScroll.current);
-    ImGui::EndChild();
+    endScrollPage(w, origin.y, top, pageScroll);
 }

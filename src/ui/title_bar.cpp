@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "ui/theme.h"
 
 namespace {
@@ -20,7 +21,8 @@ void App::drawTitleBar(WindowHandle window, float width) {
     // Drag strip. The window follows the cursor in screen pixels, measured from where the drag began, so
     // it does not depend on the frame rate or on the window moving under the mouse.
     ImGui::SetCursorScreenPos(ImVec2(0.0f, 0.0f));
-    ImGui::InvisibleButton("##drag", ImVec2(width - 2.0f * 42.0f * s - 12.0f * s, 48.0f * s));
+    ImGui::InvisibleButton(
+        "##drag", ImVec2(width - 2.0f * layout::kCaptionButtonWidth * s - 12.0f * s, layout::kTitleBarHeight * s));
     if (ImGui::IsItemActivated()) {
         drag.active = true;
         drag.startCursor = cursorScreenPosition();
@@ -53,9 +55,9 @@ void App::drawTitleBar(WindowHandle window, float width) {
     drawList->AddText(fontBrand, fontBrand->FontSize, ImVec2(brandX + textWidth(fontBrand, "QEL") + 8.0f * s, brandY),
                       palette::secondaryText, "RUZIDERUZ");
 
-    const ImVec2 buttonSize(42.0f * s, 28.0f * s);
+    const ImVec2 buttonSize(layout::kCaptionButtonWidth * s, layout::kCaptionButtonHeight * s);
 
-    const ImVec2 minPos(width - 2.0f * 42.0f * s - 8.0f * s, 10.0f * s);
+    const ImVec2 minPos(width - 2.0f * buttonSize.x - 8.0f * s, 10.0f * s);
     ImGui::SetCursorScreenPos(minPos);
     if (ImGui::InvisibleButton("##min", buttonSize)) {
         minimizeWindow(window);
@@ -67,7 +69,7 @@ void App::drawTitleBar(WindowHandle window, float width) {
     drawList->AddLine(ImVec2(minCentre - 6.0f * s, 29.0f * s), ImVec2(minCentre + 6.0f * s, 29.0f * s),
                       palette::primaryText, 1.4f * s);
 
-    const ImVec2 closePos(width - 42.0f * s - 4.0f * s, 10.0f * s);
+    const ImVec2 closePos(width - buttonSize.x - 4.0f * s, 10.0f * s);
     ImGui::SetCursorScreenPos(closePos);
     if (ImGui::InvisibleButton("##close", buttonSize)) {
         closeRequested = true;
@@ -82,5 +84,6 @@ void App::drawTitleBar(WindowHandle window, float width) {
     drawList->AddLine(ImVec2(c - 5.0f * s, 19.0f * s), ImVec2(c + 5.0f * s, 29.0f * s), crossColour, 1.4f * s);
     drawList->AddLine(ImVec2(c + 5.0f * s, 19.0f * s), ImVec2(c - 5.0f * s, 29.0f * s), crossColour, 1.4f * s);
 
-    drawList->AddLine(ImVec2(0.0f, 48.0f * s), ImVec2(width, 48.0f * s), palette::line, 1.0f);
+    drawList->AddLine(ImVec2(0.0f, layout::kTitleBarHeight * s), ImVec2(width, layout::kTitleBarHeight * s),
+                      palette::line, 1.0f);
 }

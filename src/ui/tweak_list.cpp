@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "ui/draw_helpers.h"
+#include "ui/scroll_page.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
 
@@ -13,13 +15,13 @@ namespace {
 
 constexpr const char* kEmptyList = "Nothing here. Try the search, or another section.";
 
-float frameDelta() {
-    return std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f);
-}
+// The cards' animation rates, for approach: the check mark and its bar, the hover fill, the details panel.
+constexpr float kCheckRate = 16.0f;
+constexpr float kHoverRate = 14.0f;
+constexpr float kExpandRate = 14.0f;
 
-// Eases towards the target with the given per-second rate, as the cards' own animations do.
-void chase(float& value, float target, float rate, float dt) {
-    value += (target - value) * (1.0f - std::exp(-rate * dt));
+void ease(float& value, float target, float rate) {
+    value = approach(value, target, rate);
 }
 
 ImVec2 textSize(ImFont* font, const char* text, float wrapWidth = 0.0f) {
@@ -74,14 +76,7 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
     if (height < 40.0f * s) {
         return;
     }
-    ImGui::SetCursorScreenPos(ImVec2(x, y));
-    ImGui::BeginChild(
-        "##list", ImVec2(width, height), ImGuiChildFlags_None,
-        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    const float u = ImGui::GetContentRegionAvail().x;
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
-        pageScroll.target -= ImGui::GetIO().MouseWheel * 100.0f * s;
-    }
+    const float u = beginScrollPage("##list", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
     if (indices.empty()) {
         ImGui::GetWindowDrawList()->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + 4.0f * s, y + 24.0f * s),
                                             palette::secondaryText, kEmptyList);
@@ -100,15 +95,11 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
         ImGui::PopID();
     }
 
-    pageScroll.target = std::clamp(pageScroll.target, 0.0f, ImGui::GetScrollMaxY());
-    pageScroll.current += (pageScroll.target - pageScroll.current) * std::clamp(16.0f * frameDelta(), 0.0f, 1.0f);
-    ImGui::SetScrollY(pageScroll.current);
-    ImGui::EndChild();
+    finishScrollPage(pageScroll);
 }
 
 float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     const float s = dpiScale;
-    const float dt = frameDelta();
     const size_t at = static_cast<size_t>(i);
     const Tweak& tweak = catalog.tweaks[at];
     const float x = topLeft.x;
@@ -127,13 +118,13 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         detailsHeight = textSize(fontBody, change.c_str(), detailsWrap).y;
     }
     const float extra = cards.expandAnim[at] > 0.001f ? (22.0f * s + detailsHeight) * cards.expandAnim[at] : 0.0f;
-    const float h = 92.0f * s + extra;
+    const float h = layout::kCardHeight * s + extra;
 
     // Cards scrolled out of view keep their animations going but draw nothing and take no input.
     if (!ImGui::IsRectVisible(ImVec2(x, y), ImVec2(x + u, y + h))) {
-        chase(cards.checkAnim[at], (!applied && staged[at]) ? 1.0f : 0.0f, 96.0f, dt);
-        chase(cards.hoverAnim[at], 0.0f, 84.0f, dt);
-        chase(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+        ease(cards.checkAnim[at], (!applied && staged[at]) ? 1.0f : 0.0f, kCheckRate);
+        ease(cards.hoverAnim[at], 0.0f, kHoverRate);
+        ease(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, kExpandRate);
         return h;
     }
 
@@ -142,15 +133,15 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     if (!applied) {
         ImGui::SetNextItemAllowOverlap();
         ImGui::SetCursorScreenPos(topLeft);
-        ImGui::InvisibleButton("##card", ImVec2(u, 92.0f * s));
+        ImGui::InvisibleButton("##card", ImVec2(u, layout::kCardHeight * s));
         hovered = ImGui::IsItemHovered();
         if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
             staged[at] = staged[at] ? 0 : 1;
         }
         target = staged[at] ? 1.0f : 0.0f;
     }
-    chase(cards.checkAnim[at], target, 96.0f, dt);
-    chase(cards.hoverAnim[at], hovered ? 1.0f : 0.0f, 84.0f, dt);
+    ease(cards.checkAnim[at], target, kCheckRate);
+    ease(cards.hoverAnim[at], hovered ? 1.0f : 0.0f, kHoverRate);
 
     if (cards.hoverAnim[at] > 0.01f) {
         const float alpha = std::clamp(0.55f * cards.hoverAnim[at], 0.0f, 1.0f) * 255.0f;
@@ -213,7 +204,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     }
     drawList->AddText(fontBody, fontBody->FontSize, linkPos, linkHovered ? palette::primaryText : palette::mutedText,
                       linkLabel);
-    chase(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+    ease(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, kExpandRate);
 
     if (applied) {
         const ImVec2 buttonPos(x + u - 24.0f * s - revertWidth, y + 49.0f * s);

@@ -24,9 +24,9 @@ using namespace std::chrono_literals;
 
 // Layout at scale 1: the page starts 30 px in and 66 px below the navigation, 1500 px wide; the system card
 // follows the 150 px metric cards after a 16 px gap, and the safety card the 132 px system card.
-constexpr float kLeft = 30.0f;
-constexpr float kTop = 86.0f + 66.0f;
-constexpr float kWidth = HeadlessUi::kWidth - 60.0f;
+constexpr float kLeft = layout::kPageMargin;
+constexpr float kTop = layout::kNavBottom + layout::kPageTop;
+constexpr float kWidth = HeadlessUi::kWidth - 2.0f * layout::kPageMargin;
 constexpr float kSystemTop = kTop + 150.0f + 16.0f;
 constexpr float kSafetyTop = kSystemTop + 132.0f + 16.0f;
 const ImVec2 kButton(kLeft + kWidth - 200.0f, kSafetyTop + 40.0f);

@@ -27,10 +27,10 @@ namespace {
 
 // Layout at scale 1: the list starts below the page title, 30 px in from the window's left edge, and
 // cards follow each other every 92 px while none is open.
-constexpr float kListX = 30.0f;
-constexpr float kListTop = 86.0f + 66.0f;
-constexpr float kListWidth = HeadlessUi::kWidth - 60.0f;
-constexpr float kCardHeight = 92.0f;
+constexpr float kListX = layout::kPageMargin;
+constexpr float kListTop = layout::kNavBottom + layout::kPageTop;
+constexpr float kListWidth = HeadlessUi::kWidth - 2.0f * layout::kPageMargin;
+constexpr float kCardHeight = layout::kCardHeight;
 
 const char* const kTelemetryKey = "SOFTWARE\\Policies\\Microsoft\\Windows\\DataCollection";
 
@@ -73,7 +73,8 @@ protected:
         return ImVec2(kListX + kListWidth - 24.0f - app.revertButtonWidth() / 2.0f, cardTop(row) + 49.0f + 15.0f);
     }
     static ImVec2 reviewButton() {
-        return ImVec2(kListX + kListWidth - 176.0f + 83.0f, HeadlessUi::kHeight - 26.0f - 18.0f - 58.0f + 29.0f);
+        return ImVec2(kListX + kListWidth - 176.0f + 83.0f,
+                      HeadlessUi::kHeight - layout::kFooterHeight - 18.0f - kSelectionBarHeight + 29.0f);
     }
     ImVec2 goButton(const char* label) const {
         const float pw = 700.0f;
