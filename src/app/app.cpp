@@ -7,7 +7,6 @@
 #include "catalog/search.h"
 #include "engine/com_setup.h"
 #include "engine/detect.h"
-#include "monitor/hardware.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/pending_selection.h"
@@ -33,7 +32,7 @@ void App::initialize() {
     prepareProcessCom();
     // Before the logo loader makes this thread a single-threaded apartment: the inventory opens and
     // closes COM as multithreaded for itself.
-    hardware = queryHardware();
+    takeHardwareInventory();
 
     catalog.load();
     refreshStates(catalog);
@@ -49,7 +48,6 @@ void App::initialize() {
     stagePendingSelection(catalog, staged,
                           pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
     presets = loadPresets();
-    sizeShareCodeField();
 
     std::fill(std::begin(sampler.cpuHistory), std::end(sampler.cpuHistory), 0.0f);
     std::fill(std::begin(sampler.memoryHistory), std::end(sampler.memoryHistory), 0.0f);

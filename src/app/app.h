@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/machine_readings.h"
 #include "app/window_control.h"
 #include "app/worker_slot.h"
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
 #include "imgui.h"
-#include "monitor/hardware_summary.h"
-#include "monitor/system_load.h"
 #include "store/history_cache.h"
 #include "store/preset.h"
 
@@ -108,6 +107,8 @@ public:
     const char* pageTitle() const;
     // One sampler step, driven by the frame time (monitor/sampler.cpp).
     void sampleSystemLoad();
+    // The hardware summary, asked of WMI once at start-up (monitor/hardware.cpp).
+    void takeHardwareInventory();
     float revertButtonWidth() const;
 
     // Assets: the five fonts and the logo texture, which is released before the device goes away.

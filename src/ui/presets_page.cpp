@@ -78,7 +78,7 @@ void App::sizeShareCodeField() {
 void App::drawPresetsPage(float x, float y, float width, float height) {
     const float s = dpiScale;
     if (presetsPage.shareCodeBuffer.empty()) {
-        sizeShareCodeField();
+        sizeShareCodeField();  // once, on the page's first frame
     }
     const float w = beginScrollPage("##pre", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
