@@ -92,10 +92,13 @@ void runJob(App& app) {
     // Built apart from the App and published in one step below.
     RestorePointStatus status = RestorePointStatus::Unavailable;
     try {
-        std::vector<JobResult> results = app.jobRevert ? revertBatch(app.catalog, app.jobIndices, status)
-                                                       : applyBatch(app.catalog, app.jobIndices, status);
+        // A batch of another program (qel.exe, or a second window) that is still running after the lock's
+        // wait leaves this one unrun: every row then says so, and the overlay counts none of them done.
+        BatchOutcome outcome =
+            runBatch(app.catalog, app.jobIndices, app.jobRevert ? BatchAction::Revert : BatchAction::Apply);
+        status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
         app.restorePointStatus = status;
-        app.jobResults = std::move(results);
+        app.jobResults = std::move(outcome.results);
     } catch (...) {
         // Nothing may leave the worker, or the process ends. Each tweak has already caught its own failure,
         // so what lands here failed around them: the overlay is told that none finished.
