@@ -5,6 +5,7 @@
 
 #include "catalog/search.h"
 #include "engine/com_setup.h"
+#include "engine/detect.h"
 #include "monitor/hardware.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
@@ -30,7 +31,7 @@ void App::initialize() {
     hardware = queryHardware();
 
     catalog.load();
-    catalog.refreshStates();
+    refreshStates(catalog);
 
     const size_t count = catalog.tweaks.size();
     staged.assign(count, 0);

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/assets.h"
-#include "app/com_ptr_win32.h"
+#include "base/com_ptr_win32.h"
 
 bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned char>& rgba, ImageSize& size) {
     ComPtr<IWICImagingFactory> factory;

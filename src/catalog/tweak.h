@@ -38,9 +38,6 @@ struct Tweak {
     std::string revertCommand;
     bool rebootRequired = false;
     std::string notes;
-
-    // Writes (or, for a deletion marker, deletes) this record's one registry value. Defined by the engine.
-    bool writeRegistryData(const std::string& data) const;
 };
 
 struct TweakCatalog {
@@ -51,8 +48,6 @@ struct TweakCatalog {
 
     void load();
     int indexOf(std::string_view id) const;
-    // Detects every record again, in catalog order. Defined by the engine.
-    void refreshStates();
 
     TweakState stateOf(size_t index) const {
         return static_cast<TweakState>(states[index].load(std::memory_order_relaxed));
@@ -63,7 +58,9 @@ struct TweakCatalog {
 void buildCatalog(std::vector<Tweak>& out);
 
 const char* categoryName(int32_t category);
-inline const char* categoryName(Category c) { return categoryName(static_cast<int32_t>(c)); }
+inline const char* categoryName(Category c) {
+    return categoryName(static_cast<int32_t>(c));
+}
 bool needsElevation(const Tweak& t);
 // "delete value", "delete" or the empty text: the registry value is to be absent.
 bool isDeleteMarker(std::string_view data);

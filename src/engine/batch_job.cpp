@@ -1,6 +1,7 @@
 #include "engine/batch_job.h"
 
 #include "engine/apply.h"
+#include "engine/detect.h"
 #include "engine/restore_point.h"
 #include "store/history_log.h"
 
@@ -83,7 +84,7 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection
     // cut short leaves the states it did not reach as they were.
     try {
-        catalog.refreshStates();
+        refreshStates(catalog);
     } catch (...) {
     }
     return outcome;

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/app.h"
+#include "base/wide_text.h"
+#include "engine/apply.h"
 #include "engine/elevation.h"
 #include "engine/system_access.h"
 #include "store/history_log.h"
@@ -53,8 +55,8 @@ TEST(BatchStartOnWine, AnApplyAndARevertJobChangeTheRegistryAndLogThroughTheApp)
     ASSERT_GE(hklm, 0);
     const Tweak& user = app.catalog.tweaks[static_cast<size_t>(hkcu)];
     const Tweak& machine = app.catalog.tweaks[static_cast<size_t>(hklm)];
-    ASSERT_TRUE(user.writeRegistryData(user.defaultData));
-    ASSERT_TRUE(machine.writeRegistryData(machine.defaultData));
+    ASSERT_TRUE(writeRegistryData(user, user.defaultData));
+    ASSERT_TRUE(writeRegistryData(machine, machine.defaultData));
 
     app.startJob({hklm, static_cast<int>(app.catalog.tweaks.size()), hkcu}, false);
     EXPECT_EQ(app.overlay, Overlay::Results);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "engine/detect.h"
 #include "engine/system_access.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
@@ -137,7 +138,7 @@ TEST_F(Journey, TheDetailsLinkOpensTheChangeWithoutStaging) {
 
 TEST_F(Journey, AnAppliedCardCannotBeStagedAndItsRevertRunsAOneTweakRevertBatch) {
     fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
-    app.catalog.refreshStates();
+    refreshStates(app.catalog);
     ui->frame();
     ui->click(cardBody(0));
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0) << "an applied card has no card button";
@@ -156,7 +157,7 @@ TEST_F(Journey, AnAppliedCardCannotBeStagedAndItsRevertRunsAOneTweakRevertBatch)
 
 TEST_F(Journey, WhileABatchRunsEveryCardIsDrawnAsNotApplied) {
     fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
-    app.catalog.refreshStates();
+    refreshStates(app.catalog);
     app.jobRunning.store(true);  // as the worker holds it while it runs
     ui->frame();
     ui->click(cardBody(0));
