@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/plan.h"
 #include "cli/report.h"
+#include "engine/detect.h"
 #include "engine/elevation.h"
 #include "store/history_log.h"
 #include "store/share_code.h"
@@ -51,7 +52,7 @@ int runList(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
     catalog.load();
     // Every state read from the machine exactly as the window's first detection reads it.
-    catalog.refreshStates();
+    refreshStates(catalog);
     std::vector<int> indices;
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         if (!request.category || catalog.tweaks[i].category == *request.category) {
@@ -168,7 +169,7 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
 int runExport(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
     catalog.load();
-    catalog.refreshStates();
+    refreshStates(catalog);
     // Only what can be read counts: commands and app removals never read as applied, so they are never in it.
     std::vector<std::string> ids;
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {

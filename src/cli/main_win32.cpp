@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/wide_text.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "engine/com_setup.h"
-#include "engine/system_access.h"
 
 namespace {
 

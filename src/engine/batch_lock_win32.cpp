@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/unique_handle_win32.h"
 #include "engine/batch_lock.h"
-#include "engine/unique_handle_win32.h"
 
 namespace {
 

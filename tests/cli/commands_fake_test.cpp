@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "engine/apply.h"
 #include "engine/detect.h"
 #include "fakes/fake_batch_lock.h"
 #include "fakes/fake_elevation.h"
@@ -94,7 +95,7 @@ protected:
 }  // namespace
 
 TEST_F(Qel, ListGivesEveryTweakInCatalogOrderWithTheStateTheMachineHasNow) {
-    ASSERT_TRUE(tweak("tailored_experiences").writeRegistryData(tweak("tailored_experiences").enabledData));
+    ASSERT_TRUE(writeRegistryData(tweak("tailored_experiences"), tweak("tailored_experiences").enabledData));
     fake::addService("SysMain", 3);
 
     const QelRun all = qel({"list", "--json"});
@@ -140,7 +141,7 @@ TEST_F(Qel, ShowGivesTheReviewListsChangeLines) {
 }
 
 TEST_F(Qel, ApplyRunsInCatalogOrderSkipsWhatIsAlreadyAppliedAndLogsEachSuccess) {
-    ASSERT_TRUE(tweak("feedback_notifications").writeRegistryData(tweak("feedback_notifications").enabledData));
+    ASSERT_TRUE(writeRegistryData(tweak("feedback_notifications"), tweak("feedback_notifications").enabledData));
     const QelRun run = qel({"apply", "diagtrack_service", "feedback_notifications", "tailored_experiences",
                             "telemetry_allowtelemetry", "tailored_experiences", "--json"});
     ASSERT_EQ(run.exit, 0) << run.err;

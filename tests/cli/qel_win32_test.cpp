@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/wide_text.h"
+#include "engine/apply.h"
 #include "engine/batch_lock.h"
 #include "engine/command_runner.h"
 #include "engine/detect.h"
@@ -104,7 +106,7 @@ protected:
         catalog.load();
         // Both per-user tweaks start from their defaults, whatever an earlier suite left in the prefix.
         for (const char* id : kUserIds) {
-            ASSERT_TRUE(tweak(id).writeRegistryData(tweak(id).defaultData)) << id;
+            ASSERT_TRUE(writeRegistryData(tweak(id), tweak(id).defaultData)) << id;
         }
     }
 
@@ -128,7 +130,7 @@ protected:
 }  // namespace
 
 TEST_F(QelOnWine, ListJsonHoldsEveryIdInCatalogOrderWithTheStatesTheRegistryHolds) {
-    ASSERT_TRUE(tweak("tailored_experiences").writeRegistryData(tweak("tailored_experiences").enabledData));
+    ASSERT_TRUE(writeRegistryData(tweak("tailored_experiences"), tweak("tailored_experiences").enabledData));
     const QelRun run = qel(L"list --json", data);
     ASSERT_EQ(run.exit, 0) << run.err;
     const json document = run.document();
