@@ -59,6 +59,9 @@ int wmain(int argc, wchar_t** argv) {
     // The process-wide COM set-up that System Restore's call-back needs, as the window makes it.
     prepareProcessCom();
     SetConsoleCtrlHandler(onConsoleBreak, TRUE);
+    // Unattended runs never stop at a system message box (a drive that is not ready, say): the call fails
+    // and the report says so.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
     // The arguments arrive as UTF-16 and are UTF-8 from here on.
     std::vector<std::string> arguments;
