@@ -62,10 +62,13 @@ std::vector<JobResult> everyTweakFailed(const TweakCatalog& catalog, const std::
 void runJob(App::Batch& batch, TweakCatalog& catalog) {
     RestorePointStatus status = RestorePointStatus::Unavailable;
     try {
-        std::vector<JobResult> results =
-            batch.revert ? revertBatch(catalog, batch.indices, status) : applyBatch(catalog, batch.indices, status);
+        // A batch of another program (qel.exe, or a second window) that is still running after the lock's
+        // wait leaves this one unrun: every row then says so, and the overlay counts none of them done.
+        BatchOutcome outcome =
+            runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply);
+        status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
         batch.restorePointStatus = status;
-        batch.results = std::move(results);
+        batch.results = std::move(outcome.results);
     } catch (...) {
         // Nothing may leave the worker, or the process ends. Each tweak has already caught its own failure,
         // so what lands here failed around them: the overlay is told that none finished.

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "engine/batch_job.h"
+#include "fakes/fake_batch_lock.h"
 #include "fakes/fake_com.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
@@ -34,6 +35,7 @@ void resetStandIns() {
     fake::resetRestorePoints();
     fake::resetElevation();
     fake::resetComEvents();
+    fake::resetBatchLock();
     fake::addService("DiagTrack", 2);
 }
 
@@ -225,6 +227,21 @@ TEST_F(Jobs, AFailedTweakIsReportedWithoutAHistoryLineAndTheNextStillRuns) {
     EXPECT_FALSE(app.batch.results[0].message.empty());
     EXPECT_TRUE(app.batch.results[1].ok);
     EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+}
+
+TEST_F(Jobs, ABatchThatFindsAnotherProgramsBatchRunningSaysSoOnEveryRow) {
+    fake::setBatchLockHeldElsewhere(true);  // qel.exe, say, in the middle of a batch
+    app.startJob({index("disable_llmnr"), index("tailored_experiences")}, false);
+    ASSERT_TRUE(waitForJobEnd(app));
+    ASSERT_EQ(app.batch.results.size(), 2u);
+    for (const JobResult& r : app.batch.results) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, kBatchBusy);
+    }
+    EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{kBatchLockWait});
+    EXPECT_TRUE(fake::restorePointRequests().empty());
+    EXPECT_TRUE(fake::processCalls().empty());
+    EXPECT_TRUE(history().empty());
 }
 
 // The elevation gate, from an unelevated instance unless a case says otherwise.
