@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/frame_activity.h"
+#include "app/held_worker.h"
 #include "fakes/assets_fake.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_system_load.h"
@@ -68,8 +69,8 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
     app.page = page;
     std::strncpy(app.searchText, search, sizeof(app.searchText) - 1);
     if (extra == Extra::AllDetailsOpen) {
-        std::fill(app.expanded.begin(), app.expanded.end(), 1);
-        std::fill(app.cardExpandAnim.begin(), app.cardExpandAnim.end(), 1.0f);
+        std::fill(app.cards.expanded.begin(), app.cards.expanded.end(), 1);
+        std::fill(app.cards.expandAnim.begin(), app.cards.expandAnim.end(), 1.0f);
     }
     if (extra == Extra::HundredPresets) {
         for (int i = 0; i < 100; ++i) {
@@ -89,8 +90,8 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
     if (extra == Extra::ResultsOverlay) {
         // A finished batch of every tweak, every other one failed with a long message.
         for (int i = 0; i < static_cast<int>(app.catalog.tweaks.size()); ++i) {
-            app.jobIndices.push_back(i);
-            app.jobResults.push_back({i, i % 2 == 0, i % 2 == 0 ? "" : std::string(120, 'e')});
+            app.batch.indices.push_back(i);
+            app.batch.results.push_back({i, i % 2 == 0, i % 2 == 0 ? "" : std::string(120, 'e')});
         }
         app.overlay = Overlay::Results;
     }
@@ -153,14 +154,14 @@ void BM_FrameDashboard(benchmark::State& state) {
     HeadlessUi ui(app);
     app.initialize();
     for (int i = 0; i < kHistoryLength; ++i) {
-        app.cpuHistory[i] = static_cast<float>((i * 37) % 101);
-        app.memoryHistory[i] = 40.0f + static_cast<float>(i % 20);
+        app.sampler.cpuHistory[i] = static_cast<float>((i * 37) % 101);
+        app.sampler.memoryHistory[i] = 40.0f + static_cast<float>(i % 20);
     }
-    app.cpuPercent = app.cpuPercentShown = 63.0f;
-    app.memoryPercent = app.memoryPercentShown = 48.0f;
+    app.sampler.cpuPercent = app.sampler.cpuPercentShown = 63.0f;
+    app.sampler.memoryPercent = app.sampler.memoryPercentShown = 48.0f;
     app.hardware = HardwareSummary{"AMD Ryzen 7 5800X 8-Core Processor", "NVIDIA GeForce RTX 3070", "ROG STRIX B550-F",
                                    "31.91 GB", "benchmark"};
-    app.sampleClock = 0.125f;  // half-way between two samples: the bars are shifted
+    app.sampler.clock = 0.125f;  // half-way between two samples: the bars are shifted
     ui.frames(3);
     for (auto _ : state) {
         ui.frame();
@@ -187,18 +188,18 @@ void BM_FrameInstallerPage(benchmark::State& state) {
     App app;
     HeadlessUi ui(app);
     app.initialize();
-    while (!app.installedScanReady.load()) {
+    while (!app.installedScanReady()) {
     }
     app.page = Page::AppInstaller;
-    // A running install, shown by its card; no worker is behind it.
-    app.sideTaskKind = 1;
-    app.installingAppIndex = 3;
-    app.sideTaskBusy.store(true);
+    // A running install, shown by its card; the worker behind it only waits.
+    app.sideTask.kind = SideTaskKind::AppInstall;
+    app.sideTask.installingAppIndex = 3;
+    HeldWorker install(app.sideTask.worker);
     ui.frames(3);
     for (auto _ : state) {
         ui.frame();
     }
-    app.sideTaskBusy.store(false);
+    install.release();
     fake::resetProcesses();
 }
 
@@ -213,10 +214,10 @@ void BM_SamplerPerSample(benchmark::State& state) {
     for (auto _ : state) {
         tick += 1000;
         fake::setCpuTimes(CpuTimes{tick / 4, tick / 2, tick / 2});
-        app.sampleClock = 0.25f;  // due: this call samples
+        app.sampler.clock = 0.25f;  // due: this call samples
         app.sampleSystemLoad();
     }
-    benchmark::DoNotOptimize(app.cpuHistory);
+    benchmark::DoNotOptimize(app.sampler.cpuHistory);
     ImGui::DestroyContext(context);
 }
 

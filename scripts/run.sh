@@ -12,7 +12,7 @@ cd "$root"
 
 bash scripts/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j 2 --target QelRuzideruz
+cmake --build --preset windows -j 2 --target QelRuzideruz qel
 exe="$root/build/windows/QelRuzideruz.exe"
 
 source scripts/wine-env.sh

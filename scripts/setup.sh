@@ -12,6 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   xvfb xauth libgl1-mesa-dri xdotool xclip x11-utils imagemagick
   googletest libbenchmark-dev cmake ninja-build clang libclang-rt-14-dev valgrind
+  nlohmann-json3-dev libcli11-dev
   dpkg-dev ca-certificates
 )
 # npm comes with the machine's Node.js; Debian's own npm package conflicts with it, so only install it when absent.

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
+#include "app/layout.h"
 #include "catalog/search.h"
 #include "engine/com_setup.h"
-#include "monitor/hardware.h"
+#include "engine/detect.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/pending_selection.h"
@@ -14,11 +15,15 @@
 App::~App() {
     // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
     // finish, so that its work and its history line are complete before the process ends.
-    for (std::thread* worker : {&jobThread, &sideTaskThread, &installedScanThread}) {
-        if (worker->joinable()) {
-            worker->join();
-        }
-    }
+    batch.worker.join();
+    sideTask.worker.join();
+    scan.worker.join();
+}
+
+void App::setWorkerFinishedHook(const std::function<void()>& hook) {
+    batch.worker.onFinished = hook;
+    sideTask.worker.onFinished = hook;
+    scan.worker.onFinished = hook;
 }
 
 void App::initialize() {
@@ -27,26 +32,25 @@ void App::initialize() {
     prepareProcessCom();
     // Before the logo loader makes this thread a single-threaded apartment: the inventory opens and
     // closes COM as multithreaded for itself.
-    hardware = queryHardware();
+    takeHardwareInventory();
 
     catalog.load();
-    catalog.refreshStates();
+    refreshStates(catalog);
 
     const size_t count = catalog.tweaks.size();
     staged.assign(count, 0);
-    expanded.assign(count, 0);
-    cardCheckAnim.assign(count, 0.0f);
-    cardExpandAnim.assign(count, 0.0f);
-    cardHoverAnim.assign(count, 0.0f);
+    cards.expanded.assign(count, 0);
+    cards.checkAnim.assign(count, 0.0f);
+    cards.expandAnim.assign(count, 0.0f);
+    cards.hoverAnim.assign(count, 0.0f);
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
     stagePendingSelection(catalog, staged,
                           pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
     presets = loadPresets();
-    sizeShareCodeField();
 
-    std::fill(std::begin(cpuHistory), std::end(cpuHistory), 0.0f);
-    std::fill(std::begin(memoryHistory), std::end(memoryHistory), 0.0f);
+    std::fill(std::begin(sampler.cpuHistory), std::end(sampler.cpuHistory), 0.0f);
+    std::fill(std::begin(sampler.memoryHistory), std::end(sampler.memoryHistory), 0.0f);
 
     startInstalledScan();
 
@@ -57,20 +61,14 @@ void App::initialize() {
 }
 
 void App::runHousekeeping() {
-    // A worker's last act is to flip its flag, so these joins never wait in practice.
-    if (!jobRunning.load() && jobThread.joinable()) {
-        jobThread.join();
+    // A worker's last act is to let its flag fall, so these joins never wait in practice.
+    if (batch.worker.joinIfFinished()) {
         historyCache.drop();  // the batch wrote its lines: the history page reads the log again
     }
-    if (!sideTaskBusy.load() && sideTaskThread.joinable()) {
-        sideTaskThread.join();
-    }
-    if (installedScanReady.load() && installedScanThread.joinable()) {
-        installedScanThread.join();
-    }
-    // A scan still running keeps a rescan request for a later frame: starting one now would join it and
-    // freeze the window until it ends.
-    if (!installedScanThread.joinable() && installedRescanRequested.exchange(false)) {
+    sideTask.worker.joinIfFinished();
+    scan.worker.joinIfFinished();
+    // A scan still running keeps a rescan request for a later frame.
+    if (!scan.worker.running() && scan.rescanRequested.exchange(false)) {
         startInstalledScan();
     }
     sampleSystemLoad();
@@ -118,7 +116,8 @@ void App::refreshVisibleList() {
 
 void App::rebuildVisibleList() {
     const int p = static_cast<int>(page);
-    const int categoryFilter = (p >= 1 && p <= 6) ? p - 1 : kNoCategoryFilter;
+    const bool categoryPage = p >= kFirstCategoryPage && p < kFirstCategoryPage + kCategoryPageCount;
+    const int categoryFilter = categoryPage ? p - kFirstCategoryPage : kNoCategoryFilter;
     // The buffer is always terminated by the text field; the bound only guards against a stray write.
     const char* end = std::find(searchText, searchText + kSearchCapacity, '\0');
     const std::string_view text(searchText, static_cast<size_t>(end - searchText));

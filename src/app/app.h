@@ -1,25 +1,23 @@
 // The one application-state object. Every page, overlay and worker works on this single instance: pages
 // and overlays are member operations defined in the file of their own subsystem, workers get a pointer.
 //
-// Threads share it without a mutex. Each worker writes its results first and then, as its last write,
-// flips its completion flag (jobRunning, sideTaskBusy, installedScanReady) with a sequentially consistent
-// exchange; the UI thread reads results only after the flag says done and starts a worker of a kind only
-// when the previous one of that kind is done.
+// Threads share it without a mutex: each worker has a slot of its own (app/worker_slot.h), writes its results
+// first and then, as its last write, lets its slot's flag fall; the UI thread reads results only after the
+// flag says done and starts a worker of a kind only when the previous one of that kind is done.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/machine_readings.h"
 #include "app/window_control.h"
+#include "app/worker_slot.h"
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
 #include "imgui.h"
-#include "monitor/hardware_summary.h"
-#include "monitor/system_load.h"
 #include "store/history_cache.h"
 #include "store/preset.h"
 
@@ -44,6 +42,9 @@ inline constexpr int kPageCount = 10;
 // The modal layer drawn above the pages.
 enum class Overlay : int { None, Review, Results, WhatsNew };
 
+// What the side-task slot is doing, or did last.
+enum class SideTaskKind : int { None = 0, AppInstall = 1, EnableSystemRestore = 2 };
+
 // Smooth vertical scroll shared by the scrolling pages, in pixels.
 struct PageScroll {
     float current = 0.0f;
@@ -60,7 +61,8 @@ inline constexpr int kPresetNameCapacity = 64;
 class App {
 public:
     App() = default;
-    // Waits for every worker that still runs, so a batch always finishes and logs.
+    // Waits for every worker that still runs, so a batch always finishes and logs, before any field a worker
+    // writes goes away.
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -69,6 +71,11 @@ public:
     void initialize();
     // One frame: housekeeping, then the whole interface.
     void drawFrame(WindowHandle window);
+    // Joins finished workers, starts a requested rescan and takes the sampler's turn: the first part of
+    // every frame.
+    void runHousekeeping();
+    // Called on a worker right after it has finished; set once at start-up to wake the frame loop.
+    void setWorkerFinishedHook(const std::function<void()>& hook);
     // What of the App can make the next frame differ from the last: its animations, the page and the
     // workers (app/frame_activity.cpp).
     FrameActivity frameActivity() const;
@@ -80,12 +87,19 @@ public:
     void stageIds(const std::vector<std::string>& ids);
     void clearStaged();
 
+    // The workers (app/jobs.cpp, installer/install_tasks.cpp).
     // Applies or reverts the listed tweaks on the batch worker, or hands a batch that needs rights the
-    // process lacks to an elevated instance (engine/batch_start.cpp).
+    // process lacks to an elevated instance.
     void startJob(std::vector<int> indices, bool revert);
-    // Turns System Restore on as the side task, or relaunches elevated to do it there
-    // (engine/system_restore_task.cpp).
+    // Turns System Restore on as the side task, or relaunches elevated to do it there.
     void enableSystemRestore();
+    void startInstalledScan();
+    // Does nothing while a side task runs or for an index outside the app catalog.
+    void startAppInstall(int index);
+    // The last scan has finished and its results may be read.
+    bool installedScanReady() const;
+    // True when the last finished scan names the app's id.
+    bool isAppInstalled(int index) const;
 
     // The catalog indices the content area lists, from the search text and the page.
     void rebuildVisibleList();
@@ -93,163 +107,161 @@ public:
     // content area before it draws anything, so a navigation click earlier in the same frame already shows
     // the new page's list under the new page's title.
     void refreshVisibleList();
+    // The title above the content: "Search" while the search box holds text, else the page's label.
+    const char* pageTitle() const;
+    // One sampler step, driven by the frame time (monitor/sampler.cpp).
+    void sampleSystemLoad();
+    // The hardware summary, asked of WMI once at start-up (monitor/hardware.cpp).
+    void takeHardwareInventory();
+    float revertButtonWidth() const;
 
     // Assets: the five fonts and the logo texture, which is released before the device goes away.
     void loadFonts(ImGuiIO& io);
     void loadLogo(ID3D11Device* device);
     void releaseGraphics();
-
-    // The interface.
     void applyStyle();
-    void drawTitleBar(WindowHandle window, float width);
-    // Draws navigation item `index` at the running x and advances it.
-    void drawNavItem(int index, float& x);
-    void drawContent(float x0, float y0, float width, float height);
-    // The title above the content: "Search" while the search box holds text, else the page's label.
-    const char* pageTitle() const;
 
-    // --- fields ---
+    // --- the shell ---
     bool closeRequested = false;
-    HardwareSummary hardware;
-    ImFont* fontBody = nullptr;
-    ImFont* fontMedium = nullptr;
-    ImFont* fontBrand = nullptr;
-    ImFont* fontHeading = nullptr;
-    ImFont* fontDisplay = nullptr;
     float dpiScale = 1.0f;
     bool isAdmin = false;
     // The pending file named on the command line by the instance that relaunched this one elevated; empty
     // for the data folder's own.
     std::wstring pendingSelectionFile;
-    ImTextureID logoTexture = nullptr;
-    int logoWidth = 0;
-    int logoHeight = 0;
-    bool dragging = false;
-    ScreenPoint dragStartCursor;
-    ScreenPoint dragStartWindow;
+    ImFont* fontBody = nullptr;
+    ImFont* fontMedium = nullptr;
+    ImFont* fontBrand = nullptr;
+    ImFont* fontHeading = nullptr;
+    ImFont* fontDisplay = nullptr;
+    struct Logo {
+        ImTextureID texture = nullptr;
+        int width = 0;
+        int height = 0;
+    } logo;
+    // A drag of the window by its title bar (ui/title_bar.cpp).
+    struct WindowDrag {
+        bool active = false;
+        ScreenPoint startCursor;
+        ScreenPoint startWindow;
+    } drag;
 
+    // --- pages, overlays and their motion ---
     TweakCatalog catalog;
     Page page = Page::Dashboard;
     Page previousPage = Page::Dashboard;
     float pageTransition = 1.0f;
     char searchText[kSearchCapacity] = {};
+    Overlay overlay = Overlay::None;
+    PageScroll pageScroll;
+    float selectionBarReveal = 0.0f;
+    float clickRipple = 0.0f;
+    ImVec2 clickRipplePos = ImVec2(0.0f, 0.0f);
 
-    // Per tweak, in catalog order, sized once by initialize().
+    // The Selection: per tweak, in catalog order, 1 = staged for the next batch. Sized once by initialize().
     std::vector<uint8_t> staged;
-    std::vector<uint8_t> expanded;
-    std::vector<float> cardCheckAnim;
-    std::vector<float> cardExpandAnim;
-    std::vector<float> cardHoverAnim;
 
+    // The tweak cards (ui/tweak_list.cpp): per tweak, in catalog order, sized once by initialize().
+    struct Cards {
+        std::vector<uint8_t> expanded;
+        std::vector<float> checkAnim;
+        std::vector<float> expandAnim;
+        std::vector<float> hoverAnim;
+        // The exact change line of each record, built once.
+        std::vector<std::string> changeLines;
+    } cards;
+
+    // The catalog indices the content area lists this frame, and what they were built for.
     std::vector<int> visibleTweaks;
-    // What visibleTweaks was built for.
     struct VisibleListKey {
         bool built = false;
         Page page = Page::Dashboard;
         std::string searchText;
     } visibleListKey;
-    float selectionBarReveal = 0.0f;
-    PageScroll pageScroll;
-    float clickRipple = 0.0f;
-    ImVec2 clickRipplePos = ImVec2(0.0f, 0.0f);
-    Overlay overlay = Overlay::None;
 
-    // Called by each worker on its own thread right after its completion flag flips, so that a frame loop
-    // asleep for want of change wakes at once to show the results. Set before the first worker starts and
-    // never changed afterwards.
-    std::function<void()> wakeFrameLoop = [] {};
+    // --- the workers ---
+    // The batch (app/jobs.cpp): its tweaks, kind and, once the worker has finished, its results.
+    struct Batch {
+        WorkerSlot worker;
+        std::vector<int> indices;
+        bool revert = false;
+        std::vector<JobResult> results;
+        RestorePointStatus restorePointStatus = RestorePointStatus::Unavailable;
+    } batch;
 
-    // The batch worker.
-    std::atomic<bool> jobRunning{false};
-    std::thread jobThread;
-    std::vector<int> jobIndices;
-    bool jobRevert = false;
-    std::vector<JobResult> jobResults;
-    RestorePointStatus restorePointStatus = RestorePointStatus::Unavailable;
+    // The side task: one application install or turning System Restore on.
+    struct SideTask {
+        WorkerSlot worker;
+        SideTaskKind kind = SideTaskKind::None;
+        int installingAppIndex = -1;
+        std::string message;
+        // The last install that failed and why, kept for its card until the next install starts.
+        int failedInstallIndex = -1;
+        std::string failedInstallMessage;
+    } sideTask;
 
-    // The side task: one application install (kind 1) or enabling System Restore (kind 2).
-    std::atomic<bool> sideTaskBusy{false};
-    std::thread sideTaskThread;
-    int sideTaskKind = 0;
-    int installingAppIndex = -1;
-    std::string sideTaskMessage;
+    // The installed-packages scan (installer/install_tasks.cpp).
+    struct InstalledScan {
+        WorkerSlot worker;
+        std::atomic<bool> rescanRequested{false};
+        // Per app catalog entry, 1 when the scan found it; with `completed`, written before the flag falls.
+        std::vector<uint8_t> installedApps;
+        bool completed = false;
+    } scan;
 
-    // The installed-packages scan.
-    std::atomic<bool> installedScanReady{false};
-    std::atomic<bool> installedRescanRequested{false};
-    std::thread installedScanThread;
-    std::string installedPackagesText;
+    // --- the dashboard ---
+    HardwareSummary hardware;
+    // The CPU and memory sampler (monitor/sampler.cpp): ring buffers in percent and their state.
+    struct Sampler {
+        float cpuHistory[kHistoryLength] = {};
+        float memoryHistory[kHistoryLength] = {};
+        int cursor = 0;
+        float clock = 0.0f;
+        float cpuPercent = 0.0f;
+        float memoryPercent = 0.0f;
+        float cpuPercentShown = 0.0f;
+        float memoryPercentShown = 0.0f;
+        // The last successful reading; a kernel time of 0 means there is none yet.
+        CpuTimes previousCpuTimes;
+    } sampler;
 
-    // CPU and memory sampler: ring buffers in percent and their state.
-    float cpuHistory[kHistoryLength] = {};
-    float memoryHistory[kHistoryLength] = {};
-    int sampleCursor = 0;
-    float sampleClock = 0.0f;
-    float cpuPercent = 0.0f;
-    float memoryPercent = 0.0f;
-    float cpuPercentShown = 0.0f;
-    float memoryPercentShown = 0.0f;
-    // The last successful reading; a kernel time of 0 means there is none yet.
-    CpuTimes previousCpuTimes;
-
-    // The presets page (ui/presets_page.cpp): the user's presets, its two text fields and its status line.
+    // --- presets and history ---
     std::vector<Preset> presets;
-    char presetNameBuffer[kPresetNameCapacity] = {};
-    // The import field, sized from the catalog by sizeShareCodeField so that every code "Copy my code" can
-    // make fits in it whole.
-    std::vector<char> shareCodeBuffer;
-    std::string lastShareCode;
-    std::string presetsMessage;
-    void sizeShareCodeField();
-    void drawPresetsPage(float x, float y, float width, float height);
-
-    // The history page (ui/history_page.cpp) and its copy of the log, dropped when a batch ends.
+    // The presets page's two text fields and its status line (ui/presets_page.cpp).
+    struct PresetsPage {
+        char nameBuffer[kPresetNameCapacity] = {};
+        // The import field, sized from the catalog so that every code "Copy my code" can make fits in it whole.
+        std::vector<char> shareCodeBuffer;
+        std::string lastShareCode;
+        std::string message;
+    } presetsPage;
+    // The history page's copy of the log, dropped when a batch ends.
     HistoryCache historyCache;
-    void drawHistoryPage(float x, float y, float width, float height);
 
-    // The what's-new overlay of a first start (ui/whats_new_overlay.cpp).
-    void drawWhatsNewOverlay(float width, float height);
-
-    // Joins finished workers and rebuilds the visible list: the first part of every frame.
-    void runHousekeeping();
-    // Where the pages, the selection bar and the overlays are drawn into the frame.
+private:
+    // The frame, drawn by drawFrame in this order (ui/).
+    void drawTitleBar(WindowHandle window, float width);
+    // Draws navigation item `index` at the running x and advances it.
+    void drawNavItem(int index, float& x);
+    void drawContent(float x0, float y0, float width, float height);
     void drawPage(float x, float y, float width, float height);
     void drawSearchResults(float x, float y, float width, float height);
     void drawSelectionBar(float x, float width, float bottom);
     void drawOverlay(float width, float height);
 
-    // The tweak cards of the category pages and the search results (ui/tweak_list.cpp).
+    // The pages and overlays, each in the room of its subsystem.
+    void drawDashboard(float x, float y, float width);
     void drawTweakList(float x, float y, float width, float height, const std::vector<int>& indices);
     // One card at its top-left, `width` wide; returns its height.
     float drawTweakCard(int index, ImVec2 topLeft, float width);
-    float revertButtonWidth() const;
     // The exact change line of a tweak, built once per record.
     const std::string& changeLine(int index);
-    std::vector<std::string> changeLines;
-
-    // The batch's two overlays (ui/review_overlay.cpp, ui/results_overlay.cpp).
+    void drawPresetsPage(float x, float y, float width, float height);
+    void sizeShareCodeField();
+    void drawAppInstaller(float x, float y, float width, float height);
+    void drawHistoryPage(float x, float y, float width, float height);
     void drawReviewOverlay(float width, float height);
     void drawResultsOverlay(float width, float height);
-
-    // The system monitor: one sampler step per frame (monitor/sampler.cpp) and the dashboard page
-    // (monitor/dashboard_page.cpp), drawn at the content area's left, top and width.
-    void sampleSystemLoad();
-    void drawDashboard(float x, float y, float width);
-
-    // The app installer: the installed-packages scan and one install on the side-task slot
-    // (installer/install_tasks.cpp), and its page (installer/installer_page.cpp).
-    void startInstalledScan();
-    // Does nothing while a side task runs or for an index outside the app catalog.
-    void startAppInstall(int index);
-    // True when the last finished scan names the app's id.
-    bool isAppInstalled(int index) const;
-    void drawAppInstaller(float x, float y, float width, float height);
-    // Per app catalog entry, 1 when the scan found it; written by the scan worker before installedScanReady.
-    std::vector<uint8_t> installedApps;
-    // The last install that failed and why, kept for its card until the next install starts; written by
-    // the install worker before sideTaskBusy falls.
-    int failedInstallIndex = -1;
-    std::string failedInstallMessage;
+    void drawWhatsNewOverlay(float width, float height);
 };
 
 // The navigation labels, in Page order.

@@ -2,22 +2,7 @@
 #include <cmath>
 
 #include "app/cursor.h"
-
-namespace {
-
-// 0 up to `from`, 1 from `to` on, smooth in between.
-float smoothstep(float from, float to, float x) {
-    if (x <= from) {
-        return 0.0f;
-    }
-    if (x >= to) {
-        return 1.0f;
-    }
-    const float u = (x - from) / (to - from);
-    return u * u * (3.0f - 2.0f * u);
-}
-
-}  // namespace
+#include "base/smoothstep.h"
 
 uint32_t dotCursorPixel(float distance, float scale) {
     const float outer = 4.6f * scale;

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "engine/unique_handle_win32.h"
+#include "base/unique_handle_win32.h"
 
 inline void destroyCursor(HCURSOR cursor) {
     DestroyCursor(cursor);

@@ -6,7 +6,7 @@
 #include <dxgi.h>
 #include <windows.h>
 
-#include "app/com_ptr_win32.h"
+#include "base/com_ptr_win32.h"
 
 struct GraphicsState {
     ComPtr<ID3D11Device> d3dDevice;

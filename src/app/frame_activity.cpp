@@ -74,30 +74,33 @@ FrameActivity App::frameActivity() const {
 
     // The cards' targets as the cards compute them: checked while staged and not applied (every card reads
     // as not applied while a batch runs), expanded while its details are open; a hover rests at 0 or 1.
-    const bool batchRunning = jobRunning.load();
-    const size_t cards = std::min({cardCheckAnim.size(), cardHoverAnim.size(), cardExpandAnim.size(), staged.size(),
-                                   expanded.size(), catalog.tweaks.size(), catalog.states.size()});
+    const bool batchRunning = batch.worker.running();
+    const size_t count = std::min({cards.checkAnim.size(), cards.hoverAnim.size(), cards.expandAnim.size(),
+                                   cards.expanded.size(), staged.size(), catalog.tweaks.size(), catalog.states.size()});
     float motion = 0.0f;
-    for (size_t i = 0; i < cards; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const bool applied = !batchRunning && catalog.stateOf(i) == TweakState::Applied;
         const float checkTarget = (!applied && staged[i] != 0) ? 1.0f : 0.0f;
-        const float expandTarget = expanded[i] != 0 ? 1.0f : 0.0f;
-        const float hover = cardHoverAnim[i];
-        motion = std::max({motion, std::abs(checkTarget - cardCheckAnim[i]), std::abs(expandTarget - cardExpandAnim[i]),
-                           std::min(std::abs(hover), std::abs(1.0f - hover))});
+        const float expandTarget = cards.expanded[i] != 0 ? 1.0f : 0.0f;
+        const float hover = cards.hoverAnim[i];
+        motion =
+            std::max({motion, std::abs(checkTarget - cards.checkAnim[i]), std::abs(expandTarget - cards.expandAnim[i]),
+                      std::min(std::abs(hover), std::abs(1.0f - hover))});
     }
     a.cardMotionLeft = motion;
 
     a.spinnerShown = overlay == Overlay::Results && batchRunning;
     a.dashboardShown = page == Page::Dashboard && searchText[0] == '\0';
-    a.dragging = dragging;
+    a.dragging = drag.active;
 
-    // Each flag is read once: a worker that finishes between two reads still counts as one or the other.
-    const bool sideTask = sideTaskBusy.load();
-    const bool scanReady = installedScanReady.load();
-    a.workerRunning = batchRunning || sideTask || (installedScanThread.joinable() && !scanReady);
-    a.workerFinished = (!batchRunning && jobThread.joinable()) || (!sideTask && sideTaskThread.joinable()) ||
-                       (scanReady && installedScanThread.joinable());
-    a.rescanRequested = installedRescanRequested.load();
+    // A worker that finishes between two reads of its flag counts as running or as just finished: a frame
+    // either way.
+    for (const WorkerSlot* worker : {&batch.worker, &sideTask.worker, &scan.worker}) {
+        const bool running = worker->running();
+        a.workerRunning = a.workerRunning || running;
+        // Finished, and no frame's housekeeping has joined it and taken its results yet.
+        a.workerFinished = a.workerFinished || (!running && worker->holdsThread());
+    }
+    a.rescanRequested = scan.rescanRequested.load();
     return a;
 }

@@ -5,8 +5,8 @@
 
 #include "app/app.h"
 #include "app/assets.h"
-#include "app/com_ptr_win32.h"
 #include "app/d3d_win32.h"
+#include "base/com_ptr_win32.h"
 
 bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned char>& rgba, ImageSize& size) {
     ComPtr<IWICImagingFactory> factory;
@@ -144,13 +144,13 @@ void App::loadLogo(ID3D11Device* device) {
     if (loadTextureFromFile(device, path.c_str(), view, &width, &height, logoMaxEdge(dpiScale))) {
         // Owned with the rest of the graphics state, so it goes before the device on every path.
         graphics.logoView = std::move(view);
-        logoTexture = static_cast<ImTextureID>(graphics.logoView.get());
-        logoWidth = width;
-        logoHeight = height;
+        logo.texture = static_cast<ImTextureID>(graphics.logoView.get());
+        logo.width = width;
+        logo.height = height;
     }
 }
 
 void App::releaseGraphics() {
     graphics.logoView.reset();
-    logoTexture = nullptr;
+    logo.texture = nullptr;
 }

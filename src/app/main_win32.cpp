@@ -290,7 +290,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.pendingSelectionFile = pendingSelectionFileFrom(commandLineArguments());
     // Before the first worker starts (the installed-packages scan, in initialize). A wake posted after the
     // window is gone (a worker outliving the loop) fails harmlessly.
-    app.wakeFrameLoop = [hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); };
+    app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });
     app.initialize();
     app.loadFonts(ImGui::GetIO());
     app.applyStyle();

@@ -1,9 +1,10 @@
 #include "app/window_geometry.h"
+#include "app/layout.h"
 
 WindowPlacement centredWindowPlacement(float dpiScale, int screenWidth, int screenHeight) {
     WindowPlacement p;
-    p.width = static_cast<int>(1560.0f * dpiScale + 0.5f);
-    p.height = static_cast<int>(990.0f * dpiScale + 0.5f);
+    p.width = static_cast<int>(layout::kWindowWidth * dpiScale + 0.5f);
+    p.height = static_cast<int>(layout::kWindowHeight * dpiScale + 0.5f);
     p.x = (screenWidth - p.width) / 2;
     p.y = (screenHeight - p.height) / 2;
     return p;

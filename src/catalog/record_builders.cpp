@@ -37,20 +37,9 @@ std::string registryLine(const Tweak& t, const std::string& data) {
     return regAddLine(t.hive, t.keyPath, t.regValue, t.valueType, data);
 }
 
-// The word sc.exe takes for a start type.
+// The word sc.exe takes for the start type a record's data names.
 const char* scStartWord(std::string_view data) {
-    switch (parseStartType(data)) {
-        case 0:
-            return "boot";
-        case 1:
-            return "system";
-        case 2:
-            return "auto";
-        case 4:
-            return "disabled";
-        default:
-            return "demand";
-    }
+    return serviceStartWord(parseStartType(data));
 }
 
 }  // namespace

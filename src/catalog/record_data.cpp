@@ -27,6 +27,15 @@ bool equalsLowered(std::string_view text, std::string_view lowerWord) {
     return true;
 }
 
+// The service start types and the words that name them: the first word of each type is the one sc.exe
+// takes, the others are the catalog's own spellings. Read both ways, by parseStartType and serviceStartWord.
+struct StartTypeWord {
+    std::string_view text;
+    int32_t startType;
+};
+constexpr StartTypeWord kStartTypeWords[] = {{"boot", 0},   {"system", 1}, {"auto", 2},    {"automatic", 2},
+                                             {"demand", 3}, {"manual", 3}, {"disabled", 4}};
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -61,18 +70,21 @@ int32_t parseStartType(std::string_view text) {
         }
         return static_cast<int32_t>(value);
     }
-    struct Word {
-        std::string_view text;
-        int32_t startType;
-    };
-    static constexpr Word kWords[] = {{"boot", 0},   {"system", 1}, {"auto", 2},    {"automatic", 2},
-                                      {"manual", 3}, {"demand", 3}, {"disabled", 4}};
-    for (const Word& w : kWords) {
+    for (const StartTypeWord& w : kStartTypeWords) {
         if (equalsLowered(text, w.text)) {
             return w.startType;
         }
     }
     return 3;
+}
+
+const char* serviceStartWord(int32_t startType) {
+    for (const StartTypeWord& w : kStartTypeWords) {
+        if (w.startType == startType) {
+            return w.text.data();
+        }
+    }
+    return "demand";
 }
 
 uint32_t parseDwordData(std::string_view text) {

@@ -38,9 +38,6 @@ struct Tweak {
     std::string revertCommand;
     bool rebootRequired = false;
     std::string notes;
-
-    // Writes (or, for a deletion marker, deletes) this record's one registry value. Defined by the engine.
-    bool writeRegistryData(const std::string& data) const;
 };
 
 struct TweakCatalog {
@@ -51,8 +48,6 @@ struct TweakCatalog {
 
     void load();
     int indexOf(std::string_view id) const;
-    // Detects every record again, in catalog order. Defined by the engine.
-    void refreshStates();
 
     TweakState stateOf(size_t index) const {
         return static_cast<TweakState>(states[index].load(std::memory_order_relaxed));
@@ -63,12 +58,17 @@ struct TweakCatalog {
 void buildCatalog(std::vector<Tweak>& out);
 
 const char* categoryName(int32_t category);
-inline const char* categoryName(Category c) { return categoryName(static_cast<int32_t>(c)); }
+inline const char* categoryName(Category c) {
+    return categoryName(static_cast<int32_t>(c));
+}
 bool needsElevation(const Tweak& t);
 // "delete value", "delete" or the empty text: the registry value is to be absent.
 bool isDeleteMarker(std::string_view data);
 // A service start-type text ("4", "disabled", "Manual", ...) as the Windows start type.
 int32_t parseStartType(std::string_view text);
+// The word sc.exe takes for a Windows start type ("boot", "system", "auto", "demand", "disabled"); "demand"
+// for any other value.
+const char* serviceStartWord(int32_t startType);
 // strtoul with base 0 for a 32-bit unsigned long (as on Windows): the encoding of DWORD data in the catalog.
 uint32_t parseDwordData(std::string_view text);
 // One line saying exactly what the tweak changes.

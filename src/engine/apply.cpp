@@ -2,6 +2,7 @@
 // several values; the direct write is the path for records without one. Nothing is retried or rolled back.
 #include "engine/apply.h"
 
+#include "base/wide_text.h"
 #include "engine/command_runner.h"
 #include "engine/system_access.h"
 
@@ -24,7 +25,7 @@ ActionResult run(const Tweak& t, Direction direction) {
             if (!command.empty()) {
                 return runShellCommand(command);
             }
-            const bool ok = t.writeRegistryData(data);
+            const bool ok = writeRegistryData(t, data);
             return {ok, ok ? success : kRegistryRefused};
         }
         case TweakKind::Service: {
@@ -44,18 +45,22 @@ ActionResult run(const Tweak& t, Direction direction) {
 
 }  // namespace
 
-ActionResult applyTweak(const Tweak& t) { return run(t, Direction::Apply); }
+ActionResult applyTweak(const Tweak& t) {
+    return run(t, Direction::Apply);
+}
 
-ActionResult revertTweak(const Tweak& t) { return run(t, Direction::Revert); }
+ActionResult revertTweak(const Tweak& t) {
+    return run(t, Direction::Revert);
+}
 
-bool Tweak::writeRegistryData(const std::string& data) const {
-    const std::wstring key = toWide(keyPath);
-    const std::wstring name = toWide(regValue);
+bool writeRegistryData(const Tweak& t, const std::string& data) {
+    const std::wstring key = toWide(t.keyPath);
+    const std::wstring name = toWide(t.regValue);
     if (isDeleteMarker(data)) {
-        return regDeleteValue(hive, key, name);
+        return regDeleteValue(t.hive, key, name);
     }
-    if (valueType != ValueType::Dword) {
-        return regWriteString(hive, key, name, toWide(data));
+    if (t.valueType != ValueType::Dword) {
+        return regWriteString(t.hive, key, name, toWide(data));
     }
-    return regWriteDword(hive, key, name, parseDwordData(data));
+    return regWriteDword(t.hive, key, name, parseDwordData(data));
 }

@@ -1,6 +1,7 @@
 #include "engine/batch_job.h"
 
 #include "engine/apply.h"
+#include "engine/detect.h"
 #include "engine/restore_point.h"
 #include "store/history_log.h"
 
@@ -33,38 +34,70 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind) {
     return result;
 }
 
-std::vector<JobResult> runBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status,
-                                const BatchKind& kind) {
-    try {
-        status = createRestorePoint(kind.restorePointDescription);
-    } catch (...) {
-        status = RestorePointStatus::Unavailable;
+// Where an index names no tweak, the batch has nothing to run or to report.
+bool inCatalog(const TweakCatalog& catalog, int index) {
+    return index >= 0 && static_cast<size_t>(index) < catalog.tweaks.size();
+}
+
+const BatchKind& kindOf(BatchAction action) {
+    static const BatchKind apply{kApplyRestorePointDescription, applyTweak, kApplyAction};
+    static const BatchKind revert{kRevertRestorePointDescription, revertTweak, kRevertAction};
+    return action == BatchAction::Revert ? revert : apply;
+}
+
+}  // namespace
+
+BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action,
+                      const BatchOptions& options) {
+    BatchOutcome outcome;
+    const BatchKind& kind = kindOf(action);
+    // Held to the end of this function, detection included, so the next batch starts from settled states.
+    const BatchLock lock(options.lockWait);
+    if (!lock.held()) {
+        outcome.busy = true;
+        for (const int index : indices) {
+            if (inCatalog(catalog, index)) {
+                outcome.results.push_back(JobResult{index, false, kBatchBusy});
+            }
+        }
+        return outcome;
+    }
+    if (options.started != nullptr) {
+        options.started();
     }
 
-    std::vector<JobResult> results;
-    results.reserve(indices.size());
-    for (const int index : indices) {
-        if (index < 0 || static_cast<size_t>(index) >= catalog.tweaks.size()) {
-            continue;
+    if (options.requestRestorePoint) {
+        try {
+            outcome.restorePoint = createRestorePoint(kind.restorePointDescription);
+        } catch (...) {
+            outcome.restorePoint = RestorePointStatus::Unavailable;
         }
-        results.push_back(runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind));
+    }
+
+    outcome.results.reserve(indices.size());
+    for (const int index : indices) {
+        if (inCatalog(catalog, index)) {
+            outcome.results.push_back(runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind));
+        }
     }
 
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection
     // cut short leaves the states it did not reach as they were.
     try {
-        catalog.refreshStates();
+        refreshStates(catalog);
     } catch (...) {
     }
-    return results;
+    return outcome;
 }
 
-}  // namespace
-
 std::vector<JobResult> applyBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status) {
-    return runBatch(catalog, indices, status, {kApplyRestorePointDescription, applyTweak, kApplyAction});
+    BatchOutcome outcome = runBatch(catalog, indices, BatchAction::Apply);
+    status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
+    return std::move(outcome.results);
 }
 
 std::vector<JobResult> revertBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status) {
-    return runBatch(catalog, indices, status, {kRevertRestorePointDescription, revertTweak, kRevertAction});
+    BatchOutcome outcome = runBatch(catalog, indices, BatchAction::Revert);
+    status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
+    return std::move(outcome.results);
 }

@@ -1,14 +1,15 @@
 // Batch apply and revert jobs: a restore-point request, then every listed tweak in order through applyTweak
-// or revertTweak, a history line for every success, and a fresh detection of the whole catalog. The App
-// side (startJob, runJob) starts them on the batch worker and publishes the results.
+// or revertTweak, a history line for every success, and a fresh detection of the whole catalog. Whoever
+// runs one (the window's batch worker) publishes the results.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "catalog/tweak.h"
+#include "engine/batch_lock.h"
 #include "engine/job_result.h"
-
-class App;
 
 // The result of a tweak whose run ended in an exception rather than an outcome (out of memory, say).
 inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
@@ -17,15 +18,37 @@ inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
 inline constexpr char kApplyAction[] = "apply";
 inline constexpr char kRevertAction[] = "revert";
 
-// Run one job and return one result per tweak that ran, in list order. Indices outside the catalog are
-// skipped without a result. `status` receives the outcome of the restore-point request, which never stops
-// the job. Blocking: only for the batch worker.
+// The result of every tweak of a batch that found another batch running for the whole of its wait.
+inline constexpr char kBatchBusy[] = "Another batch is running on this machine; nothing was changed.";
+
+enum class BatchAction { Apply, Revert };
+
+struct BatchOptions {
+    // False skips the restore-point request (for scripts that make their own, or machines without one).
+    bool requestRestorePoint = true;
+    // How long to wait for a batch that is already running, in this program or another.
+    std::chrono::milliseconds lockWait = kBatchLockWait;
+    // Called once the lock is held, before anything changes: from here on the batch runs to its end.
+    void (*started)() = nullptr;
+};
+
+struct BatchOutcome {
+    // Another batch held the machine-wide lock for the whole wait: nothing ran, nothing changed, nothing
+    // was detected again, and every listed tweak has a failed result saying so.
+    bool busy = false;
+    // What the restore-point request gave; empty when none was made (busy, or not requested).
+    std::optional<RestorePointStatus> restorePoint;
+    std::vector<JobResult> results;
+};
+
+// One batch, under the machine-wide batch lock: the restore-point request, every listed tweak in list order
+// with a history line per success, and a fresh detection of the whole catalog. Indices outside the catalog
+// are skipped without a result. Blocking: for the batch worker, or a console program's own thread.
+BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action,
+                      const BatchOptions& options = {});
+
+// runBatch with the default options, as the window runs it: one result per tweak that ran, in list order.
+// `status` receives the outcome of the restore-point request, which never stops the job (Unavailable when
+// another batch kept it from starting).
 std::vector<JobResult> applyBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status);
 std::vector<JobResult> revertBatch(TweakCatalog& catalog, const std::vector<int>& indices, RestorePointStatus& status);
-
-// Body of the batch worker: the job described by app.jobIndices and app.jobRevert; its results go to
-// app.jobResults and app.restorePointStatus, and its last write clears app.jobRunning.
-void runJob(App& app);
-
-// Body of the side task that turns System Restore on: sets app.sideTaskMessage, then clears app.sideTaskBusy.
-void systemRestoreTask(App& app);

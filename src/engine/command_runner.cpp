@@ -1,6 +1,7 @@
 // Running catalog command lines through cmd.exe and scripts through PowerShell, on top of runProcess.
 #include "engine/command_runner.h"
 
+#include "base/wide_text.h"
 #include "engine/system_access.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unique_handle_win32.h"
 #include "engine/command_runner.h"
-#include "engine/unique_handle_win32.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 // into NotApplied (registry) or Unknown (service), so detection as a whole cannot fail.
 #include "engine/detect.h"
 
+#include <algorithm>
+
+#include "base/wide_text.h"
 #include "engine/system_access.h"
 
 namespace {
@@ -49,10 +52,10 @@ TweakState detectState(const Tweak& t) {
     }
 }
 
-void TweakCatalog::refreshStates() {
+void refreshStates(TweakCatalog& catalog) {
     // states was sized by load() and is never resized, so a reader on another thread never sees it move.
-    const size_t count = tweaks.size() < states.size() ? tweaks.size() : states.size();
+    const size_t count = std::min(catalog.tweaks.size(), catalog.states.size());
     for (size_t i = 0; i < count; ++i) {
-        states[i].store(static_cast<int32_t>(detectState(tweaks[i])), std::memory_order_relaxed);
+        catalog.states[i].store(static_cast<int32_t>(detectState(catalog.tweaks[i])), std::memory_order_relaxed);
     }
 }

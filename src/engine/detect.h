@@ -5,3 +5,6 @@
 
 // Registry and service records are compared with their enabledData; every other kind is Unknown.
 TweakState detectState(const Tweak& t);
+
+// Detects every record of the catalog again, in catalog order, into its states.
+void refreshStates(TweakCatalog& catalog);

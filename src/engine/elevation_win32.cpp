@@ -2,8 +2,8 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include "base/unique_handle_win32.h"
 #include "engine/elevation.h"
-#include "engine/unique_handle_win32.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // After windows.h, which it needs.
 #include <srrestoreptapi.h>
 
+#include "base/unique_handle_win32.h"
 #include "engine/restore_point.h"
-#include "engine/unique_handle_win32.h"
 
 namespace {
 

@@ -9,11 +9,6 @@
 
 #include "catalog/tweak.h"
 
-// UTF-8 to UTF-16 for every text that reaches Windows. The explicit length carries embedded NULs through.
-std::wstring toWide(std::string_view utf8);
-// UTF-16 back to UTF-8, for the few texts that come from Windows.
-std::string toUtf8(std::wstring_view utf16);
-
 // All registry primitives address the 64-bit view. An out-of-range hive opens HKEY_CURRENT_USER.
 bool regReadDword(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName, uint32_t& out);
 bool regReadString(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName, std::wstring& out);

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "base/unique_handle_win32.h"
 #include "engine/system_access.h"
-#include "engine/unique_handle_win32.h"
 
 namespace {
 

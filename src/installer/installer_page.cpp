@@ -9,6 +9,7 @@
 #include "installer/app_catalog.h"
 #include "installer/winget.h"
 #include "ui/draw_helpers.h"
+#include "ui/scroll_page.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
 
@@ -17,8 +18,6 @@ namespace {
 constexpr ImU32 kCardFill = IM_COL32(5, 5, 5, 255);
 constexpr ImU32 kButtonLabel = IM_COL32(0, 0, 0, 255);
 
-// sideTaskKind of an install.
-constexpr int kInstallTask = 1;
 // Button identifiers 3000 + index keep the 22 "##inst" buttons apart.
 constexpr int kButtonIdBase = 3000;
 // Shown when a failed install left nothing readable to show.
@@ -33,7 +32,6 @@ constexpr float kBoxFromRight = 132.0f;
 constexpr float kBoxWidth = 112.0f;
 constexpr float kBoxHeight = 34.0f;
 constexpr float kFailureGap = 16.0f;  // between a failure line and the button
-constexpr float kWheelStep = 100.0f;
 
 ImVec2 textSize(ImFont* font, const char* text) {
     return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text);
@@ -45,24 +43,15 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
     const float s = dpiScale;
     const AppCatalog& apps = appCatalog();
 
-    ImGui::SetCursorScreenPos(ImVec2(x, y));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::BeginChild(
-        "##apps", ImVec2(width, height), ImGuiChildFlags_None,
-        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    ImGui::PopStyleVar();
+    const float w = beginScrollPage("##apps", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    const float w = ImGui::GetContentRegionAvail().x;
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
-        pageScroll.target -= ImGui::GetIO().MouseWheel * kWheelStep * s;
-    }
 
     // The last failure, taken before any click of this frame can start an install whose worker rewrites it.
-    const bool installRunning = sideTaskBusy.load() && sideTaskKind == kInstallTask;
-    const int failedIndex = installRunning ? -1 : failedInstallIndex;
+    const bool installRunning = sideTask.worker.running() && sideTask.kind == SideTaskKind::AppInstall;
+    const int failedIndex = installRunning ? -1 : sideTask.failedInstallIndex;
     std::string failureLine;
     if (failedIndex >= 0) {
-        failureLine = firstMessageLine(failedInstallMessage);
+        failureLine = firstMessageLine(sideTask.failedInstallMessage);
         if (failureLine.empty()) {
             failureLine = kWingetFailed;
         }
@@ -99,14 +88,15 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
 
         ImGui::PushID(kButtonIdBase + i);
         const bool installed = isAppInstalled(i);
-        const bool installing = sideTaskBusy.load() && sideTaskKind == kInstallTask && installingAppIndex == i;
+        const bool installing =
+            sideTask.worker.running() && sideTask.kind == SideTaskKind::AppInstall && sideTask.installingAppIndex == i;
         if (!installed || installing) {
             const bool clicked = drawButton(drawList, "##inst", box, boxSize, installing ? "Installing" : "Install",
                                             installing ? palette::inputFill : palette::accent,
                                             installing ? palette::secondaryText : kButtonLabel,
                                             installing ? palette::line : 0, fontBody);
             // A click on "Installing", or on any card while a side task runs, does nothing.
-            if (clicked && !sideTaskBusy.load()) {
+            if (clicked && !sideTask.worker.running()) {
                 startAppInstall(i);
             }
         } else {
@@ -126,12 +116,5 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
     }
 
     // The child learns its content height from one item over the whole column.
-    ImGui::SetCursorScreenPos(origin);
-    ImGui::Dummy(ImVec2(w, top - origin.y));
-
-    const float dt = std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f);
-    pageScroll.target = std::clamp(pageScroll.target, 0.0f, ImGui::GetScrollMaxY());
-    pageScroll.current += (pageScroll.target - pageScroll.current) * std::clamp(dt * 16.0f, 0.0f, 1.0f);
-    ImGui::SetScrollY(pageScroll.current);
-    ImGui::EndChild();
+    endScrollPage(w, origin.y, top, pageScroll);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/wide_text.h"
 #include "engine/command_runner.h"
 #include "engine/system_access.h"
 

@@ -16,9 +16,6 @@ constexpr ImU32 kCardFill = IM_COL32(5, 5, 5, 255);
 constexpr ImU32 kMemoryColour = IM_COL32(129, 137, 255, 255);
 constexpr ImU32 kButtonLabel = IM_COL32(0, 0, 0, 255);
 
-// sideTaskKind of turning System Restore on.
-constexpr int kEnableSystemRestoreTask = 2;
-
 // Lengths at scale 1.
 constexpr float kPad = 20.0f;
 constexpr float kGap = 16.0f;
@@ -51,9 +48,9 @@ void App::drawDashboard(float x, float y, float width) {
 
     // The two live readings. Between samples the bars slide left by up to one step, so the row moves
     // smoothly rather than jumping four times a second.
-    const float phase = std::clamp(sampleClock * kSamplesPerSecond, 0.0f, 1.0f);
-    const MetricCard metrics[] = {{"CPU", cpuPercentShown, cpuHistory, palette::accent},
-                                  {"MEMORY", memoryPercentShown, memoryHistory, kMemoryColour}};
+    const float phase = std::clamp(sampler.clock * kSamplesPerSecond, 0.0f, 1.0f);
+    const MetricCard metrics[] = {{"CPU", sampler.cpuPercentShown, sampler.cpuHistory, palette::accent},
+                                  {"MEMORY", sampler.memoryPercentShown, sampler.memoryHistory, kMemoryColour}};
     for (int m = 0; m < 2; ++m) {
         const MetricCard& card = metrics[m];
         const ImVec2 at(x + static_cast<float>(m) * (metricWidth + gap), y);
@@ -66,7 +63,7 @@ void App::drawDashboard(float x, float y, float width) {
         drawText(drawList, fontBrand, ImVec2(at.x + pad + numberWidth + 5.0f * s, at.y + 50.0f * s),
                  palette::secondaryText, "%");
         drawHistoryBars(drawList, ImVec2(at.x + pad, at.y + metricHeight - 42.0f * s),
-                        ImVec2(metricWidth - 2.0f * pad, 28.0f * s), card.ring, kHistoryLength, sampleCursor,
+                        ImVec2(metricWidth - 2.0f * pad, 28.0f * s), card.ring, kHistoryLength, sampler.cursor,
                         card.colour, s, phase, card.value);
     }
 
@@ -102,8 +99,8 @@ void App::drawDashboard(float x, float y, float width) {
     drawText(drawList, fontBody, ImVec2(x + pad, y2 + 66.0f * s), palette::secondaryText,
              "A restore point is taken before changes are applied. Turn it on so it can.");
 
-    const bool busy = sideTaskBusy.load();
-    const bool working = busy && sideTaskKind == kEnableSystemRestoreTask;
+    const bool busy = sideTask.worker.running();
+    const bool working = busy && sideTask.kind == SideTaskKind::EnableSystemRestore;
     const char* label = working ? "Working..." : (isAdmin ? "Enable System Restore" : "Enable (needs admin)");
     if (drawButton(drawList, "##ensr", ImVec2(x + width - 200.0f * s, y2 + 40.0f * s), ImVec2(184.0f * s, 38.0f * s),
                    label, palette::accent, kButtonLabel, 0, fontMedium) &&
@@ -112,7 +109,7 @@ void App::drawDashboard(float x, float y, float width) {
     }
     // The message is the worker's until it lets go of the flag, which is read again here: the click above
     // may just have started one. An install's message is never shown here.
-    if (!sideTaskBusy.load() && sideTaskKind == kEnableSystemRestoreTask && !sideTaskMessage.empty()) {
-        drawText(drawList, fontBody, ImVec2(x + pad, y2 + 90.0f * s), palette::accent, sideTaskMessage.c_str());
+    if (!sideTask.worker.running() && sideTask.kind == SideTaskKind::EnableSystemRestore && !sideTask.message.empty()) {
+        drawText(drawList, fontBody, ImVec2(x + pad, y2 + 90.0f * s), palette::accent, sideTask.message.c_str());
     }
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app.h"
+
 namespace {
 
 void keepIfFound(std::string& field, std::string found) {
@@ -52,4 +54,8 @@ HardwareSummary queryHardware() {
         summary.memoryText = memoryText(total);
     }
     return summary;
+}
+
+void App::takeHardwareInventory() {
+    hardware = queryHardware();
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/hardware_summary.h"
+#include "app/machine_readings.h"
 #include "monitor/wmi_session.h"
 
 // Blocking, on the UI thread, before the first frame. Every text has its fallback, so it never fails as a

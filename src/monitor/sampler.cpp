@@ -20,32 +20,33 @@ void App::sampleSystemLoad() {
         return;
     }
     // The large numbers chase the readings of earlier frames; this frame's reading shows from the next.
-    cpuPercentShown = approach(cpuPercentShown, cpuPercent, kReadingEaseRate);
-    memoryPercentShown = approach(memoryPercentShown, memoryPercent, kReadingEaseRate);
+    sampler.cpuPercentShown = approach(sampler.cpuPercentShown, sampler.cpuPercent, kReadingEaseRate);
+    sampler.memoryPercentShown = approach(sampler.memoryPercentShown, sampler.memoryPercent, kReadingEaseRate);
 
     // Frame time, not wall time: frames that are not drawn (a covered window) pause the sampler.
-    sampleClock += std::clamp(ImGui::GetIO().DeltaTime, 0.0f, kLongestFrame);
-    if (sampleClock < kSamplePeriod) {
+    sampler.clock += std::clamp(ImGui::GetIO().DeltaTime, 0.0f, kLongestFrame);
+    if (sampler.clock < kSamplePeriod) {
         return;
     }
-    sampleClock = 0.0f;
+    sampler.clock = 0.0f;
 
     CpuTimes now;
     if (readCpuTimes(now)) {
-        const uint64_t total = (now.kernel + now.user) - (previousCpuTimes.kernel + previousCpuTimes.user);
+        const uint64_t total =
+            (now.kernel + now.user) - (sampler.previousCpuTimes.kernel + sampler.previousCpuTimes.user);
         // No earlier reading (the first sample), or no time passed: the last value stands.
-        if (previousCpuTimes.kernel != 0 && total != 0) {
-            const uint64_t idle = now.idle - previousCpuTimes.idle;
+        if (sampler.previousCpuTimes.kernel != 0 && total != 0) {
+            const uint64_t idle = now.idle - sampler.previousCpuTimes.idle;
             // Counters that disagree (idle ahead of kernel plus user) read as an idle machine, never as a
             // load of billions of percent.
             const uint64_t busy = idle < total ? total - idle : 0;
-            cpuPercent = static_cast<float>(busy) * 100.0f / static_cast<float>(total);
+            sampler.cpuPercent = static_cast<float>(busy) * 100.0f / static_cast<float>(total);
         }
-        previousCpuTimes = now;
+        sampler.previousCpuTimes = now;
     }
-    readMemoryLoad(memoryPercent);  // keeps the last value when it fails
+    readMemoryLoad(sampler.memoryPercent);  // keeps the last value when it fails
 
-    cpuHistory[sampleCursor] = cpuPercent;
-    memoryHistory[sampleCursor] = memoryPercent;
-    sampleCursor = (sampleCursor + 1) % kHistoryLength;
+    sampler.cpuHistory[sampler.cursor] = sampler.cpuPercent;
+    sampler.memoryHistory[sampler.cursor] = sampler.memoryPercent;
+    sampler.cursor = (sampler.cursor + 1) % kHistoryLength;
 }

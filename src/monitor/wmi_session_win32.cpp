@@ -5,7 +5,8 @@
 #include <oleauto.h>
 #include <wbemidl.h>
 
-#include "app/com_ptr_win32.h"
+#include "base/com_ptr_win32.h"
+#include "base/wide_text.h"
 #include "engine/system_access.h"
 #include "monitor/wmi_session.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/unique_handle_win32.h"
+#include "base/unique_handle_win32.h"
 #include "store/file_io.h"
 
 namespace {

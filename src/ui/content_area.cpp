@@ -4,6 +4,8 @@
 #include <cfloat>
 
 #include "app/app.h"
+#include "app/layout.h"
+#include "base/smoothstep.h"
 #include "ui/draw_helpers.h"
 #include "ui/theme.h"
 
@@ -27,13 +29,14 @@ void App::drawContent(float x0, float y0, float width, float height) {
     drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(x0 + 30.0f * s, y0 + 22.0f * s), palette::primaryText,
                       pageTitle());
 
-    const ImVec2 box(x0 + width - 30.0f * s - 320.0f * s, y0 + 20.0f * s);
-    drawPanel(drawList, box, ImVec2(320.0f * s, 40.0f * s), palette::inputFill, palette::line, 1.0f);
+    const ImVec2 boxSize(layout::kSearchBoxWidth * s, layout::kSearchBoxHeight * s);
+    const ImVec2 box(x0 + width - layout::kPageMargin * s - boxSize.x, y0 + 20.0f * s);
+    drawPanel(drawList, box, boxSize, palette::inputFill, palette::line, 1.0f);
     const float hintWidth = fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, 0.0f, "Ctrl K").x + 16.0f * s;
 
     ImGui::PushFont(fontMedium);
-    ImGui::SetCursorScreenPos(ImVec2(box.x + 14.0f * s, box.y + (40.0f * s - ImGui::GetFrameHeight()) * 0.5f));
-    ImGui::SetNextItemWidth(320.0f * s - 28.0f * s - hintWidth);
+    ImGui::SetCursorScreenPos(ImVec2(box.x + 14.0f * s, box.y + (boxSize.y - ImGui::GetFrameHeight()) * 0.5f));
+    ImGui::SetNextItemWidth(boxSize.x - 28.0f * s - hintWidth);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
@@ -47,22 +50,21 @@ void App::drawContent(float x0, float y0, float width, float height) {
     ImGui::PopFont();
 
     if (!searching) {
-        const ImVec2 badge(box.x + 320.0f * s - 12.0f * s - hintWidth, box.y + 9.0f * s);
+        const ImVec2 badge(box.x + boxSize.x - 12.0f * s - hintWidth, box.y + 9.0f * s);
         drawPanel(drawList, badge, ImVec2(hintWidth, 22.0f * s), palette::rootFill, palette::line, 1.0f);
         drawList->AddText(fontBody, fontBody->FontSize,
                           ImVec2(badge.x + 8.0f * s, badge.y + (22.0f * s - fontBody->FontSize) * 0.5f),
                           palette::mutedText, "Ctrl K");
     }
 
-    const float listTop = y0 + 66.0f * s;
+    const float listTop = y0 + layout::kPageTop * s;
     const float reserve = selectionBarReveal > 0.01f ? 68.0f * s : 0.0f;
     const float pageHeight = y0 + height - listTop - 20.0f * s - reserve;
-    const float pageX = x0 + 30.0f * s;
-    const float pageWidth = width - 60.0f * s;
+    const float pageX = x0 + layout::kPageMargin * s;
+    const float pageWidth = width - 2.0f * layout::kPageMargin * s;
 
     pageTransition = approach(pageTransition, 1.0f, 9.0f);
-    const float e = std::clamp(pageTransition, 0.0f, 1.0f);
-    const float smooth = e * e * (3.0f - 2.0f * e);
+    const float smooth = smoothstep(0.0f, 1.0f, pageTransition);
 
     if (searching) {
         drawSearchResults(pageX, listTop, pageWidth, pageHeight);

@@ -2,6 +2,7 @@
 #include <cfloat>
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "ui/theme.h"
 
 void App::drawNavItem(int index, float& x) {
@@ -9,12 +10,13 @@ void App::drawNavItem(int index, float& x) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     const char* label = navLabels[index];
     const float labelWidth = fontMedium->CalcTextSizeA(fontMedium->FontSize, FLT_MAX, 0.0f, label).x;
-    const float textY = 48.0f * s + (38.0f * s - fontMedium->FontSize) * 0.5f;
+    const float bandHeight = (layout::kNavBottom - layout::kTitleBarHeight) * s;
+    const float textY = layout::kTitleBarHeight * s + (bandHeight - fontMedium->FontSize) * 0.5f;
     const bool wasCurrent = static_cast<int>(page) == index;
 
     ImGui::PushID(index);
-    ImGui::SetCursorScreenPos(ImVec2(x - 6.0f * s, 48.0f * s));
-    const bool clicked = ImGui::InvisibleButton("##nav", ImVec2(labelWidth + 12.0f * s, 38.0f * s));
+    ImGui::SetCursorScreenPos(ImVec2(x - 6.0f * s, layout::kTitleBarHeight * s));
+    const bool clicked = ImGui::InvisibleButton("##nav", ImVec2(labelWidth + 12.0f * s, bandHeight));
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
 
@@ -32,8 +34,8 @@ void App::drawNavItem(int index, float& x) {
                                     : palette::secondaryText;
     drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x, textY), colour, label);
     if (wasCurrent) {
-        drawList->AddLine(ImVec2(x, 86.0f * s - 3.0f * s), ImVec2(x + labelWidth, 86.0f * s - 3.0f * s),
-                          palette::accent, 1.5f * s);
+        drawList->AddLine(ImVec2(x, layout::kNavBottom * s - 3.0f * s),
+                          ImVec2(x + labelWidth, layout::kNavBottom * s - 3.0f * s), palette::accent, 1.5f * s);
     }
     x += labelWidth + 26.0f * s;
 }

@@ -1,10 +1,8 @@
-// Where each page, the search results, the selection bar and the overlays enter the frame. A page or
-// overlay is a member operation defined in the room of its own subsystem and is called from here; a page
-// whose operation does not exist yet leaves its area empty.
+// Where each page, the search results and the overlays enter the frame. A page or overlay is a member
+// operation defined in the room of its own subsystem and is called from here.
 #include "app/app.h"
 
-void App::drawPage([[maybe_unused]] float x, [[maybe_unused]] float y, [[maybe_unused]] float width,
-                   [[maybe_unused]] float height) {
+void App::drawPage(float x, float y, float width, float height) {
     switch (page) {
         case Page::Privacy:
         case Page::Performance:
@@ -34,7 +32,7 @@ void App::drawSearchResults(float x, float y, float width, float height) {
     drawTweakList(x, y, width, height, visibleTweaks);
 }
 
-void App::drawOverlay([[maybe_unused]] float width, [[maybe_unused]] float height) {
+void App::drawOverlay(float width, float height) {
     switch (overlay) {
         case Overlay::Review:
             drawReviewOverlay(width, height);

@@ -70,15 +70,15 @@ void App::sizeShareCodeField() {
         everyId.push_back(tweak.id);
     }
     const size_t capacity = encodeShareCode(kExportName, everyId).size() * 2 + 1;
-    if (shareCodeBuffer.size() < capacity) {
-        shareCodeBuffer.resize(capacity, '\0');
+    if (presetsPage.shareCodeBuffer.size() < capacity) {
+        presetsPage.shareCodeBuffer.resize(capacity, '\0');
     }
 }
 
 void App::drawPresetsPage(float x, float y, float width, float height) {
     const float s = dpiScale;
-    if (shareCodeBuffer.empty()) {
-        sizeShareCodeField();
+    if (presetsPage.shareCodeBuffer.empty()) {
+        sizeShareCodeField();  // once, on the page's first frame
     }
     const float w = beginScrollPage("##pre", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
@@ -104,25 +104,25 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
             for (int index : stagedIndices()) {
                 ids.push_back(catalog.tweaks[static_cast<size_t>(index)].id);
             }
-            lastShareCode = encodeShareCode(kExportName, ids);
-            ImGui::SetClipboardText(lastShareCode.c_str());
-            presetsMessage = "Copied to clipboard.";
+            presetsPage.lastShareCode = encodeShareCode(kExportName, ids);
+            ImGui::SetClipboardText(presetsPage.lastShareCode.c_str());
+            presetsPage.message = "Copied to clipboard.";
         }
-        drawTextField(drawList, "##imp", "paste a qelset: code", shareCodeBuffer.data(), shareCodeBuffer.size(),
-                      ImVec2(c.x + 20.0f * s + 150.0f * s + 12.0f * s, rowY), ImVec2(w - 334.0f * s, 36.0f * s),
-                      fontBody, s);
+        drawTextField(drawList, "##imp", "paste a qelset: code", presetsPage.shareCodeBuffer.data(),
+                      presetsPage.shareCodeBuffer.size(), ImVec2(c.x + 20.0f * s + 150.0f * s + 12.0f * s, rowY),
+                      ImVec2(w - 334.0f * s, 36.0f * s), fontBody, s);
         if (drawButton(drawList, "##impb", ImVec2(c.x + w - 20.0f * s - 120.0f * s, rowY),
                        ImVec2(120.0f * s, 36.0f * s), "Import", palette::inputFill, palette::primaryText, palette::line,
                        fontBody)) {
             Preset decoded;
-            if (decodeShareCode(shareCodeBuffer.data(), decoded)) {
+            if (decodeShareCode(presetsPage.shareCodeBuffer.data(), decoded)) {
                 // Every id the code carries is counted, also those this catalog does not know and those
                 // already in effect, which are not staged.
                 stageIds(decoded.ids);
-                presetsMessage = "Imported " + std::to_string(decoded.ids.size()) + " tweaks.";
-                shareCodeBuffer[0] = '\0';
+                presetsPage.message = "Imported " + std::to_string(decoded.ids.size()) + " tweaks.";
+                presetsPage.shareCodeBuffer[0] = '\0';
             } else {
-                presetsMessage = "That code didn't look right.";
+                presetsPage.message = "That code didn't look right.";
             }
         }
     }
@@ -133,12 +133,12 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
         drawText(drawList, fontMedium, ImVec2(c.x + 20.0f * s, c.y + 14.0f * s), palette::primaryText,
                  "Save selection as preset");
         const float rowY = c.y + 46.0f * s;
-        drawTextField(drawList, "##pn", "preset name", presetNameBuffer, sizeof presetNameBuffer,
+        drawTextField(drawList, "##pn", "preset name", presetsPage.nameBuffer, sizeof presetsPage.nameBuffer,
                       ImVec2(c.x + 20.0f * s, rowY), ImVec2(w - 202.0f * s, 36.0f * s), fontBody, s);
         if (drawButton(drawList, "##save", ImVec2(c.x + w - 20.0f * s - 150.0f * s, rowY),
                        ImVec2(150.0f * s, 36.0f * s), "Save preset", palette::accent, kLabelOnAccent, 0, fontBody) &&
-            presetNameBuffer[0] != '\0') {
-            Preset preset{presetNameBuffer, {}};
+            presetsPage.nameBuffer[0] != '\0') {
+            Preset preset{presetsPage.nameBuffer, {}};
             for (int index : stagedIndices()) {
                 preset.ids.push_back(catalog.tweaks[static_cast<size_t>(index)].id);
             }
@@ -146,8 +146,8 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
                 presets.push_back(preset);
                 // The preset stays in the list either way; a failed write is said, since the preset would be
                 // gone at the next start. The next save or delete that succeeds writes it.
-                presetsMessage = savePresets(presets) ? "Saved \"" + preset.name + "\"." : kSaveFailed;
-                presetNameBuffer[0] = '\0';
+                presetsPage.message = savePresets(presets) ? "Saved \"" + preset.name + "\"." : kSaveFailed;
+                presetsPage.nameBuffer[0] = '\0';
             }
         }
     }
@@ -178,7 +178,7 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
                        palette::line, fontBody)) {
             presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(i));
             if (!savePresets(presets)) {
-                presetsMessage = kSaveFailed;
+                presetsPage.message = kSaveFailed;
             }
             // The rows after it have moved up a place; they are drawn again from the next frame on.
             ImGui::PopID();
@@ -188,9 +188,9 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
     }
 
     float bottom = column.y;
-    if (!presetsMessage.empty()) {
+    if (!presetsPage.message.empty()) {
         drawText(drawList, fontBody, ImVec2(left + 2.0f * s, bottom + 2.0f * s), palette::accent,
-                 presetsMessage.c_str());
+                 presetsPage.message.c_str());
         bottom += 26.0f * s;
     }
     endScrollPage(w, y0, bottom, pageScroll);

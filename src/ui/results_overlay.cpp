@@ -38,9 +38,9 @@ void App::drawResultsOverlay(float width, float height) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // The results are the worker's until it lowers the flag; until then only the spinner shows.
-    if (jobRunning.load()) {
+    if (batch.worker.running()) {
         drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 30.0f * s),
-                          palette::primaryText, jobRevert ? "Reverting" : "Applying");
+                          palette::primaryText, batch.revert ? "Reverting" : "Applying");
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 70.0f * s), palette::secondaryText,
                           "Working. A restore point may take a moment.");
         drawSpinner(drawList, ImVec2(px + pw * 0.5f, py + 0.56f * ph), 26.0f * s, 3.4f * s, palette::accent);
@@ -48,22 +48,22 @@ void App::drawResultsOverlay(float width, float height) {
         return;
     }
 
-    const int total = static_cast<int>(jobResults.size());
-    const int succeeded =
-        static_cast<int>(std::count_if(jobResults.begin(), jobResults.end(), [](const JobResult& r) { return r.ok; }));
+    const int total = static_cast<int>(batch.results.size());
+    const int succeeded = static_cast<int>(
+        std::count_if(batch.results.begin(), batch.results.end(), [](const JobResult& r) { return r.ok; }));
     char title[64];
-    std::snprintf(title, sizeof(title), "%s  %d of %d", jobRevert ? "Reverted" : "Applied", succeeded, total);
+    std::snprintf(title, sizeof(title), "%s  %d of %d", batch.revert ? "Reverted" : "Applied", succeeded, total);
     drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s), palette::primaryText,
                       title);
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
-                      restorePointLine(restorePointStatus));
+                      restorePointLine(batch.restorePointStatus));
 
     ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 92.0f * s));
     ImGui::BeginChild("##res", ImVec2(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground);
     const float v = ImGui::GetContentRegionAvail().x;
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
-    for (const JobResult& result : jobResults) {
+    for (const JobResult& result : batch.results) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
         drawPanel(listDraw, p, ImVec2(v, 44.0f * s), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
         listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + 44.0f * s),
@@ -76,7 +76,7 @@ void App::drawResultsOverlay(float width, float height) {
         const ImVec2 detail(p.x + 16.0f * s, p.y + 24.0f * s);
         if (result.ok) {
             listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::secondaryText,
-                              jobRevert ? "reverted" : "applied");
+                              batch.revert ? "reverted" : "applied");
         } else {
             // The row holds one line: a message of several lines shows its first.
             const std::string_view message(result.message);
@@ -91,7 +91,7 @@ void App::drawResultsOverlay(float width, float height) {
     if (drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),
                    "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
         // Only the batch's own tweaks are unstaged: anything staged since stays staged.
-        for (int index : jobIndices) {
+        for (int index : batch.indices) {
             if (index >= 0 && static_cast<size_t>(index) < staged.size()) {
                 staged[static_cast<size_t>(index)] = 0;
             }

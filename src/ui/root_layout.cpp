@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "ui/draw_helpers.h"
 #include "ui/theme.h"
 
@@ -40,21 +41,22 @@ void App::drawFrame(WindowHandle window) {
 
     drawTitleBar(window, width);
 
-    drawList->AddRectFilled(ImVec2(0.0f, 48.0f * s), ImVec2(width, 86.0f * s), palette::barFill);
+    drawList->AddRectFilled(ImVec2(0.0f, layout::kTitleBarHeight * s), ImVec2(width, layout::kNavBottom * s),
+                            palette::barFill);
     float navX = 24.0f * s;
     for (int i = 0; i < kPageCount; ++i) {
         drawNavItem(i, navX);
     }
-    drawList->AddLine(ImVec2(0.0f, 86.0f * s), ImVec2(width, 86.0f * s), palette::line, 1.0f);
+    drawList->AddLine(ImVec2(0.0f, layout::kNavBottom * s), ImVec2(width, layout::kNavBottom * s), palette::line, 1.0f);
 
-    drawContent(0.0f, 86.0f * s, width, height - 86.0f * s - 26.0f * s);
+    drawContent(0.0f, layout::kNavBottom * s, width, height - layout::kNavBottom * s - layout::kFooterHeight * s);
 
-    const float footerTop = height - 26.0f * s;
+    const float footerTop = height - layout::kFooterHeight * s;
     drawList->AddRectFilled(ImVec2(0.0f, footerTop), ImVec2(width, height), palette::barFill);
     drawList->AddLine(ImVec2(0.0f, footerTop), ImVec2(width, footerTop), palette::line, 1.0f);
     drawList->AddText(fontBody, fontBody->FontSize,
-                      ImVec2(20.0f * s, footerTop + (26.0f * s - fontBody->FontSize) * 0.5f), palette::mutedText,
-                      "QEL RUZIDERUZ   v1.0");
+                      ImVec2(20.0f * s, footerTop + (layout::kFooterHeight * s - fontBody->FontSize) * 0.5f),
+                      palette::mutedText, "QEL RUZIDERUZ   v1.0");
 
     if (blocked) {
         ImGui::EndDisabled();

@@ -20,6 +20,10 @@ float beginScrollPage(const char* id, ImVec2 topLeft, ImVec2 size, PageScroll& s
 void endScrollPage(float width, float top, float bottom, PageScroll& scroll) {
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetWindowPos().x, top));
     ImGui::Dummy(ImVec2(width, std::max(bottom - top, 0.0f)));
+    finishScrollPage(scroll);
+}
+
+void finishScrollPage(PageScroll& scroll) {
     scroll.target = std::clamp(scroll.target, 0.0f, ImGui::GetScrollMaxY());
     const float dt = std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f);
     scroll.current += (scroll.target - scroll.current) * std::clamp(dt * 16.0f, 0.0f, 1.0f);

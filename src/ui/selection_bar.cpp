@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "base/smoothstep.h"
 #include "ui/draw_helpers.h"
 #include "ui/theme.h"
 
@@ -16,7 +17,7 @@ void App::drawSelectionBar(float x, float width, float bottom) {
     }
     const float e = std::clamp(selectionBarReveal, 0.0f, 1.0f);
     const unsigned alpha = static_cast<unsigned>(e * 255.0f);
-    const float smooth = e * e * (3.0f - 2.0f * e);
+    const float smooth = smoothstep(0.0f, 1.0f, e);
     const float barHeight = kSelectionBarHeight * s;
     const float y = bottom - barHeight + (1.0f - smooth) * kSelectionBarRise * s;
     ImDrawList* drawList = ImGui::GetWindowDrawList();

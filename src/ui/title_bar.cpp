@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "ui/theme.h"
 
 namespace {
@@ -20,30 +21,32 @@ void App::drawTitleBar(WindowHandle window, float width) {
     // Drag strip. The window follows the cursor in screen pixels, measured from where the drag began, so
     // it does not depend on the frame rate or on the window moving under the mouse.
     ImGui::SetCursorScreenPos(ImVec2(0.0f, 0.0f));
-    ImGui::InvisibleButton("##drag", ImVec2(width - 2.0f * 42.0f * s - 12.0f * s, 48.0f * s));
+    ImGui::InvisibleButton(
+        "##drag", ImVec2(width - 2.0f * layout::kCaptionButtonWidth * s - 12.0f * s, layout::kTitleBarHeight * s));
     if (ImGui::IsItemActivated()) {
-        dragging = true;
-        dragStartCursor = cursorScreenPosition();
-        dragStartWindow = windowTopLeft(window);
+        drag.active = true;
+        drag.startCursor = cursorScreenPosition();
+        drag.startWindow = windowTopLeft(window);
     }
-    if (dragging) {
+    if (drag.active) {
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             const ScreenPoint now = cursorScreenPosition();
-            moveWindowTo(window, ScreenPoint{dragStartWindow.x + (now.x - dragStartCursor.x),
-                                             dragStartWindow.y + (now.y - dragStartCursor.y)});
+            moveWindowTo(window, ScreenPoint{drag.startWindow.x + (now.x - drag.startCursor.x),
+                                             drag.startWindow.y + (now.y - drag.startCursor.y)});
         } else {
-            dragging = false;
+            drag.active = false;
         }
     }
 
     float brandX = 20.0f * s;
-    if (logoTexture != nullptr) {
+    if (logo.texture != nullptr) {
         const float logoH = std::floor(38.0f * s + 0.5f);
         const float logoW =
-            logoHeight >= 1 ? std::floor(static_cast<float>(logoWidth) * logoH / static_cast<float>(logoHeight) + 0.5f)
-                            : logoH;
+            logo.height >= 1
+                ? std::floor(static_cast<float>(logo.width) * logoH / static_cast<float>(logo.height) + 0.5f)
+                : logoH;
         const float top = std::floor(24.0f * s - logoH / 2.0f + 0.5f);
-        drawList->AddImage(logoTexture, ImVec2(20.0f * s, top), ImVec2(20.0f * s + logoW, top + logoH));
+        drawList->AddImage(logo.texture, ImVec2(20.0f * s, top), ImVec2(20.0f * s + logoW, top + logoH));
         brandX = 20.0f * s + logoW + 12.0f * s;
     }
 
@@ -52,9 +55,9 @@ void App::drawTitleBar(WindowHandle window, float width) {
     drawList->AddText(fontBrand, fontBrand->FontSize, ImVec2(brandX + textWidth(fontBrand, "QEL") + 8.0f * s, brandY),
                       palette::secondaryText, "RUZIDERUZ");
 
-    const ImVec2 buttonSize(42.0f * s, 28.0f * s);
+    const ImVec2 buttonSize(layout::kCaptionButtonWidth * s, layout::kCaptionButtonHeight * s);
 
-    const ImVec2 minPos(width - 2.0f * 42.0f * s - 8.0f * s, 10.0f * s);
+    const ImVec2 minPos(width - 2.0f * buttonSize.x - 8.0f * s, 10.0f * s);
     ImGui::SetCursorScreenPos(minPos);
     if (ImGui::InvisibleButton("##min", buttonSize)) {
         minimizeWindow(window);
@@ -66,7 +69,7 @@ void App::drawTitleBar(WindowHandle window, float width) {
     drawList->AddLine(ImVec2(minCentre - 6.0f * s, 29.0f * s), ImVec2(minCentre + 6.0f * s, 29.0f * s),
                       palette::primaryText, 1.4f * s);
 
-    const ImVec2 closePos(width - 42.0f * s - 4.0f * s, 10.0f * s);
+    const ImVec2 closePos(width - buttonSize.x - 4.0f * s, 10.0f * s);
     ImGui::SetCursorScreenPos(closePos);
     if (ImGui::InvisibleButton("##close", buttonSize)) {
         closeRequested = true;
@@ -81,5 +84,6 @@ void App::drawTitleBar(WindowHandle window, float width) {
     drawList->AddLine(ImVec2(c - 5.0f * s, 19.0f * s), ImVec2(c + 5.0f * s, 29.0f * s), crossColour, 1.4f * s);
     drawList->AddLine(ImVec2(c + 5.0f * s, 19.0f * s), ImVec2(c - 5.0f * s, 29.0f * s), crossColour, 1.4f * s);
 
-    drawList->AddLine(ImVec2(0.0f, 48.0f * s), ImVec2(width, 48.0f * s), palette::line, 1.0f);
+    drawList->AddLine(ImVec2(0.0f, layout::kTitleBarHeight * s), ImVec2(width, layout::kTitleBarHeight * s),
+                      palette::line, 1.0f);
 }

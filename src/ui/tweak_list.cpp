@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "ui/draw_helpers.h"
+#include "ui/scroll_page.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
 
@@ -13,13 +15,13 @@ namespace {
 
 constexpr const char* kEmptyList = "Nothing here. Try the search, or another section.";
 
-float frameDelta() {
-    return std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.05f);
-}
+// The cards' animation rates, for approach: the check mark and its bar, the hover fill, the details panel.
+constexpr float kCheckRate = 16.0f;
+constexpr float kHoverRate = 14.0f;
+constexpr float kExpandRate = 14.0f;
 
-// Eases towards the target with the given per-second rate, as the cards' own animations do.
-void chase(float& value, float target, float rate, float dt) {
-    value += (target - value) * (1.0f - std::exp(-rate * dt));
+void ease(float& value, float target, float rate) {
+    value = approach(value, target, rate);
 }
 
 ImVec2 textSize(ImFont* font, const char* text, float wrapWidth = 0.0f) {
@@ -55,14 +57,14 @@ void drawRevertIcon(ImDrawList* drawList, ImVec2 centre, float s, ImU32 colour) 
 
 const std::string& App::changeLine(int index) {
     // A change line depends only on its record, which never changes after start-up: build them once.
-    if (changeLines.size() != catalog.tweaks.size()) {
-        changeLines.clear();
-        changeLines.reserve(catalog.tweaks.size());
+    if (cards.changeLines.size() != catalog.tweaks.size()) {
+        cards.changeLines.clear();
+        cards.changeLines.reserve(catalog.tweaks.size());
         for (const Tweak& t : catalog.tweaks) {
-            changeLines.push_back(describeChange(t));
+            cards.changeLines.push_back(describeChange(t));
         }
     }
-    return changeLines[static_cast<size_t>(index)];
+    return cards.changeLines[static_cast<size_t>(index)];
 }
 
 float App::revertButtonWidth() const {
@@ -74,14 +76,7 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
     if (height < 40.0f * s) {
         return;
     }
-    ImGui::SetCursorScreenPos(ImVec2(x, y));
-    ImGui::BeginChild(
-        "##list", ImVec2(width, height), ImGuiChildFlags_None,
-        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    const float u = ImGui::GetContentRegionAvail().x;
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
-        pageScroll.target -= ImGui::GetIO().MouseWheel * 100.0f * s;
-    }
+    const float u = beginScrollPage("##list", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
     if (indices.empty()) {
         ImGui::GetWindowDrawList()->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + 4.0f * s, y + 24.0f * s),
                                             palette::secondaryText, kEmptyList);
@@ -100,15 +95,11 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
         ImGui::PopID();
     }
 
-    pageScroll.target = std::clamp(pageScroll.target, 0.0f, ImGui::GetScrollMaxY());
-    pageScroll.current += (pageScroll.target - pageScroll.current) * std::clamp(16.0f * frameDelta(), 0.0f, 1.0f);
-    ImGui::SetScrollY(pageScroll.current);
-    ImGui::EndChild();
+    finishScrollPage(pageScroll);
 }
 
 float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     const float s = dpiScale;
-    const float dt = frameDelta();
     const size_t at = static_cast<size_t>(i);
     const Tweak& tweak = catalog.tweaks[at];
     const float x = topLeft.x;
@@ -116,24 +107,24 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // While a batch runs the states are being rewritten: every card shows as not applied until it ends.
-    const bool applied = !jobRunning.load() && catalog.stateOf(at) == TweakState::Applied;
+    const bool applied = !batch.worker.running() && catalog.stateOf(at) == TweakState::Applied;
     const std::string& change = changeLine(i);
 
     // The change text is measured at the width it is drawn with, 10s inside each side of its panel, so the
     // panel always holds all of it.
     const float detailsWrap = u - 68.0f * s;
     float detailsHeight = 0.0f;
-    if (cardExpandAnim[at] > 0.001f) {
+    if (cards.expandAnim[at] > 0.001f) {
         detailsHeight = textSize(fontBody, change.c_str(), detailsWrap).y;
     }
-    const float extra = cardExpandAnim[at] > 0.001f ? (22.0f * s + detailsHeight) * cardExpandAnim[at] : 0.0f;
-    const float h = 92.0f * s + extra;
+    const float extra = cards.expandAnim[at] > 0.001f ? (22.0f * s + detailsHeight) * cards.expandAnim[at] : 0.0f;
+    const float h = layout::kCardHeight * s + extra;
 
     // Cards scrolled out of view keep their animations going but draw nothing and take no input.
     if (!ImGui::IsRectVisible(ImVec2(x, y), ImVec2(x + u, y + h))) {
-        chase(cardCheckAnim[at], (!applied && staged[at]) ? 1.0f : 0.0f, 96.0f, dt);
-        chase(cardHoverAnim[at], 0.0f, 84.0f, dt);
-        chase(cardExpandAnim[at], expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+        ease(cards.checkAnim[at], (!applied && staged[at]) ? 1.0f : 0.0f, kCheckRate);
+        ease(cards.hoverAnim[at], 0.0f, kHoverRate);
+        ease(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, kExpandRate);
         return h;
     }
 
@@ -142,18 +133,18 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     if (!applied) {
         ImGui::SetNextItemAllowOverlap();
         ImGui::SetCursorScreenPos(topLeft);
-        ImGui::InvisibleButton("##card", ImVec2(u, 92.0f * s));
+        ImGui::InvisibleButton("##card", ImVec2(u, layout::kCardHeight * s));
         hovered = ImGui::IsItemHovered();
         if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
             staged[at] = staged[at] ? 0 : 1;
         }
         target = staged[at] ? 1.0f : 0.0f;
     }
-    chase(cardCheckAnim[at], target, 96.0f, dt);
-    chase(cardHoverAnim[at], hovered ? 1.0f : 0.0f, 84.0f, dt);
+    ease(cards.checkAnim[at], target, kCheckRate);
+    ease(cards.hoverAnim[at], hovered ? 1.0f : 0.0f, kHoverRate);
 
-    if (cardHoverAnim[at] > 0.01f) {
-        const float alpha = std::clamp(0.55f * cardHoverAnim[at], 0.0f, 1.0f) * 255.0f;
+    if (cards.hoverAnim[at] > 0.01f) {
+        const float alpha = std::clamp(0.55f * cards.hoverAnim[at], 0.0f, 1.0f) * 255.0f;
         drawList->AddRectFilled(ImVec2(x, y), ImVec2(x + u, y + h),
                                 palette::withAlpha(palette::hoverFill, static_cast<unsigned>(alpha)));
     }
@@ -165,7 +156,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + 16.0f * s), ImVec2(x + 4.5f * s, y + h - 16.0f * s),
                                 palette::accent, 1.5f * s);
     } else {
-        const float k = (h - 32.0f * s) * cardCheckAnim[at];
+        const float k = (h - 32.0f * s) * cards.checkAnim[at];
         if (k > 1.0f) {
             drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + (h - k) * 0.5f), ImVec2(x + 4.5f * s, y + (h + k) * 0.5f),
                                     palette::accent, 1.5f * s);
@@ -174,8 +165,8 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         const float side = 22.0f * s;
         drawPanel(drawList, box, ImVec2(side, side), isStaged ? palette::accent : IM_COL32(0, 0, 0, 0),
                   isStaged ? palette::accent : palette::mutedText, 1.4f);
-        if (cardCheckAnim[at] > 0.02f) {
-            const unsigned alpha = static_cast<unsigned>(std::clamp(cardCheckAnim[at], 0.0f, 1.0f) * 255.0f);
+        if (cards.checkAnim[at] > 0.02f) {
+            const unsigned alpha = static_cast<unsigned>(std::clamp(cards.checkAnim[at], 0.0f, 1.0f) * 255.0f);
             const ImU32 mark = IM_COL32(0, 0, 0, alpha);
             const ImVec2 a(box.x + 0.26f * side, box.y + 0.52f * side);
             const ImVec2 b(box.x + 0.44f * side, box.y + 0.70f * side);
@@ -202,18 +193,18 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(textX, y + 50.0f * s), palette::secondaryText,
                       description.c_str());
 
-    const char* linkLabel = expanded[at] ? "hide details" : "exact change";
+    const char* linkLabel = cards.expanded[at] ? "hide details" : "exact change";
     const ImVec2 linkSize = textSize(fontBody, linkLabel);
     const ImVec2 linkPos(textX, y + 64.0f * s);
     ImGui::SetCursorScreenPos(linkPos);
     ImGui::InvisibleButton("##tog", ImVec2(linkSize.x + 2.0f, linkSize.y + 2.0f));
     const bool linkHovered = ImGui::IsItemHovered();
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-        expanded[at] = expanded[at] ? 0 : 1;
+        cards.expanded[at] = cards.expanded[at] ? 0 : 1;
     }
     drawList->AddText(fontBody, fontBody->FontSize, linkPos, linkHovered ? palette::primaryText : palette::mutedText,
                       linkLabel);
-    chase(cardExpandAnim[at], expanded[at] ? 1.0f : 0.0f, 84.0f, dt);
+    ease(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, kExpandRate);
 
     if (applied) {
         const ImVec2 buttonPos(x + u - 24.0f * s - revertWidth, y + 49.0f * s);
@@ -235,8 +226,8 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         }
     }
 
-    if (cardExpandAnim[at] > 0.02f) {
-        const float alpha = std::clamp(cardExpandAnim[at], 0.0f, 1.0f) * 255.0f;
+    if (cards.expandAnim[at] > 0.02f) {
+        const float alpha = std::clamp(cards.expandAnim[at], 0.0f, 1.0f) * 255.0f;
         const ImVec2 panel(x + 24.0f * s, y + 88.0f * s);
         const ImVec2 panelSize(u - 48.0f * s, 12.0f * s + detailsHeight);
         drawList->AddRectFilled(panel, ImVec2(panel.x + panelSize.x, panel.y + panelSize.y),

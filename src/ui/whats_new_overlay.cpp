@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "store/changelog_flag.h"
 #include "ui/draw_helpers.h"
+#include "ui/overlay_frame.h"
 #include "ui/theme.h"
 
 namespace {
@@ -51,25 +52,13 @@ void dismiss(Overlay& overlay) {
 
 void App::drawWhatsNewOverlay(float width, float height) {
     const float s = dpiScale;
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->Pos);
-    ImGui::SetNextWindowSize(viewport->Size);
-    ImGui::SetNextWindowBgAlpha(0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::Begin("##changelogoverlay", nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
-                     ImGuiWindowFlags_NoSavedSettings);
+    beginOverlay("##changelogoverlay", kDim);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    drawList->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(width, height), kDim);
 
     // Held down, Escape repeats; the overlay is gone after the first press, so it closes once.
     if (ImGui::IsKeyPressed(ImGuiKey_Escape, true)) {
         dismiss(overlay);
-        ImGui::End();
-        ImGui::PopStyleVar(3);
+        endOverlay();
         return;
     }
 
@@ -116,6 +105,5 @@ void App::drawWhatsNewOverlay(float width, float height) {
         dismiss(overlay);
     }
 
-    ImGui::End();
-    ImGui::PopStyleVar(3);
+    endOverlay();
 }

@@ -35,14 +35,14 @@ TEST(AppConstruction, FieldsStartAtTheirInitialValues) {
     EXPECT_EQ(app.page, Page::Dashboard);
     EXPECT_EQ(app.pageTransition, 1.0f);
     EXPECT_EQ(app.overlay, Overlay::None);
-    EXPECT_EQ(app.installingAppIndex, -1);
-    EXPECT_EQ(app.restorePointStatus, RestorePointStatus::Unavailable);
-    EXPECT_FALSE(app.jobRunning.load());
-    EXPECT_FALSE(app.installedScanReady.load());
-    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_EQ(app.sideTask.installingAppIndex, -1);
+    EXPECT_EQ(app.batch.restorePointStatus, RestorePointStatus::Unavailable);
+    EXPECT_FALSE(app.batch.worker.running());
+    EXPECT_FALSE(app.installedScanReady());
+    EXPECT_FALSE(app.batch.worker.holdsThread());
     EXPECT_STREQ(app.searchText, "");
     EXPECT_EQ(app.fontBody, nullptr);
-    EXPECT_EQ(app.logoTexture, nullptr);
+    EXPECT_EQ(app.logo.texture, nullptr);
 }
 
 TEST_F(AppState, InitializeSizesEveryPerTweakSequenceToTheCatalog) {
@@ -50,10 +50,10 @@ TEST_F(AppState, InitializeSizesEveryPerTweakSequenceToTheCatalog) {
     ASSERT_GT(n, 0u);
     EXPECT_EQ(app.catalog.states.size(), n);
     EXPECT_EQ(app.staged.size(), n);
-    EXPECT_EQ(app.expanded.size(), n);
-    EXPECT_EQ(app.cardCheckAnim.size(), n);
-    EXPECT_EQ(app.cardExpandAnim.size(), n);
-    EXPECT_EQ(app.cardHoverAnim.size(), n);
+    EXPECT_EQ(app.cards.expanded.size(), n);
+    EXPECT_EQ(app.cards.checkAnim.size(), n);
+    EXPECT_EQ(app.cards.expandAnim.size(), n);
+    EXPECT_EQ(app.cards.hoverAnim.size(), n);
     EXPECT_EQ(app.stagedCount(), 0);
 }
 
@@ -92,64 +92,57 @@ TEST_F(AppState, StageIdsWithOnlyAppliedTweaksStagesNothing) {
 }
 
 TEST_F(AppState, HousekeepingJoinsOnlyWorkersWhoseFlagSaysDone) {
-    // The start-up scan ends and is joined first, so that its thread can be handed to the fake below.
+    // The start-up scan ends and is joined first.
     ASSERT_TRUE(waitForInstalledScan(app));
     app.runHousekeeping();
-    ASSERT_FALSE(app.installedScanThread.joinable());
-    app.installedScanReady.exchange(false);
+    ASSERT_FALSE(app.scan.worker.holdsThread());
 
     // A batch worker that finishes only when told to.
     std::atomic<bool> release{false};
-    app.jobRunning.exchange(true);
-    app.jobThread = std::thread([&] {
+    ASSERT_TRUE(app.batch.worker.start([&] {
         while (!release.load()) {
             std::this_thread::sleep_for(1ms);
         }
-        app.jobRunning.exchange(false);
-    });
+    }));
     app.runHousekeeping();
-    EXPECT_TRUE(app.jobThread.joinable());  // still running: left alone, the frame does not wait
+    EXPECT_TRUE(app.batch.worker.holdsThread());  // still running: left alone, the frame does not wait
 
     release.store(true);
-    while (app.jobRunning.load()) {
+    while (app.batch.worker.running()) {
         std::this_thread::sleep_for(1ms);
     }
     app.runHousekeeping();
-    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_FALSE(app.batch.worker.holdsThread());
 
-    // The scan's flag means the opposite: ready = done.
-    app.installedScanThread = std::thread([&] { app.installedScanReady.exchange(true); });
-    while (!app.installedScanReady.load()) {
+    ASSERT_TRUE(app.sideTask.worker.start([] {}));
+    while (app.sideTask.worker.running()) {
         std::this_thread::sleep_for(1ms);
     }
-    app.sideTaskThread = std::thread([] {});  // sideTaskBusy is false: done
     app.runHousekeeping();
-    EXPECT_FALSE(app.installedScanThread.joinable());
-    EXPECT_FALSE(app.sideTaskThread.joinable());
+    EXPECT_FALSE(app.sideTask.worker.holdsThread());
 }
 
 TEST_F(AppState, HousekeepingStartsARequestedRescanOnceNoScanRuns) {
-    // A scan that is still running keeps the request: starting another would join it on the UI thread.
+    // A scan that is still running keeps the request.
     ASSERT_TRUE(waitForInstalledScan(app));
     app.runHousekeeping();
     std::atomic<bool> release{false};
-    app.installedScanReady.exchange(false);
-    app.installedScanThread = std::thread([&] {
+    ASSERT_TRUE(app.scan.worker.start([&] {
         while (!release.load()) {
             std::this_thread::sleep_for(1ms);
         }
-        app.installedScanReady.exchange(true);
-    });
-    app.installedRescanRequested.store(true);
+        app.scan.completed = true;
+    }));
+    app.scan.rescanRequested.store(true);
     app.runHousekeeping();
-    EXPECT_TRUE(app.installedRescanRequested.load());
-    EXPECT_TRUE(app.installedScanThread.joinable());
+    EXPECT_TRUE(app.scan.rescanRequested.load());
+    EXPECT_TRUE(app.scan.worker.holdsThread());
 
     release.store(true);
     ASSERT_TRUE(waitForInstalledScan(app));
     app.runHousekeeping();  // joins the finished scan, then starts the requested one
-    EXPECT_FALSE(app.installedRescanRequested.load());
-    EXPECT_TRUE(app.installedScanThread.joinable());
+    EXPECT_FALSE(app.scan.rescanRequested.load());
+    EXPECT_TRUE(app.scan.worker.holdsThread());
     ASSERT_TRUE(waitForInstalledScan(app));
 }
 
@@ -157,19 +150,13 @@ TEST(AppLifetime, TheDestructorWaitsForAWorkerThatStillRuns) {
     std::atomic<bool> finished{false};
     {
         auto app = std::make_unique<App>();
-        app->jobRunning.exchange(true);
         App* raw = app.get();
-        app->jobThread = std::thread([raw, &finished] {
+        ASSERT_TRUE(app->batch.worker.start([raw, &finished] {
             std::this_thread::sleep_for(150ms);  // a batch still applying tweaks when the window closes
-            raw->jobResults.push_back(JobResult{0, true, "done"});
+            raw->batch.results.push_back(JobResult{0, true, "done"});
             finished.store(true);
-            raw->jobRunning.exchange(false);
-        });
-        app->sideTaskBusy.exchange(true);
-        app->sideTaskThread = std::thread([raw] {
-            std::this_thread::sleep_for(50ms);
-            raw->sideTaskBusy.exchange(false);
-        });
+        }));
+        ASSERT_TRUE(app->sideTask.worker.start([] { std::this_thread::sleep_for(50ms); }));
     }
     EXPECT_TRUE(finished.load());
 }

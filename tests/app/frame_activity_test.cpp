@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/frame_activity.h"
+#include "app/held_worker.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
 
@@ -123,26 +124,29 @@ TEST_F(AppActivity, AFreshAppOnACategoryPageIsAtRest) {
 
 TEST_F(AppActivity, TheCardsRestAtTheirOwnTargets) {
     const size_t i = 3;
+    App::Cards& cards = app.cards;
     // Staged and fully checked: at rest. Staged but not yet checked: moving.
     app.staged[i] = 1;
-    app.cardCheckAnim[i] = 1.0f;
+    cards.checkAnim[i] = 1.0f;
     app.selectionBarReveal = 1.0f;
     EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.0f);
-    app.cardCheckAnim[i] = 0.6f;
+    cards.checkAnim[i] = 0.6f;
     EXPECT_NEAR(app.frameActivity().cardMotionLeft, 0.4f, 1e-6);
     // An applied tweak shows no check, staged or not; while a batch runs every card reads as not applied.
     app.catalog.states[i].store(static_cast<int32_t>(TweakState::Applied));
-    app.cardCheckAnim[i] = 0.0f;
+    cards.checkAnim[i] = 0.0f;
     EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.0f);
-    app.jobRunning.store(true);
-    EXPECT_EQ(app.frameActivity().cardMotionLeft, 1.0f);
-    app.jobRunning.store(false);
+    {
+        HeldWorker batch(app.batch.worker);
+        ASSERT_TRUE(batch.started());
+        EXPECT_EQ(app.frameActivity().cardMotionLeft, 1.0f);
+    }
     // Details open and shown at rest; a hover rests on either end.
-    app.expanded[i] = 1;
-    app.cardExpandAnim[i] = 1.0f;
-    app.cardHoverAnim[i] = 1.0f;
+    cards.expanded[i] = 1;
+    cards.expandAnim[i] = 1.0f;
+    cards.hoverAnim[i] = 1.0f;
     EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.0f);
-    app.cardHoverAnim[i] = 0.5f;
+    cards.hoverAnim[i] = 0.5f;
     EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.5f);
 }
 
@@ -163,33 +167,26 @@ TEST_F(AppActivity, TheDashboardNeedsFramesUnlessASearchReplacesIt) {
 TEST_F(AppActivity, TheSpinnerShowsOnlyOverARunningBatch) {
     app.overlay = Overlay::Results;
     EXPECT_FALSE(app.frameActivity().spinnerShown);
-    app.jobRunning.store(true);
+    HeldWorker batch(app.batch.worker);
+    ASSERT_TRUE(batch.started());
     EXPECT_TRUE(app.frameActivity().spinnerShown);
-    EXPECT_TRUE(app.frameActivity().workerRunning);
-    app.jobRunning.store(false);
 }
 
 TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
     struct Worker {
         const char* name;
-        std::thread App::*thread;
-        std::atomic<bool> App::*flag;
-        bool doneValue;
+        WorkerSlot& slot;
     };
-    for (const Worker w : {Worker{"batch", &App::jobThread, &App::jobRunning, false},
-                           Worker{"side task", &App::sideTaskThread, &App::sideTaskBusy, false},
-                           Worker{"installed scan", &App::installedScanThread, &App::installedScanReady, true}}) {
-        std::atomic<bool> release{false};
-        (app.*w.flag).store(!w.doneValue);
-        app.*w.thread = std::thread([&] {
-            while (!release.load()) {
-                std::this_thread::yield();
-            }
-            (app.*w.flag).store(w.doneValue);
-        });
-        EXPECT_TRUE(app.frameActivity().workerRunning) << w.name;
-        release.store(true);
-        while ((app.*w.flag).load() != w.doneValue) {
+    for (const Worker w : {Worker{"batch", app.batch.worker}, Worker{"side task", app.sideTask.worker},
+                           Worker{"installed scan", app.scan.worker}}) {
+        {
+            HeldWorker held(w.slot);
+            ASSERT_TRUE(held.started()) << w.name;
+            EXPECT_TRUE(app.frameActivity().workerRunning) << w.name;
+            EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
+        }
+        ASSERT_TRUE(w.slot.start([] {})) << w.name;
+        while (w.slot.running()) {
             std::this_thread::yield();
         }
         const FrameActivity done = app.frameActivity();
@@ -198,9 +195,9 @@ TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
         app.runHousekeeping();  // the frame that takes the results
         EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
     }
-    app.installedRescanRequested.store(true);
+    app.scan.rescanRequested.store(true);
     EXPECT_TRUE(app.frameActivity().rescanRequested);
-    app.installedRescanRequested.store(false);
+    app.scan.rescanRequested.store(false);
 }
 
 }  // namespace

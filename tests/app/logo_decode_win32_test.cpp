@@ -9,6 +9,7 @@
 
 #include "app/assets.h"
 #include "app/png_fixture.h"
+#include "base/wide_text.h"
 #include "engine/system_access.h"
 
 namespace {

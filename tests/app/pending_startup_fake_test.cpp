@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "engine/apply.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_system.h"
 #include "store/data_folder.h"
@@ -21,7 +22,7 @@ TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheF
     TweakCatalog catalog;
     catalog.load();
     const Tweak& tailored = catalog.tweaks[static_cast<size_t>(catalog.indexOf("tailored_experiences"))];
-    ASSERT_TRUE(tailored.writeRegistryData(tailored.enabledData));
+    ASSERT_TRUE(writeRegistryData(tailored, tailored.enabledData));
 
     data.write("pending.txt",
                "tailored_experiences\r\n\r\nno_such_tweak\r\ndisable_llmnr\r\ntailored_experiences\r\n"
@@ -36,7 +37,7 @@ TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheF
     EXPECT_EQ(app.stagedIndices(), expected);
     EXPECT_FALSE(data.exists("pending.txt"));
     // Staged for review only: nothing runs and no overlay opens.
-    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_FALSE(app.batch.worker.holdsThread());
     EXPECT_EQ(app.overlay, Overlay::None);
 
     // The next start finds no file and stages nothing.
@@ -44,7 +45,7 @@ TEST(PendingStartUp, InitializeStagesEveryKnownIdOnceAppliedOrNotAndConsumesTheF
     next.initialize();
     EXPECT_EQ(next.stagedCount(), 0);
 
-    EXPECT_TRUE(tailored.writeRegistryData(tailored.defaultData));
+    EXPECT_TRUE(writeRegistryData(tailored, tailored.defaultData));
 }
 
 // A standard user who elevates with an administrator's password gets an instance running as that

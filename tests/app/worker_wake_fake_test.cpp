@@ -30,21 +30,21 @@ protected:
         data.markWhatsNewSeen();
         app.isAdmin = true;
         // What the frame loop's wake sees of the worker that calls it.
-        app.wakeFrameLoop = [this] {
-            batchWasDone = batchWasDone && !app.jobRunning.load();
-            sideTaskWasDone = sideTaskWasDone && !app.sideTaskBusy.load();
-            scanWasDone = scanWasDone && app.installedScanReady.load();
+        app.setWorkerFinishedHook([this] {
+            batchWasDone = batchWasDone && !app.batch.worker.running();
+            sideTaskWasDone = sideTaskWasDone && !app.sideTask.worker.running();
+            scanWasDone = scanWasDone && !app.scan.worker.running();
             ++wakes;
-        };
+        });
         app.initialize();
     }
-    // Until `flag` reads `done`, then one frame's housekeeping joins the worker (and with it its wake).
-    void finish(const std::atomic<bool>& flag, bool done) {
+    // Until the worker's flag has fallen, then one frame's housekeeping joins it (and with it its wake).
+    void finish(const WorkerSlot& worker) {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (flag.load() != done && std::chrono::steady_clock::now() < deadline) {
+        while (worker.running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
-        ASSERT_EQ(flag.load(), done);
+        ASSERT_FALSE(worker.running());
         app.runHousekeeping();
     }
 
@@ -58,25 +58,25 @@ protected:
 
 TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
     // The installed-packages scan that initialize started.
-    finish(app.installedScanReady, true);
+    finish(app.scan.worker);
     EXPECT_EQ(wakes.load(), 1);
 
     app.startJob({app.catalog.indexOf("telemetry_allowtelemetry")}, false);
-    finish(app.jobRunning, false);
+    finish(app.batch.worker);
     EXPECT_EQ(wakes.load(), 2);
     EXPECT_TRUE(batchWasDone.load());
 
     app.enableSystemRestore();
-    finish(app.sideTaskBusy, false);
+    finish(app.sideTask.worker);
     EXPECT_EQ(wakes.load(), 3);
 
     // An install that succeeds (winget exits 0) asks for a rescan, which the next frame starts and which wakes
     // in turn.
     fake::setProcessResponder([](const fake::ProcessCall&) { return fake::ProcessReply{"", 0, false}; });
     app.startAppInstall(0);
-    finish(app.sideTaskBusy, false);
-    EXPECT_FALSE(app.installedRescanRequested.load());  // the frame above took the request
-    finish(app.installedScanReady, true);
+    finish(app.sideTask.worker);
+    EXPECT_FALSE(app.scan.rescanRequested.load());  // the frame above took the request
+    finish(app.scan.worker);
     EXPECT_EQ(wakes.load(), 5);
 
     EXPECT_TRUE(sideTaskWasDone.load());

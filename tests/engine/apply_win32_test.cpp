@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/wide_text.h"
 #include "engine/apply.h"
 #include "engine/detect.h"
 #include "engine/system_access.h"
@@ -39,7 +40,7 @@ bool absent(RegistryHive hive, const std::string& key, const std::string& name) 
 void applyDetectRevertDetect(const Tweak& t) {
     SCOPED_TRACE(t.id);
     // Start from the default state. Not through revertTweak: reg delete of a value that is not there fails.
-    ASSERT_TRUE(t.kind != TweakKind::Registry || t.writeRegistryData(t.defaultData));
+    ASSERT_TRUE(t.kind != TweakKind::Registry || writeRegistryData(t, t.defaultData));
     ASSERT_TRUE(t.kind != TweakKind::Service || revertTweak(t).ok);
     EXPECT_EQ(detectState(t), TweakState::NotApplied);
     const ActionResult applied = applyTweak(t);
@@ -147,7 +148,7 @@ TEST(ApplyOnWine, ToolsPlantedInTheCurrentDirectoryNeverRun) {
     ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
 
     const Tweak& t = record("menu_show_delay");
-    ASSERT_TRUE(t.writeRegistryData(t.defaultData));
+    ASSERT_TRUE(writeRegistryData(t, t.defaultData));
     const ActionResult applied = applyTweak(t);
     const TweakState afterApply = detectState(t);
     const ActionResult reverted = revertTweak(t);

@@ -3,7 +3,10 @@
 // in a temporary data folder.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/batch_job.h"
+#include "fakes/fake_batch_lock.h"
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
@@ -19,6 +22,7 @@ protected:
         fake::resetProcesses();
         fake::useRegShell();
         fake::resetRestorePoints();
+        fake::resetBatchLock();
         fake::addService("DiagTrack", 2);
         catalog.load();
     }
@@ -142,4 +146,64 @@ TEST_F(Batch, TheRestorePointOutcomeIsReportedAndNeverStopsTheJob) {
     EXPECT_EQ(status, RestorePointStatus::Set);
     EXPECT_EQ(fake::restorePointRequests().size(), 2u);
     EXPECT_EQ(history().size(), 3u);
+}
+
+TEST_F(Batch, ABatchThatFindsAnotherRunningForItsWholeWaitChangesNothing) {
+    const int tailored = index("tailored_experiences");
+    const int llmnr = index("disable_llmnr");
+    fake::setBatchLockHeldElsewhere(true);
+    const BatchOutcome busy = runBatch(catalog, {tailored, 1000, llmnr}, BatchAction::Apply,
+                                       BatchOptions{true, std::chrono::milliseconds(1500), nullptr});
+    EXPECT_TRUE(busy.busy);
+    EXPECT_FALSE(busy.restorePoint);
+    ASSERT_EQ(busy.results.size(), 2u);  // a row for every tweak it was given, none for the stray index
+    for (const JobResult& r : busy.results) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, kBatchBusy);
+    }
+    EXPECT_TRUE(fake::restorePointRequests().empty());
+    EXPECT_TRUE(fake::processCalls().empty());
+    EXPECT_TRUE(history().empty());
+    EXPECT_EQ(state("tailored_experiences"), TweakState::Unknown);  // not even detected again
+    EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1500)});
+
+    // The window's own batches wait the standard time.
+    RestorePointStatus status = RestorePointStatus::Set;
+    EXPECT_EQ(applyBatch(catalog, {tailored}, status)[0].message, kBatchBusy);
+    EXPECT_EQ(status, RestorePointStatus::Unavailable);
+    EXPECT_EQ(fake::batchLockWaits().back(), kBatchLockWait);
+
+    fake::setBatchLockHeldElsewhere(false);
+    const BatchOutcome ran = runBatch(catalog, {tailored}, BatchAction::Apply);
+    EXPECT_FALSE(ran.busy);
+    EXPECT_EQ(ran.restorePoint, RestorePointStatus::Unavailable);
+    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+}
+
+TEST_F(Batch, ABatchWaitsForOneRunningOnAnotherThreadAndCanSkipTheRestorePoint) {
+    const int tailored = index("tailored_experiences");
+    std::optional<BatchLock> running(std::in_place, std::chrono::milliseconds(0));
+    ASSERT_TRUE(running->held());
+    // Too short a wait: busy. A wait that outlasts the other batch: it runs once that one lets go.
+    EXPECT_TRUE(runBatch(catalog, {tailored}, BatchAction::Apply, {true, std::chrono::milliseconds(20), nullptr}).busy);
+    static std::atomic<int> started{0};
+    started = 0;
+    const size_t attempts = fake::batchLockWaits().size();
+    BatchOutcome outcome;
+    std::thread second([&] {
+        outcome = runBatch(catalog, {tailored}, BatchAction::Apply,
+                           BatchOptions{false, std::chrono::minutes(1), [] { ++started; }});
+    });
+    while (fake::batchLockWaits().size() == attempts) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(started.load(), 0);
+    running.reset();
+    second.join();
+    EXPECT_EQ(started.load(), 1);
+    EXPECT_FALSE(outcome.busy);
+    EXPECT_FALSE(outcome.restorePoint);  // none was asked for
+    EXPECT_TRUE(fake::restorePointRequests().empty());
+    ASSERT_EQ(outcome.results.size(), 1u);
+    EXPECT_TRUE(outcome.results[0].ok) << outcome.results[0].message;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/wide_text.h"
+#include "engine/apply.h"
 #include "engine/batch_job.h"
 #include "engine/system_access.h"
 #include "store/history_log.h"
@@ -45,7 +47,7 @@ TEST(BatchOnWine, AppliesAndRevertsRealRecordsAndLogsEverySuccess) {
         const int index = catalog.indexOf(e.id);
         ASSERT_GE(index, 0) << e.id;
         const Tweak& t = catalog.tweaks[static_cast<size_t>(index)];
-        ASSERT_TRUE(t.writeRegistryData(t.defaultData)) << e.id;  // start from the default state
+        ASSERT_TRUE(writeRegistryData(t, t.defaultData)) << e.id;  // start from the default state
         indices.push_back(index);
     }
 

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <string>
 
+#include "base/wide_text.h"
 #include "engine/command_runner.h"
 #include "engine/system_access.h"
 

@@ -69,8 +69,9 @@ TEST_F(Engine, MissingOrMistypedValueIsNotApplied) {
 
 TEST_F(Engine, StringDetectionIsExact) {
     const Tweak t = registryRecord(ValueType::String, "SwapEffectUpgradeEnable=1;VRROptimizeEnable=1;", "x");
-    for (const wchar_t* stored : {L"SwapEffectUpgradeEnable=1;VRROptimizeEnable=1", L"swapeffectupgradeenable=1;"
-                                                                                    L"vrroptimizeenable=1;",
+    for (const wchar_t* stored : {L"SwapEffectUpgradeEnable=1;VRROptimizeEnable=1",
+                                  L"swapeffectupgradeenable=1;"
+                                  L"vrroptimizeenable=1;",
                                   L"SwapEffectUpgradeEnable=1;VRROptimizeEnable=1; "}) {
         fake::setString(RegistryHive::HKCU, t.keyPath, t.regValue, stored);
         EXPECT_EQ(detectState(t), TweakState::NotApplied);
@@ -109,8 +110,8 @@ TEST_F(Engine, ServiceDetectionParsesEveryForm) {
 }
 
 TEST_F(Engine, CommandKindsAreUnknownWithoutTouchingTheSystem) {
-    for (TweakKind kind : {TweakKind::AppRemoval, TweakKind::Command, TweakKind::TaskCommand,
-                           static_cast<TweakKind>(11)}) {
+    for (TweakKind kind :
+         {TweakKind::AppRemoval, TweakKind::Command, TweakKind::TaskCommand, static_cast<TweakKind>(11)}) {
         Tweak t = registryRecord(ValueType::Dword, "1", "0");
         t.kind = kind;
         EXPECT_EQ(detectState(t), TweakState::Unknown);
@@ -208,7 +209,7 @@ TEST(CatalogOnStandIns, EveryRegistryRecordAppliesAndRevertsThroughItsCommands) 
         }
         SCOPED_TRACE(t.id);
         // From the default state: reg delete, like the real one, fails on a value that is not there (#72).
-        ASSERT_TRUE(t.writeRegistryData(t.defaultData));
+        ASSERT_TRUE(writeRegistryData(t, t.defaultData));
         const ActionResult applied = applyTweak(t);
         EXPECT_TRUE(applied.ok) << applied.message;
         EXPECT_EQ(detectState(t), TweakState::Applied);

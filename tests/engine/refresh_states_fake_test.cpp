@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/detect.h"
 #include "fakes/fake_system.h"
 
 TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
@@ -21,7 +22,7 @@ TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
         for (int round = 0; round < 200; ++round) {
             // Flip the live state between rounds so the readers see both values.
             fake::addService("DiagTrack", round % 2 == 0 ? 4 : 2);
-            catalog.refreshStates();
+            refreshStates(catalog);
         }
         done.store(true);
     });
@@ -52,7 +53,7 @@ TEST(RefreshStates, CommandKindsStayUnknownAndLiveValuesShow) {
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         EXPECT_EQ(catalog.stateOf(i), TweakState::Unknown) << "load leaves every state Unknown";
     }
-    catalog.refreshStates();
+    refreshStates(catalog);
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         const Tweak& t = catalog.tweaks[i];
         const TweakState s = catalog.stateOf(i);

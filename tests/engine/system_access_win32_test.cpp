@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/wide_text.h"
 #include "engine/system_access.h"
 
 namespace {

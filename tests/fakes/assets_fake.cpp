@@ -35,5 +35,5 @@ bool decodeImageFile(const std::wstring&, int, std::vector<unsigned char>&, Imag
 void App::loadLogo(ID3D11Device*) {}
 
 void App::releaseGraphics() {
-    logoTexture = nullptr;
+    logo.texture = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/wide_text.h"
 #include "engine/elevation.h"
 #include "engine/system_access.h"
 #include "fakes/fake_elevation.h"

@@ -1,5 +1,6 @@
 // Interprets the catalog's reg command lines on the in-memory registry (see fake_shell.h).
 #include "fakes/fake_shell.h"
+#include "base/wide_text.h"
 
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/wide_text.h"
 #include "engine/system_access.h"
 #include "store/file_io.h"
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "base/wide_text.h"
 #include "engine/system_access.h"
 #include "fakes/fake_system.h"
 

@@ -2,7 +2,7 @@
 // which is what MultiByteToWideChar gives for invalid sequences too.
 #include <cstdint>
 
-#include "engine/system_access.h"
+#include "base/wide_text.h"
 
 std::wstring toWide(std::string_view utf8) {
     std::wstring out;

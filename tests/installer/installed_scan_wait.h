@@ -10,7 +10,7 @@
 // True once the scan has published its result; false after a generous deadline.
 inline bool waitForInstalledScan(App& app, std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!app.installedScanReady.load()) {
+    while (!app.installedScanReady()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }

@@ -14,9 +14,9 @@
 
 namespace installer_layout {
 
-constexpr float kLeft = 30.0f;
-constexpr float kTop = 86.0f + 66.0f;
-constexpr float kWidth = HeadlessUi::kWidth - 60.0f;
+constexpr float kLeft = layout::kPageMargin;
+constexpr float kTop = layout::kNavBottom + layout::kPageTop;
+constexpr float kWidth = HeadlessUi::kWidth - 2.0f * layout::kPageMargin;
 
 // The top of card `index` while the page is not scrolled.
 inline float cardTop(int index) {

@@ -65,11 +65,11 @@ protected:
 
     void framesUntilSideTaskEnds() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (app.sideTaskBusy.load() && std::chrono::steady_clock::now() < deadline) {
+        while (app.sideTask.worker.running() && std::chrono::steady_clock::now() < deadline) {
             ui.frame();
             std::this_thread::sleep_for(1ms);
         }
-        ASSERT_FALSE(app.sideTaskBusy.load());
+        ASSERT_FALSE(app.sideTask.worker.running());
         ui.frame();
     }
     bool showsDescription(int i) const {
@@ -90,7 +90,7 @@ protected:
 TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
     winget->installHeld = true;
     ui.click(boxCentre(kGit));
-    ASSERT_TRUE(app.sideTaskBusy.load());
+    ASSERT_TRUE(app.sideTask.worker.running());
     ui.moveMouse(ImVec2(700.0f, 900.0f));  // off the buttons: no hover tint
 
     for (int i = 0; i < kVisibleCards; ++i) {
@@ -105,7 +105,7 @@ TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
     // A second click, on another card or on "Installing", starts nothing.
     ui.click(boxCentre(kChrome));
     ui.click(boxCentre(kGit));
-    EXPECT_EQ(app.installingAppIndex, kGit);
+    EXPECT_EQ(app.sideTask.installingAppIndex, kGit);
     winget->installHeld = false;
     framesUntilSideTaskEnds();
     int installs = 0;
@@ -138,7 +138,7 @@ TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) 
     winget->installOutput.clear();
     winget->installHeld = true;
     ui.click(boxCentre(kChrome));
-    ASSERT_TRUE(app.sideTaskBusy.load());
+    ASSERT_TRUE(app.sideTask.worker.running());
     EXPECT_EQ(failureVertices(kGit), 0);
     EXPECT_TRUE(showsDescription(kGit));
     winget->installHeld = false;

@@ -181,16 +181,16 @@ TEST_F(WingetStandIn, AfterASuccessfulInstallEveryCardShowsInstallUntilTheRescan
 
     write("list-hold", "");  // the rescan will take its time
     clickAndRest(boxCentre(kGit));
-    ASSERT_TRUE(framesUntil([&] { return !app.sideTaskBusy.load(); }));
-    EXPECT_EQ(app.sideTaskMessage, "Installed.");
+    ASSERT_TRUE(framesUntil([&] { return !app.sideTask.worker.running(); }));
+    EXPECT_EQ(app.sideTask.message, "Installed.");
     ui_->frame();
-    EXPECT_FALSE(app.installedScanReady.load());  // the rescan runs
+    EXPECT_FALSE(app.installedScanReady());  // the rescan runs
     for (int i = 0; i < kVisibleCards; ++i) {
         EXPECT_TRUE(showsInstall(i)) << appCatalog()[static_cast<size_t>(i)].displayName;
     }
 
     release("list-hold");
-    ASSERT_TRUE(framesUntil([&] { return app.installedScanReady.load(); }));
+    ASSERT_TRUE(framesUntil([&] { return app.installedScanReady(); }));
     EXPECT_TRUE(showsInstalledBadge(app, kGit));
     EXPECT_TRUE(showsInstalledBadge(app, kFirefox));
     EXPECT_TRUE(showsInstall(kChrome));
@@ -204,12 +204,12 @@ TEST_F(WingetStandIn, WhileAnInstallRunsOtherClicksAndTheRestoreButtonDoNothing)
     App& app = openInstallerPage();
     write("install-hold", "");
     clickAndRest(boxCentre(kChrome));
-    ASSERT_TRUE(app.sideTaskBusy.load());
+    ASSERT_TRUE(app.sideTask.worker.running());
     EXPECT_TRUE(showsInstalling(kChrome));
 
     clickAndRest(boxCentre(kBrave));
     clickAndRest(boxCentre(kChrome));
-    EXPECT_EQ(app.installingAppIndex, kChrome);
+    EXPECT_EQ(app.sideTask.installingAppIndex, kChrome);
     EXPECT_TRUE(showsInstall(kBrave));
 
     // The dashboard's System Restore button shares the side task.
@@ -217,12 +217,12 @@ TEST_F(WingetStandIn, WhileAnInstallRunsOtherClicksAndTheRestoreButtonDoNothing)
     ui_->frames(2);
     const float safetyTop = 86.0f + 66.0f + 150.0f + 16.0f + 132.0f + 16.0f;
     clickAndRest(ImVec2(kLeft + kWidth - 200.0f + 92.0f, safetyTop + 40.0f + 19.0f));
-    EXPECT_EQ(app.sideTaskKind, 1);
-    EXPECT_EQ(app.installingAppIndex, kChrome);
+    EXPECT_EQ(app.sideTask.kind, SideTaskKind::AppInstall);
+    EXPECT_EQ(app.sideTask.installingAppIndex, kChrome);
 
     release("install-hold");
-    ASSERT_TRUE(framesUntil([&] { return !app.sideTaskBusy.load(); }));
-    EXPECT_EQ(app.sideTaskMessage, "Installed.");
+    ASSERT_TRUE(framesUntil([&] { return !app.sideTask.worker.running(); }));
+    EXPECT_EQ(app.sideTask.message, "Installed.");
     EXPECT_EQ(read("calls.txt"),
               "list --accept-source-agreements\n"
               "install -e --id Google.Chrome --accept-package-agreements --accept-source-agreements -h\n");

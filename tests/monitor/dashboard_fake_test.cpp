@@ -2,11 +2,14 @@
 // label by the side task's state, which clicks it takes, and when its result line shows.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cfloat>
 #include <chrono>
 #include <thread>
 
 #include "app/app.h"
+#include "app/held_worker.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
 #include "installer/installed_scan_wait.h"
@@ -21,9 +24,9 @@ using namespace std::chrono_literals;
 
 // Layout at scale 1: the page starts 30 px in and 66 px below the navigation, 1500 px wide; the system card
 // follows the 150 px metric cards after a 16 px gap, and the safety card the 132 px system card.
-constexpr float kLeft = 30.0f;
-constexpr float kTop = 86.0f + 66.0f;
-constexpr float kWidth = HeadlessUi::kWidth - 60.0f;
+constexpr float kLeft = layout::kPageMargin;
+constexpr float kTop = layout::kNavBottom + layout::kPageTop;
+constexpr float kWidth = HeadlessUi::kWidth - 2.0f * layout::kPageMargin;
 constexpr float kSystemTop = kTop + 150.0f + 16.0f;
 constexpr float kSafetyTop = kSystemTop + 132.0f + 16.0f;
 const ImVec2 kButton(kLeft + kWidth - 200.0f, kSafetyTop + 40.0f);
@@ -44,9 +47,6 @@ protected:
         fake::clearProcessCalls();
         ui.frame();
     }
-    ~Dashboard() override {
-        app.sideTaskBusy.store(false);  // a state set by hand, never a worker's
-    }
 
     ImVec2 labelAt(const char* label) const {
         const ImVec2 size = app.fontMedium->CalcTextSizeA(app.fontMedium->FontSize, FLT_MAX, 0.0f, label);
@@ -66,11 +66,11 @@ protected:
     static ImVec2 buttonCentre() { return ImVec2(kButton.x + kButtonSize.x / 2, kButton.y + kButtonSize.y / 2); }
     void runFramesUntilSideTaskEnds() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (app.sideTaskBusy.load() && std::chrono::steady_clock::now() < deadline) {
+        while (app.sideTask.worker.running() && std::chrono::steady_clock::now() < deadline) {
             ui.frame();
             std::this_thread::sleep_for(1ms);
         }
-        ASSERT_FALSE(app.sideTaskBusy.load());
+        ASSERT_FALSE(app.sideTask.worker.running());
         ui.frame();
     }
     bool resultLineDrawn() const {
@@ -84,8 +84,9 @@ protected:
 };
 
 TEST_F(Dashboard, DrawsTheReadingsAndTheInventoryAsTheyAre) {
-    app.cpuPercent = app.cpuPercentShown = 99.6f;  // no sample comes: the system load stand-in is silent
-    app.memoryPercent = app.memoryPercentShown = 41.2f;
+    app.sampler.cpuPercent = app.sampler.cpuPercentShown =
+        99.6f;  // no sample comes: the system load stand-in is silent
+    app.sampler.memoryPercent = app.sampler.memoryPercentShown = 41.2f;
     app.hardware = HardwareSummary{"Test CPU @ 3.00GHz", "Test GPU", "Test Board", "31.91 GB", "ada"};
     ui.frame();
 
@@ -110,23 +111,26 @@ TEST_F(Dashboard, TheButtonLabelFollowsTheSideTaskAndElevation) {
     struct Case {
         bool admin;
         bool busy;
-        int kind;
+        SideTaskKind kind;
         const char* label;
     };
     const Case cases[] = {
-        {true, false, 0, "Enable System Restore"},
-        {false, false, 0, "Enable (needs admin)"},
-        {true, true, 2, "Working..."},
-        {false, true, 2, "Working..."},
-        {true, true, 1, "Enable System Restore"},
-        {false, true, 1, "Enable (needs admin)"},
-        {true, false, 2, "Enable System Restore"},
+        {true, false, SideTaskKind::None, "Enable System Restore"},
+        {false, false, SideTaskKind::None, "Enable (needs admin)"},
+        {true, true, SideTaskKind::EnableSystemRestore, "Working..."},
+        {false, true, SideTaskKind::EnableSystemRestore, "Working..."},
+        {true, true, SideTaskKind::AppInstall, "Enable System Restore"},
+        {false, true, SideTaskKind::AppInstall, "Enable (needs admin)"},
+        {true, false, SideTaskKind::EnableSystemRestore, "Enable System Restore"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         app.isAdmin = c.admin;
-        app.sideTaskKind = c.kind;
-        app.sideTaskBusy.store(c.busy);
+        app.sideTask.kind = c.kind;
+        std::optional<HeldWorker> running;
+        if (c.busy) {
+            running.emplace(app.sideTask.worker);
+        }
         ui.frame();
         const char* shown = shownLabel();
         ASSERT_NE(shown, nullptr);
@@ -136,16 +140,15 @@ TEST_F(Dashboard, TheButtonLabelFollowsTheSideTaskAndElevation) {
 
 TEST_F(Dashboard, TheButtonTakesNoClickWhileAnySideTaskRuns) {
     app.isAdmin = false;  // a click that gets through asks for a relaunch
-    for (const int kind : {2, 1}) {
-        SCOPED_TRACE(kind);
-        app.sideTaskKind = kind;
-        app.sideTaskBusy.store(true);
+    for (const SideTaskKind kind : {SideTaskKind::EnableSystemRestore, SideTaskKind::AppInstall}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        app.sideTask.kind = kind;
+        HeldWorker running(app.sideTask.worker);
         ui.click(buttonCentre());
         EXPECT_EQ(fake::relaunchCount(), 0);
-        EXPECT_EQ(app.sideTaskKind, kind);
+        EXPECT_EQ(app.sideTask.kind, kind);
         EXPECT_FALSE(app.closeRequested);
     }
-    app.sideTaskBusy.store(false);
     ui.click(buttonCentre());
     EXPECT_EQ(fake::relaunchCount(), 1);  // the same click, once the slot is free
 }
@@ -156,10 +159,10 @@ TEST_F(Dashboard, TheResultLineShowsOnlyAfterTheSystemRestoreTask) {
         SCOPED_TRACE(exitCode);
         fake::setProcessResponder([exitCode](const fake::ProcessCall&) { return fake::ProcessReply{"", exitCode}; });
         ui.click(buttonCentre());
-        ASSERT_EQ(app.sideTaskKind, 2);
+        ASSERT_EQ(app.sideTask.kind, SideTaskKind::EnableSystemRestore);
         runFramesUntilSideTaskEnds();
         const char* message = exitCode == 0 ? "System Restore is on." : "Could not enable System Restore.";
-        EXPECT_EQ(app.sideTaskMessage, message);
+        EXPECT_EQ(app.sideTask.message, message);
         EXPECT_TRUE(drawprobe::drewText(app.fontBody, kResultLine, palette::accent, message));
     }
 
@@ -167,18 +170,18 @@ TEST_F(Dashboard, TheResultLineShowsOnlyAfterTheSystemRestoreTask) {
     fake::setProcessResponder([](const fake::ProcessCall&) { return fake::ProcessReply{"", 0}; });
     app.startAppInstall(0);
     runFramesUntilSideTaskEnds();
-    EXPECT_EQ(app.sideTaskMessage, "Installed.");
+    EXPECT_EQ(app.sideTask.message, "Installed.");
     EXPECT_FALSE(resultLineDrawn());
 }
 
 TEST_F(Dashboard, NoResultLineWhileTheTaskRuns) {
     app.isAdmin = true;
-    app.sideTaskKind = 2;
-    app.sideTaskMessage = "System Restore is on.";  // a message of the last run
-    app.sideTaskBusy.store(true);
+    app.sideTask.kind = SideTaskKind::EnableSystemRestore;
+    app.sideTask.message = "System Restore is on.";  // a message of the last run
+    HeldWorker running(app.sideTask.worker);
     ui.frame();
     EXPECT_FALSE(resultLineDrawn());
-    app.sideTaskBusy.store(false);
+    running.release();
     ui.frame();
     EXPECT_TRUE(resultLineDrawn());
 }

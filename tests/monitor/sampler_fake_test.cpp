@@ -42,16 +42,16 @@ TEST_F(Sampler, TakesASampleEveryQuarterSecondOfFrameTime) {
     // At 10 frames per second a frame counts only 50 ms, so sampling slows down with the frames.
     for (const Case c : {Case{1.0f / 60.0f, 15}, Case{0.1f, 5}, Case{0.05f, 5}}) {
         SCOPED_TRACE(c.frameTime);
-        app.sampleClock = 0.0f;
+        app.sampler.clock = 0.0f;
         for (int sample = 0; sample < 3; ++sample) {
             for (int f = 1; f < c.framesPerSample; ++f) {
                 EXPECT_FALSE(frame(c.frameTime)) << "frame " << f;
             }
             EXPECT_TRUE(frame(c.frameTime));
-            EXPECT_EQ(app.sampleClock, 0.0f);
+            EXPECT_EQ(app.sampler.clock, 0.0f);
         }
     }
-    EXPECT_EQ(app.sampleCursor, 9);
+    EXPECT_EQ(app.sampler.cursor, 9);
 }
 
 TEST_F(Sampler, RingsWrapAfter160SamplesOverwritingTheOldestFirst) {
@@ -59,45 +59,45 @@ TEST_F(Sampler, RingsWrapAfter160SamplesOverwritingTheOldestFirst) {
         fake::setMemoryLoad(static_cast<float>(k));
         nextSample();
         if (k == 160) {
-            EXPECT_EQ(app.sampleCursor, 0);
-            EXPECT_EQ(app.memoryHistory[159], 160.0f);
-            EXPECT_EQ(app.memoryHistory[0], 1.0f);
+            EXPECT_EQ(app.sampler.cursor, 0);
+            EXPECT_EQ(app.sampler.memoryHistory[159], 160.0f);
+            EXPECT_EQ(app.sampler.memoryHistory[0], 1.0f);
         }
     }
-    EXPECT_EQ(app.sampleCursor, 1);
-    EXPECT_EQ(app.memoryHistory[0], 161.0f);  // the oldest sample went first
-    EXPECT_EQ(app.memoryHistory[1], 2.0f);
-    EXPECT_EQ(app.memoryPercent, 161.0f);
+    EXPECT_EQ(app.sampler.cursor, 1);
+    EXPECT_EQ(app.sampler.memoryHistory[0], 161.0f);  // the oldest sample went first
+    EXPECT_EQ(app.sampler.memoryHistory[1], 2.0f);
+    EXPECT_EQ(app.sampler.memoryPercent, 161.0f);
 }
 
 TEST_F(Sampler, CpuLoadIsTheBusyShareOfTheTimeBetweenTwoReadings) {
     fake::setCpuTimes(CpuTimes{5000, 9000, 1000});
     nextSample();
-    EXPECT_EQ(app.cpuPercent, 0.0f);  // nothing to compare the first reading with
-    EXPECT_EQ(app.cpuHistory[0], 0.0f);
+    EXPECT_EQ(app.sampler.cpuPercent, 0.0f);  // nothing to compare the first reading with
+    EXPECT_EQ(app.sampler.cpuHistory[0], 0.0f);
 
     // 1000 units passed (kernel 600, user 400), 250 of them idle.
     fake::setCpuTimes(CpuTimes{5250, 9600, 1400});
     nextSample();
-    EXPECT_FLOAT_EQ(app.cpuPercent, 75.0f);
-    EXPECT_FLOAT_EQ(app.cpuHistory[1], 75.0f);
+    EXPECT_FLOAT_EQ(app.sampler.cpuPercent, 75.0f);
+    EXPECT_FLOAT_EQ(app.sampler.cpuHistory[1], 75.0f);
 
     // No time passed: the last value stands.
     nextSample();
-    EXPECT_FLOAT_EQ(app.cpuHistory[2], 75.0f);
+    EXPECT_FLOAT_EQ(app.sampler.cpuHistory[2], 75.0f);
 
     // A failed reading keeps the value and the previous times.
     fake::setCpuTimes(std::nullopt);
     nextSample();
-    EXPECT_FLOAT_EQ(app.cpuHistory[3], 75.0f);
+    EXPECT_FLOAT_EQ(app.sampler.cpuHistory[3], 75.0f);
     fake::setCpuTimes(CpuTimes{5250, 10600, 1400});  // 1000 more, none idle
     nextSample();
-    EXPECT_FLOAT_EQ(app.cpuPercent, 100.0f);
+    EXPECT_FLOAT_EQ(app.sampler.cpuPercent, 100.0f);
 
     // Counters that claim more idle time than passed read as idle, not as billions of percent.
     fake::setCpuTimes(CpuTimes{9250, 11600, 1400});
     nextSample();
-    EXPECT_FLOAT_EQ(app.cpuPercent, 0.0f);
+    EXPECT_FLOAT_EQ(app.sampler.cpuPercent, 0.0f);
 }
 
 TEST_F(Sampler, AFailedMemoryReadingKeepsTheLastValue) {
@@ -105,22 +105,22 @@ TEST_F(Sampler, AFailedMemoryReadingKeepsTheLastValue) {
     nextSample();
     fake::setMemoryLoad(std::nullopt);
     nextSample();
-    EXPECT_EQ(app.memoryHistory[0], 42.0f);
-    EXPECT_EQ(app.memoryHistory[1], 42.0f);
+    EXPECT_EQ(app.sampler.memoryHistory[0], 42.0f);
+    EXPECT_EQ(app.sampler.memoryHistory[1], 42.0f);
 }
 
 TEST_F(Sampler, TheLargeNumbersEaseTowardsTheReadingsOfEarlierFrames) {
     fake::setMemoryLoad(80.0f);
     nextSample();
     // The sampling frame eased towards the reading from before it.
-    EXPECT_EQ(app.memoryPercentShown, 0.0f);
+    EXPECT_EQ(app.sampler.memoryPercentShown, 0.0f);
     frame();
     const float step = 1.0f - std::exp(-7.0f * 6.0f / 60.0f);
-    EXPECT_NEAR(app.memoryPercentShown, 80.0f * step, 1e-3f);
+    EXPECT_NEAR(app.sampler.memoryPercentShown, 80.0f * step, 1e-3f);
     for (int i = 0; i < 120; ++i) {
         frame();
     }
-    EXPECT_NEAR(app.memoryPercentShown, 80.0f, 0.01f);
+    EXPECT_NEAR(app.sampler.memoryPercentShown, 80.0f, 0.01f);
 }
 
 }  // namespace

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/layout.h"
 #include "imgui.h"
 
 class HeadlessUi {
 public:
-    static constexpr float kWidth = 1560.0f;
-    static constexpr float kHeight = 990.0f;
+    static constexpr float kWidth = layout::kWindowWidth;
+    static constexpr float kHeight = layout::kWindowHeight;
 
     explicit HeadlessUi(App& app) : app_(app) {
         IMGUI_CHECKVERSION();
@@ -74,19 +75,28 @@ public:
     }
 
     // Centre of navigation item `index`, from the layout's own measure: labels in the medium font from
-    // x = 24 at 26 px apart, in the band y = 48 to 86 (scale 1).
+    // x = 24 at 26 px apart, in the band between the title bar and the navigation's bottom line (scale 1).
     ImVec2 navItemCentre(int index) const {
         ImFont* font = app_.fontMedium;
         float x = 24.0f;
         for (int i = 0; i < index; ++i) {
             x += labelWidth(font, navLabels[i]) + 26.0f;
         }
-        return ImVec2(x + labelWidth(font, navLabels[index]) / 2.0f, 67.0f);
+        return ImVec2(x + labelWidth(font, navLabels[index]) / 2.0f,
+                      (layout::kTitleBarHeight + layout::kNavBottom) / 2.0f);
     }
-    static ImVec2 closeButtonCentre() { return ImVec2(kWidth - 25.0f, 24.0f); }
-    static ImVec2 minimizeButtonCentre() { return ImVec2(kWidth - 71.0f, 24.0f); }
+    // The caption buttons sit 10 px down, the close button 4 px and the minimise button 8 px more in from
+    // the right edge.
+    static ImVec2 closeButtonCentre() {
+        return ImVec2(kWidth - 4.0f - layout::kCaptionButtonWidth / 2.0f, 10.0f + layout::kCaptionButtonHeight / 2.0f);
+    }
+    static ImVec2 minimizeButtonCentre() {
+        return ImVec2(kWidth - 8.0f - 1.5f * layout::kCaptionButtonWidth, 10.0f + layout::kCaptionButtonHeight / 2.0f);
+    }
     // Inside the search field, left of the hint badge.
-    static ImVec2 searchFieldPoint() { return ImVec2(kWidth - 30.0f - 320.0f + 60.0f, 86.0f + 40.0f); }
+    static ImVec2 searchFieldPoint() {
+        return ImVec2(kWidth - layout::kPageMargin - layout::kSearchBoxWidth + 60.0f, layout::kNavBottom + 40.0f);
+    }
     static ImVec2 dragStripPoint() { return ImVec2(600.0f, 20.0f); }
 
 private:

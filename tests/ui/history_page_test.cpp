@@ -110,9 +110,8 @@ TEST_F(HistoryPage, ALogEditedFromOutsideShowsItsNewText) {
     writeLog(logLine(1) + logLine(4), 2);
     ui.frame();
     EXPECT_EQ(rows()[0].title, "Title 3");
-    app.jobRunning.store(true);
-    app.jobThread = std::thread([this] { app.jobRunning.store(false); });
-    while (app.jobRunning.load()) {
+    ASSERT_TRUE(app.batch.worker.start([] {}));  // a batch that ends
+    while (app.batch.worker.running()) {
         std::this_thread::yield();
     }
     ui.frame();

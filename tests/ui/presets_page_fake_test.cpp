@@ -74,14 +74,15 @@ protected:
 TEST_F(PresetsPage, EveryCodeCopiedComesBackWholeThroughTheImportField) {
     std::fill(app.staged.begin(), app.staged.end(), uint8_t{1});  // applied ones too: the code carries all
     ui.click(ImVec2(kCopyButtonX, kShareRowY));
-    EXPECT_EQ(app.presetsMessage, "Copied to clipboard.");
-    EXPECT_EQ(std::string(ImGui::GetClipboardText()), app.lastShareCode);
-    EXPECT_GT(app.lastShareCode.size(), 600u) << "the code of every tweak is longer than the field once held";
+    EXPECT_EQ(app.presetsPage.message, "Copied to clipboard.");
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), app.presetsPage.lastShareCode);
+    EXPECT_GT(app.presetsPage.lastShareCode.size(), 600u)
+        << "the code of every tweak is longer than the field once held";
 
     app.clearStaged();
     ui.click(ImVec2(kImportFieldX, kShareRowY));
     ui.keyChord(ImGuiKey_LeftCtrl, ImGuiKey_V);
-    EXPECT_EQ(std::string(app.shareCodeBuffer.data()), app.lastShareCode);
+    EXPECT_EQ(std::string(app.presetsPage.shareCodeBuffer.data()), app.presetsPage.lastShareCode);
     ui.click(ImVec2(kImportButtonX, kShareRowY));
 
     // Every tweak comes back staged, but those already in effect on this system.
@@ -92,17 +93,17 @@ TEST_F(PresetsPage, EveryCodeCopiedComesBackWholeThroughTheImportField) {
     }
     EXPECT_EQ(app.stagedCount(), notApplied);
     EXPECT_GT(notApplied, all - 5);
-    EXPECT_EQ(app.presetsMessage, "Imported " + std::to_string(all) + " tweaks.");
-    EXPECT_EQ(app.shareCodeBuffer[0], '\0');
+    EXPECT_EQ(app.presetsPage.message, "Imported " + std::to_string(all) + " tweaks.");
+    EXPECT_EQ(app.presetsPage.shareCodeBuffer[0], '\0');
 }
 
 TEST_F(PresetsPage, WithNothingStagedTheCopiedCodeCarriesNoIdsAndDoesNotImport) {
     ui.click(ImVec2(kCopyButtonX, kShareRowY));
     EXPECT_STREQ(ImGui::GetClipboardText(), "qelset:shared:");
-    EXPECT_EQ(app.presetsMessage, "Copied to clipboard.");
+    EXPECT_EQ(app.presetsPage.message, "Copied to clipboard.");
 
     importCode("qelset:shared:");
-    EXPECT_EQ(app.presetsMessage, "That code didn't look right.");
+    EXPECT_EQ(app.presetsPage.message, "That code didn't look right.");
     EXPECT_EQ(app.stagedCount(), 0);
 }
 
@@ -110,14 +111,14 @@ TEST_F(PresetsPage, ImportCountsEveryIdButStagesOnlyKnownTweaksNotInEffect) {
     setApplied("disable_llmnr");
     importCode("qelset:friend:tailored_experiences,no_such_tweak,disable_llmnr");
     EXPECT_EQ(app.stagedIndices(), std::vector<int>{app.catalog.indexOf("tailored_experiences")});
-    EXPECT_EQ(app.presetsMessage, "Imported 3 tweaks.");
-    EXPECT_STREQ(app.shareCodeBuffer.data(), "");
+    EXPECT_EQ(app.presetsPage.message, "Imported 3 tweaks.");
+    EXPECT_STREQ(app.presetsPage.shareCodeBuffer.data(), "");
 }
 
 TEST_F(PresetsPage, ABadCodeSaysSoAndKeepsTheField) {
     importCode("QELSET:shared:disable_llmnr");
-    EXPECT_EQ(app.presetsMessage, "That code didn't look right.");
-    EXPECT_STREQ(app.shareCodeBuffer.data(), "QELSET:shared:disable_llmnr");
+    EXPECT_EQ(app.presetsPage.message, "That code didn't look right.");
+    EXPECT_STREQ(app.presetsPage.shareCodeBuffer.data(), "QELSET:shared:disable_llmnr");
     EXPECT_EQ(app.stagedCount(), 0);
 }
 
@@ -128,15 +129,15 @@ TEST_F(PresetsPage, SaveNeedsANameAndASelection) {
     savePreset("Nothing staged");
     EXPECT_TRUE(app.presets.empty());
     EXPECT_FALSE(data.exists("presets.txt"));
-    EXPECT_EQ(app.presetsMessage, "");
-    EXPECT_STREQ(app.presetNameBuffer, "Nothing staged");  // the name stays for a second try
+    EXPECT_EQ(app.presetsPage.message, "");
+    EXPECT_STREQ(app.presetsPage.nameBuffer, "Nothing staged");  // the name stays for a second try
 }
 
 TEST_F(PresetsPage, SavingTwiceUnderOneNameKeepsBothInCatalogOrder) {
     stage({"disable_llmnr", "tailored_experiences"});
     savePreset("My rig");
-    EXPECT_EQ(app.presetsMessage, "Saved \"My rig\".");
-    EXPECT_STREQ(app.presetNameBuffer, "");
+    EXPECT_EQ(app.presetsPage.message, "Saved \"My rig\".");
+    EXPECT_STREQ(app.presetsPage.nameBuffer, "");
     savePreset("My rig");
     ASSERT_EQ(app.presets.size(), 2u);
 
@@ -188,12 +189,12 @@ TEST_F(PresetsPage, AWriteThatFailsIsSaidAndTheListKeepsTheEdit) {
     std::filesystem::create_directories(data.file("presets.txt"));
     stage({"disable_llmnr"});
     savePreset("Unsaved");
-    EXPECT_EQ(app.presetsMessage, "Could not save presets.");
+    EXPECT_EQ(app.presetsPage.message, "Could not save presets.");
     EXPECT_EQ(presetNames(), std::vector<std::string>{"Unsaved"});
 
-    app.presetsMessage.clear();
+    app.presetsPage.message.clear();
     ui.click(deleteButton(0));
-    EXPECT_EQ(app.presetsMessage, "Could not save presets.");
+    EXPECT_EQ(app.presetsPage.message, "Could not save presets.");
     EXPECT_TRUE(app.presets.empty());
 }
 

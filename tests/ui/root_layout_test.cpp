@@ -85,7 +85,7 @@ TEST_F(RootLayout, ThePageTransitionLeavesTheSelectionBarAlone) {
     ui.click(ui.navItemCentre(static_cast<int>(Page::Performance)));
     ASSERT_LT(app.pageTransition, 0.9f);
 
-    const float barTop = HeadlessUi::kHeight - 26.0f - 18.0f - kSelectionBarHeight;
+    const float barTop = HeadlessUi::kHeight - layout::kFooterHeight - 18.0f - kSelectionBarHeight;
     const int bar = drawListWith(palette::inputFill, ImVec2(30.0f, barTop), ImVec2(1530.0f, barTop + 58.0f));
     int cover = -1;
     for (unsigned a = 1; a < 255 && cover < 0; ++a) {  // whatever alpha the frame's ease gave the cover

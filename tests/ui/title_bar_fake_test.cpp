@@ -28,7 +28,7 @@ TEST_F(TitleBar, DraggingMovesTheWindowByTheCursorsScreenTravelUntilTheButtonIsU
     ui.moveMouse(HeadlessUi::dragStripPoint());
     ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
     ui.frame();
-    EXPECT_TRUE(app.dragging);
+    EXPECT_TRUE(app.drag.active);
 
     // The cursor travels on the screen; the window follows from where the drag began.
     fakeWindow().cursor = ScreenPoint{830, 40};
@@ -42,7 +42,7 @@ TEST_F(TitleBar, DraggingMovesTheWindowByTheCursorsScreenTravelUntilTheButtonIsU
 
     ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
     ui.frame();
-    EXPECT_FALSE(app.dragging);
+    EXPECT_FALSE(app.drag.active);
     const int moves = fakeWindow().moves;
     fakeWindow().cursor = ScreenPoint{0, 0};
     ui.frames(2);
@@ -59,7 +59,7 @@ TEST_F(TitleBar, TheMinimiseButtonMinimisesExceptUnderAnOverlay) {
     ui.click(HeadlessUi::minimizeButtonCentre());
     ui.click(HeadlessUi::dragStripPoint());
     EXPECT_EQ(fakeWindow().minimizeRequests, 1);
-    EXPECT_FALSE(app.dragging);
+    EXPECT_FALSE(app.drag.active);
     EXPECT_EQ(fakeWindow().moves, 0);
 }
 

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/held_worker.h"
+#include "engine/detect.h"
 #include "engine/system_access.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
@@ -25,10 +27,10 @@ namespace {
 
 // Layout at scale 1: the list starts below the page title, 30 px in from the window's left edge, and
 // cards follow each other every 92 px while none is open.
-constexpr float kListX = 30.0f;
-constexpr float kListTop = 86.0f + 66.0f;
-constexpr float kListWidth = HeadlessUi::kWidth - 60.0f;
-constexpr float kCardHeight = 92.0f;
+constexpr float kListX = layout::kPageMargin;
+constexpr float kListTop = layout::kNavBottom + layout::kPageTop;
+constexpr float kListWidth = HeadlessUi::kWidth - 2.0f * layout::kPageMargin;
+constexpr float kCardHeight = layout::kCardHeight;
 
 const char* const kTelemetryKey = "SOFTWARE\\Policies\\Microsoft\\Windows\\DataCollection";
 
@@ -71,7 +73,8 @@ protected:
         return ImVec2(kListX + kListWidth - 24.0f - app.revertButtonWidth() / 2.0f, cardTop(row) + 49.0f + 15.0f);
     }
     static ImVec2 reviewButton() {
-        return ImVec2(kListX + kListWidth - 176.0f + 83.0f, HeadlessUi::kHeight - 26.0f - 18.0f - 58.0f + 29.0f);
+        return ImVec2(kListX + kListWidth - 176.0f + 83.0f,
+                      HeadlessUi::kHeight - layout::kFooterHeight - 18.0f - kSelectionBarHeight + 29.0f);
     }
     ImVec2 goButton(const char* label) const {
         const float pw = 700.0f;
@@ -89,7 +92,7 @@ protected:
         return ImVec2(px + pw - 138.0f + 60.0f, py + ph - 54.0f + 20.0f);
     }
     void waitForJob() {
-        for (int i = 0; i < 2000 && app.jobRunning.load(); ++i) {
+        for (int i = 0; i < 2000 && app.batch.worker.running(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -126,42 +129,41 @@ TEST_F(Journey, ClickingACardStagesItAndClickingAgainUnstagesIt) {
 
 TEST_F(Journey, TheDetailsLinkOpensTheChangeWithoutStaging) {
     ui->click(detailsLink(0));
-    EXPECT_EQ(app.expanded[at("telemetry_allowtelemetry")], 1);
+    EXPECT_EQ(app.cards.expanded[at("telemetry_allowtelemetry")], 1);
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
     ui->frames(30);
-    EXPECT_GT(app.cardExpandAnim[at("telemetry_allowtelemetry")], 0.9f);
+    EXPECT_GT(app.cards.expandAnim[at("telemetry_allowtelemetry")], 0.9f);
     ui->click(detailsLink(0));
-    EXPECT_EQ(app.expanded[at("telemetry_allowtelemetry")], 0);
+    EXPECT_EQ(app.cards.expanded[at("telemetry_allowtelemetry")], 0);
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
 }
 
 TEST_F(Journey, AnAppliedCardCannotBeStagedAndItsRevertRunsAOneTweakRevertBatch) {
     fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
-    app.catalog.refreshStates();
+    refreshStates(app.catalog);
     ui->frame();
     ui->click(cardBody(0));
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0) << "an applied card has no card button";
 
     ui->click(revertButton(0));
     EXPECT_EQ(app.overlay, Overlay::Results);
-    EXPECT_TRUE(app.jobRevert);
-    EXPECT_EQ(app.jobIndices, std::vector<int>{app.catalog.indexOf("telemetry_allowtelemetry")});
+    EXPECT_TRUE(app.batch.revert);
+    EXPECT_EQ(app.batch.indices, std::vector<int>{app.catalog.indexOf("telemetry_allowtelemetry")});
     waitForJob();
     ui->frame();
     EXPECT_FALSE(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")) << "revert deleted the value";
-    ASSERT_EQ(app.jobResults.size(), 1u);
-    EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
+    ASSERT_EQ(app.batch.results.size(), 1u);
+    EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
     EXPECT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::NotApplied);
 }
 
 TEST_F(Journey, WhileABatchRunsEveryCardIsDrawnAsNotApplied) {
     fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
-    app.catalog.refreshStates();
-    app.jobRunning.store(true);  // as the worker holds it while it runs
+    refreshStates(app.catalog);
+    HeldWorker running(app.batch.worker);  // a batch that has not finished
     ui->frame();
     ui->click(cardBody(0));
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 1) << "drawn as not applied, so it has its card button";
-    app.jobRunning.store(false);
 }
 
 TEST_F(Journey, ReviewApplyResultsAndDone) {
@@ -174,11 +176,11 @@ TEST_F(Journey, ReviewApplyResultsAndDone) {
 
     ui->click(goButton("Apply"));
     EXPECT_EQ(app.overlay, Overlay::Results);
-    EXPECT_FALSE(app.jobRevert);
+    EXPECT_FALSE(app.batch.revert);
     waitForJob();
     ui->frame();
-    ASSERT_EQ(app.jobResults.size(), 2u);
-    EXPECT_TRUE(app.jobResults[0].ok && app.jobResults[1].ok);
+    ASSERT_EQ(app.batch.results.size(), 2u);
+    EXPECT_TRUE(app.batch.results[0].ok && app.batch.results[1].ok);
     EXPECT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::Applied);
 
     // Staged while the results were up: "Done" leaves it staged and unstages only the batch.
@@ -224,7 +226,7 @@ TEST_F(Journey, WithoutRightsTheBatchIsHandedToAnElevatedInstance) {
     app.overlay = Overlay::Review;
     ui->frame();
     ui->click(goButton("Restart as admin & apply"));
-    EXPECT_FALSE(app.jobRunning.load());
+    EXPECT_FALSE(app.batch.worker.running());
     EXPECT_NE(app.overlay, Overlay::Results);
     EXPECT_EQ(fake::relaunchCount(), 1);
     EXPECT_EQ(takePendingSelection(), (std::vector<std::string>{"telemetry_allowtelemetry", "tailored_experiences"}));
@@ -244,7 +246,7 @@ TEST_F(Journey, TheReviewButtonSaysRestartOnlyToAStandardUser) {
         app.overlay = Overlay::Review;
         ui->frame();
         ui->click(longOnly);
-        EXPECT_FALSE(app.jobRunning.load());
+        EXPECT_FALSE(app.batch.worker.running());
         EXPECT_EQ(fake::relaunchCount(), admin ? 0 : 1);
         EXPECT_EQ(app.overlay, Overlay::Review) << "nothing started, so the review stays up";
     }

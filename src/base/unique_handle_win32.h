@@ -42,9 +42,15 @@ private:
     Handle handle_ = Invalid;
 };
 
-inline void closeRegKey(HKEY key) { RegCloseKey(key); }
-inline void closeServiceHandle(SC_HANDLE handle) { CloseServiceHandle(handle); }
-inline void closeKernelHandle(HANDLE handle) { CloseHandle(handle); }
+inline void closeRegKey(HKEY key) {
+    RegCloseKey(key);
+}
+inline void closeServiceHandle(SC_HANDLE handle) {
+    CloseServiceHandle(handle);
+}
+inline void closeKernelHandle(HANDLE handle) {
+    CloseHandle(handle);
+}
 
 using UniqueHkey = UniqueHandle<HKEY, closeRegKey>;
 using UniqueScHandle = UniqueHandle<SC_HANDLE, closeServiceHandle>;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/held_worker.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
 
@@ -22,10 +23,10 @@ protected:
     // Until the side task has let go of its flag, without joining it.
     void waitForSideTask() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (app.sideTaskBusy.load() && std::chrono::steady_clock::now() < deadline) {
+        while (app.sideTask.worker.running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
-        ASSERT_FALSE(app.sideTaskBusy.load());
+        ASSERT_FALSE(app.sideTask.worker.running());
     }
     App app;
 };
@@ -41,11 +42,11 @@ TEST_F(EnableSystemRestore, ElevatedRunsTheScriptOnTheSideTaskAndSaysHowItWent) 
     for (const Case c : {Case{0, "System Restore is on."}, Case{1, "Could not enable System Restore."}}) {
         fake::resetProcesses();
         fake::setProcessResponder([&](const fake::ProcessCall&) { return fake::ProcessReply{"", c.exitCode, false}; });
-        app.sideTaskMessage = "from the last task";
+        app.sideTask.message = "from the last task";
         app.enableSystemRestore();
-        EXPECT_EQ(app.sideTaskKind, 2);
+        EXPECT_EQ(app.sideTask.kind, SideTaskKind::EnableSystemRestore);
         waitForSideTask();
-        EXPECT_EQ(app.sideTaskMessage, c.message);
+        EXPECT_EQ(app.sideTask.message, c.message);
         ASSERT_EQ(fake::processCalls().size(), 1u);
         EXPECT_EQ(fake::processCalls()[0].program, L"powershell.exe");
         EXPECT_FALSE(app.closeRequested);
@@ -53,7 +54,7 @@ TEST_F(EnableSystemRestore, ElevatedRunsTheScriptOnTheSideTaskAndSaysHowItWent) 
         // No frame in between: the next press joins the finished task itself.
     }
     app.runHousekeeping();
-    EXPECT_FALSE(app.sideTaskThread.joinable());
+    EXPECT_FALSE(app.sideTask.worker.holdsThread());
 }
 
 TEST_F(EnableSystemRestore, UnelevatedRelaunchesAndClosesOnlyWhenTheRelaunchStarted) {
@@ -63,29 +64,20 @@ TEST_F(EnableSystemRestore, UnelevatedRelaunchesAndClosesOnlyWhenTheRelaunchStar
         app.enableSystemRestore();
         EXPECT_EQ(fake::relaunchCount(), 1);
         EXPECT_EQ(app.closeRequested, accepted);
-        EXPECT_FALSE(app.sideTaskThread.joinable());
-        EXPECT_EQ(app.sideTaskKind, 0);
+        EXPECT_FALSE(app.sideTask.worker.holdsThread());
+        EXPECT_EQ(app.sideTask.kind, SideTaskKind::None);
         EXPECT_TRUE(fake::processCalls().empty());
     }
 }
 
 TEST_F(EnableSystemRestore, DoesNothingWhileAnInstallHoldsTheSideTask) {
     app.isAdmin = true;
-    app.sideTaskKind = 1;
-    app.sideTaskBusy.exchange(true);
-    std::atomic<bool> installDone{false};
-    app.sideTaskThread = std::thread([this, &installDone] {
-        while (!installDone.load()) {
-            std::this_thread::sleep_for(1ms);
-        }
-        app.sideTaskBusy.exchange(false);
-    });
+    app.sideTask.kind = SideTaskKind::AppInstall;
+    HeldWorker install(app.sideTask.worker);
     app.enableSystemRestore();
     app.isAdmin = false;
     app.enableSystemRestore();
-    EXPECT_EQ(app.sideTaskKind, 1);
+    EXPECT_EQ(app.sideTask.kind, SideTaskKind::AppInstall);
     EXPECT_TRUE(fake::processCalls().empty());
     EXPECT_EQ(fake::relaunchCount(), 0);
-    installDone.store(true);
-    app.sideTaskThread.join();
 }

@@ -1,7 +1,7 @@
 // UTF-8 <-> UTF-16 through the system's own converter, so invalid input is handled the way Windows handles it.
 #include <windows.h>
 
-#include "engine/system_access.h"
+#include "base/wide_text.h"
 
 std::wstring toWide(std::string_view utf8) {
     if (utf8.empty()) {

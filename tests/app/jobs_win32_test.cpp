@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/app.h"
+#include "base/wide_text.h"
+#include "engine/apply.h"
 #include "engine/elevation.h"
 #include "engine/system_access.h"
 #include "store/history_log.h"
@@ -30,7 +32,7 @@ std::optional<DWORD> liveDword(HKEY root, const std::string& key, const std::str
 
 bool waitForJobEnd(App& app) {
     const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (app.jobRunning.load()) {
+    while (app.batch.worker.running()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
@@ -53,16 +55,16 @@ TEST(BatchStartOnWine, AnApplyAndARevertJobChangeTheRegistryAndLogThroughTheApp)
     ASSERT_GE(hklm, 0);
     const Tweak& user = app.catalog.tweaks[static_cast<size_t>(hkcu)];
     const Tweak& machine = app.catalog.tweaks[static_cast<size_t>(hklm)];
-    ASSERT_TRUE(user.writeRegistryData(user.defaultData));
-    ASSERT_TRUE(machine.writeRegistryData(machine.defaultData));
+    ASSERT_TRUE(writeRegistryData(user, user.defaultData));
+    ASSERT_TRUE(writeRegistryData(machine, machine.defaultData));
 
     app.startJob({hklm, static_cast<int>(app.catalog.tweaks.size()), hkcu}, false);
     EXPECT_EQ(app.overlay, Overlay::Results);
     ASSERT_TRUE(waitForJobEnd(app));
-    ASSERT_EQ(app.jobResults.size(), 2u);
-    EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
-    EXPECT_TRUE(app.jobResults[1].ok) << app.jobResults[1].message;
-    EXPECT_EQ(app.restorePointStatus, RestorePointStatus::Unavailable);  // Wine's srclient refuses
+    ASSERT_EQ(app.batch.results.size(), 2u);
+    EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
+    EXPECT_TRUE(app.batch.results[1].ok) << app.batch.results[1].message;
+    EXPECT_EQ(app.batch.restorePointStatus, RestorePointStatus::Unavailable);  // Wine's srclient refuses
     EXPECT_EQ(liveDword(HKEY_LOCAL_MACHINE, machine.keyPath, machine.regValue), 0u);
     EXPECT_EQ(liveDword(HKEY_CURRENT_USER, user.keyPath, user.regValue), 1u);
     EXPECT_EQ(app.catalog.stateOf(static_cast<size_t>(hklm)), TweakState::Applied);
@@ -70,8 +72,8 @@ TEST(BatchStartOnWine, AnApplyAndARevertJobChangeTheRegistryAndLogThroughTheApp)
 
     app.startJob({hkcu, hklm}, true);  // joins the finished worker first
     ASSERT_TRUE(waitForJobEnd(app));
-    ASSERT_EQ(app.jobResults.size(), 2u);
-    EXPECT_TRUE(app.jobResults[0].ok && app.jobResults[1].ok);
+    ASSERT_EQ(app.batch.results.size(), 2u);
+    EXPECT_TRUE(app.batch.results[0].ok && app.batch.results[1].ok);
     EXPECT_EQ(liveDword(HKEY_CURRENT_USER, user.keyPath, user.regValue), std::nullopt);
     EXPECT_EQ(liveDword(HKEY_LOCAL_MACHINE, machine.keyPath, machine.regValue), std::nullopt);
 

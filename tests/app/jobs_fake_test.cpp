@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "engine/batch_job.h"
+#include "fakes/fake_batch_lock.h"
 #include "fakes/fake_com.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
@@ -34,6 +35,7 @@ void resetStandIns() {
     fake::resetRestorePoints();
     fake::resetElevation();
     fake::resetComEvents();
+    fake::resetBatchLock();
     fake::addService("DiagTrack", 2);
 }
 
@@ -61,10 +63,10 @@ std::shared_ptr<ShellGate> installGatedShell(bool open, std::chrono::millisecond
     return gate;
 }
 
-// Until the worker has let go of jobRunning, without joining it; false after a generous deadline.
+// Until the worker has let go of its flag, without joining it; false after a generous deadline.
 bool waitForJobEnd(App& app, HeadlessUi* ui = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (app.jobRunning.load()) {
+    while (app.batch.worker.running()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
@@ -116,7 +118,7 @@ protected:
 TEST_F(Jobs, AnApplyJobRunsInOrderLogsEachSuccessAndPublishesBeforeTheFlagFalls) {
     const auto gate = installGatedShell(false);
     fake::setRestorePointReply({true, true, 0});
-    app.jobResults = {JobResult{0, true, "from the last job"}};
+    app.batch.results = {JobResult{0, true, "from the last job"}};
     app.overlay = Overlay::Review;
     const int count = static_cast<int>(app.catalog.tweaks.size());
     const std::vector<int> indices = {index("telemetry_allowtelemetry"), count, index("tailored_experiences"), -1,
@@ -125,24 +127,24 @@ TEST_F(Jobs, AnApplyJobRunsInOrderLogsEachSuccessAndPublishesBeforeTheFlagFalls)
     app.startJob(indices, false);
 
     // Running: the overlay shows the job, the last results are gone, nothing is published yet.
-    EXPECT_TRUE(app.jobRunning.load());
+    EXPECT_TRUE(app.batch.worker.running());
     EXPECT_EQ(app.overlay, Overlay::Results);
-    EXPECT_EQ(app.jobIndices, indices);
-    EXPECT_FALSE(app.jobRevert);
-    EXPECT_TRUE(app.jobResults.empty());
+    EXPECT_EQ(app.batch.indices, indices);
+    EXPECT_FALSE(app.batch.revert);
+    EXPECT_TRUE(app.batch.results.empty());
     // A change outside the batch while it runs: only a detection of the whole catalog shows it.
     fake::addService("SysMain", 3);
     gate->open = true;
 
     // Seen false before any join: everything must already be there.
     ASSERT_TRUE(waitForJobEnd(app));
-    EXPECT_TRUE(app.jobThread.joinable());
-    EXPECT_EQ(app.restorePointStatus, RestorePointStatus::Set);
-    ASSERT_EQ(app.jobResults.size(), 3u);
-    EXPECT_EQ(app.jobResults[0].index, index("telemetry_allowtelemetry"));
-    EXPECT_EQ(app.jobResults[1].index, index("tailored_experiences"));
-    EXPECT_EQ(app.jobResults[2].index, index("diagtrack_service"));
-    for (const JobResult& r : app.jobResults) {
+    EXPECT_TRUE(app.batch.worker.holdsThread());
+    EXPECT_EQ(app.batch.restorePointStatus, RestorePointStatus::Set);
+    ASSERT_EQ(app.batch.results.size(), 3u);
+    EXPECT_EQ(app.batch.results[0].index, index("telemetry_allowtelemetry"));
+    EXPECT_EQ(app.batch.results[1].index, index("tailored_experiences"));
+    EXPECT_EQ(app.batch.results[2].index, index("diagtrack_service"));
+    for (const JobResult& r : app.batch.results) {
         EXPECT_TRUE(r.ok) << r.message;
     }
     EXPECT_EQ(history(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply tailored_experiences",
@@ -153,7 +155,7 @@ TEST_F(Jobs, AnApplyJobRunsInOrderLogsEachSuccessAndPublishesBeforeTheFlagFalls)
     EXPECT_EQ(fake::restorePointRequests(), std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks"});
 
     app.runHousekeeping();  // the next frame joins the finished worker
-    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_FALSE(app.batch.worker.holdsThread());
     EXPECT_EQ(app.overlay, Overlay::Results);
 }
 
@@ -162,11 +164,11 @@ TEST_F(Jobs, AReApplyIsLoggedAgainAndARevertJobAsksBeforeReverting) {
     for (const bool revert : {false, false, true}) {
         app.startJob({tailored}, revert);
         ASSERT_TRUE(waitForJobEnd(app));
-        EXPECT_EQ(app.jobRevert, revert);
-        ASSERT_EQ(app.jobResults.size(), 1u);
-        EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
+        EXPECT_EQ(app.batch.revert, revert);
+        ASSERT_EQ(app.batch.results.size(), 1u);
+        EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
         // Wine's answer: the client is there but refuses, so every job asks again and reports it.
-        EXPECT_EQ(app.restorePointStatus, RestorePointStatus::Unavailable);
+        EXPECT_EQ(app.batch.restorePointStatus, RestorePointStatus::Unavailable);
         EXPECT_EQ(state("tailored_experiences"), revert ? TweakState::NotApplied : TweakState::Applied);
         // No frame in between: the next startJob joins the finished worker itself.
     }
@@ -179,10 +181,10 @@ TEST_F(Jobs, AReApplyIsLoggedAgainAndARevertJobAsksBeforeReverting) {
 }
 
 TEST_F(Jobs, AJobOfIndicesOutsideTheCatalogStillAsksForARestorePointAndEndsEmpty) {
-    app.jobResults = {JobResult{0, true, "from the last job"}};
+    app.batch.results = {JobResult{0, true, "from the last job"}};
     app.startJob({-1, static_cast<int>(app.catalog.tweaks.size()), 1000}, false);
     ASSERT_TRUE(waitForJobEnd(app));
-    EXPECT_TRUE(app.jobResults.empty());
+    EXPECT_TRUE(app.batch.results.empty());
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
     EXPECT_TRUE(fake::processCalls().empty());
     EXPECT_TRUE(history().empty());
@@ -190,27 +192,27 @@ TEST_F(Jobs, AJobOfIndicesOutsideTheCatalogStillAsksForARestorePointAndEndsEmpty
 
 TEST_F(Jobs, ASecondStartWhileOneRunsAndAnEmptyListAreIgnored) {
     app.startJob({}, false);
-    EXPECT_FALSE(app.jobThread.joinable());
+    EXPECT_FALSE(app.batch.worker.holdsThread());
     EXPECT_EQ(app.overlay, Overlay::None);
 
     const auto gate = installGatedShell(false);
     const int tailored = index("tailored_experiences");
     app.startJob({tailored}, false);
-    while (gate->waiting.load() == 0 && app.jobRunning.load()) {
+    while (gate->waiting.load() == 0 && app.batch.worker.running()) {
         std::this_thread::sleep_for(1ms);  // the worker is inside the batch
     }
     app.isAdmin = false;  // not even the elevation gate is reached
     app.startJob({index("disable_llmnr"), index("telemetry_allowtelemetry")}, true);
     app.startJob({tailored}, true);
-    EXPECT_EQ(app.jobIndices, std::vector<int>{tailored});
-    EXPECT_FALSE(app.jobRevert);
+    EXPECT_EQ(app.batch.indices, std::vector<int>{tailored});
+    EXPECT_FALSE(app.batch.revert);
     EXPECT_EQ(fake::relaunchCount(), 0);
     EXPECT_FALSE(data.exists("pending.txt"));
     gate->open = true;
 
     ASSERT_TRUE(waitForJobEnd(app));
-    ASSERT_EQ(app.jobResults.size(), 1u);
-    EXPECT_EQ(app.jobResults[0].index, tailored);
+    ASSERT_EQ(app.batch.results.size(), 1u);
+    EXPECT_EQ(app.batch.results[0].index, tailored);
     EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
     EXPECT_EQ(fake::processCalls().size(), 1u);
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
@@ -220,11 +222,26 @@ TEST_F(Jobs, AFailedTweakIsReportedWithoutAHistoryLineAndTheNextStillRuns) {
     fake::setMachineHiveReadOnly(true);
     app.startJob({index("disable_llmnr"), index("tailored_experiences")}, false);
     ASSERT_TRUE(waitForJobEnd(app));
-    ASSERT_EQ(app.jobResults.size(), 2u);
-    EXPECT_FALSE(app.jobResults[0].ok);
-    EXPECT_FALSE(app.jobResults[0].message.empty());
-    EXPECT_TRUE(app.jobResults[1].ok);
+    ASSERT_EQ(app.batch.results.size(), 2u);
+    EXPECT_FALSE(app.batch.results[0].ok);
+    EXPECT_FALSE(app.batch.results[0].message.empty());
+    EXPECT_TRUE(app.batch.results[1].ok);
     EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+}
+
+TEST_F(Jobs, ABatchThatFindsAnotherProgramsBatchRunningSaysSoOnEveryRow) {
+    fake::setBatchLockHeldElsewhere(true);  // qel.exe, say, in the middle of a batch
+    app.startJob({index("disable_llmnr"), index("tailored_experiences")}, false);
+    ASSERT_TRUE(waitForJobEnd(app));
+    ASSERT_EQ(app.batch.results.size(), 2u);
+    for (const JobResult& r : app.batch.results) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, kBatchBusy);
+    }
+    EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{kBatchLockWait});
+    EXPECT_TRUE(fake::restorePointRequests().empty());
+    EXPECT_TRUE(fake::processCalls().empty());
+    EXPECT_TRUE(history().empty());
 }
 
 // The elevation gate, from an unelevated instance unless a case says otherwise.
@@ -279,17 +296,17 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
 
         if (c.jobRuns) {
             EXPECT_EQ(fake::relaunchCount(), 0);
-            EXPECT_TRUE(app.jobThread.joinable());
+            EXPECT_TRUE(app.batch.worker.holdsThread());
             ASSERT_TRUE(waitForJobEnd(app));
-            EXPECT_EQ(app.jobResults.size(), indices.size());
+            EXPECT_EQ(app.batch.results.size(), indices.size());
             EXPECT_FALSE(app.closeRequested);
         } else {
             EXPECT_EQ(fake::relaunchCount(), 1);
             EXPECT_EQ(app.closeRequested, c.relaunchAccepted);
             // No job: nothing asked of the system, and a declined prompt leaves the instance as it was.
-            EXPECT_FALSE(app.jobRunning.load());
-            EXPECT_FALSE(app.jobThread.joinable());
-            EXPECT_TRUE(app.jobIndices.empty());
+            EXPECT_FALSE(app.batch.worker.running());
+            EXPECT_FALSE(app.batch.worker.holdsThread());
+            EXPECT_TRUE(app.batch.indices.empty());
             EXPECT_EQ(app.overlay, Overlay::Review);
             EXPECT_TRUE(fake::restorePointRequests().empty());
             EXPECT_TRUE(fake::processCalls().empty());
@@ -319,7 +336,7 @@ TEST(ElevationGate, AfterADeclinedPromptTheNextStartFindsTheBatchStaged) {
     EXPECT_EQ(next.stagedIndices(), (std::vector<int>{std::min(batch[0], batch[1]), std::max(batch[0], batch[1])}));
     EXPECT_FALSE(data.exists("pending.txt"));
     EXPECT_EQ(next.overlay, Overlay::None);
-    EXPECT_FALSE(next.jobThread.joinable());
+    EXPECT_FALSE(next.batch.worker.holdsThread());
 }
 
 TEST(JobLifetime, DestroyingTheAppWaitsForARunningJobAndItsHistoryLines) {
@@ -337,7 +354,7 @@ TEST(JobLifetime, DestroyingTheAppWaitsForARunningJobAndItsHistoryLines) {
         }
         app.startJob(indices, false);
         app.closeRequested = true;  // the window closes at once
-        ASSERT_TRUE(app.jobRunning.load());
+        ASSERT_TRUE(app.batch.worker.running());
     }
     for (std::string& id : ids) {
         id = "apply " + id;
@@ -365,22 +382,22 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
     for (const bool revert : {false, true}) {
         app.startJob(everything, revert);
         int framesWhileRunning = 0;
-        while (app.jobRunning.load()) {
+        while (app.batch.worker.running()) {
             ui.frame();
             // Each entry is read whole: the old state or the new one, never a torn value.
             for (size_t i = 0; i < app.catalog.tweaks.size(); ++i) {
                 const int32_t raw = app.catalog.states[i].load(std::memory_order_relaxed);
                 EXPECT_TRUE(raw >= 0 && raw <= 2) << raw;
             }
-            EXPECT_EQ(app.jobIndices.size(), everything.size());
-            EXPECT_EQ(app.jobRevert, revert);
+            EXPECT_EQ(app.batch.indices.size(), everything.size());
+            EXPECT_EQ(app.batch.revert, revert);
             EXPECT_EQ(app.stagedCount(), 0);
             ++framesWhileRunning;
         }
         EXPECT_GT(framesWhileRunning, 0);
-        EXPECT_EQ(app.jobResults.size(), everything.size());
+        EXPECT_EQ(app.batch.results.size(), everything.size());
         ui.frame();  // joins the finished worker
-        EXPECT_FALSE(app.jobThread.joinable());
+        EXPECT_FALSE(app.batch.worker.holdsThread());
     }
     EXPECT_EQ(app.catalog.stateOf(static_cast<size_t>(app.catalog.indexOf("tailored_experiences"))),
               TweakState::NotApplied);
@@ -393,13 +410,13 @@ TEST_F(Jobs, ResultsAreInPlaceTheMomentTheFlagFalls) {
     const int tailored = index("tailored_experiences");
     for (int batch = 0; batch < 300; ++batch) {
         SCOPED_TRACE(batch);
-        app.restorePointStatus = RestorePointStatus::Unavailable;
+        app.batch.restorePointStatus = RestorePointStatus::Unavailable;
         app.startJob({tailored}, batch % 2 == 1);
-        while (app.jobRunning.load()) {
+        while (app.batch.worker.running()) {
         }
-        ASSERT_EQ(app.jobResults.size(), 1u);
-        ASSERT_EQ(app.jobResults[0].index, tailored);
-        ASSERT_NE(app.restorePointStatus, RestorePointStatus::Unavailable);
+        ASSERT_EQ(app.batch.results.size(), 1u);
+        ASSERT_EQ(app.batch.results[0].index, tailored);
+        ASSERT_NE(app.batch.restorePointStatus, RestorePointStatus::Unavailable);
     }
 }
 
@@ -411,8 +428,8 @@ TEST_F(Jobs, ABatchRunsOverHugeDamagedDataFiles) {
     const int tailored = index("tailored_experiences");
     app.startJob({tailored}, false);
     ASSERT_TRUE(waitForJobEnd(app));
-    ASSERT_EQ(app.jobResults.size(), 1u);
-    EXPECT_TRUE(app.jobResults[0].ok) << app.jobResults[0].message;
+    ASSERT_EQ(app.batch.results.size(), 1u);
+    EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
     EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
     EXPECT_LT(data.size("history.log"), 1000u) << "the damaged log was trimmed to its readable lines";
     EXPECT_EQ(data.size("lastrp.dat"), 5ull << 30) << "no point was made, so the damaged file stays as it was";
@@ -424,5 +441,5 @@ TEST_F(Jobs, TheRestorePointIsRequestedWithCOMSetUpFirst) {
     app.startJob({index("tailored_experiences")}, false);
     ASSERT_TRUE(waitForJobEnd(app));
     EXPECT_EQ(fake::comEvents(), (std::vector<std::string>{"process security", "thread enters",
-                                                            "restore point requested", "thread leaves"}));
+                                                           "restore point requested", "thread leaves"}));
 }

@@ -1,0 +1,137 @@
+// The App's batch and its System Restore switch: starting a batch from the interface (or handing it to an
+// elevated instance), the body of the batch worker, and turning System Restore on as the side task. The
+// engine does the work; this file decides when, and publishes what it found.
+#include <utility>
+
+#include "app/app.h"
+#include "engine/batch_job.h"
+#include "engine/elevation.h"
+#include "engine/restore_point.h"
+#include "store/data_folder.h"
+#include "store/pending_selection.h"
+
+namespace {
+
+// Shown on every row of a batch whose worker could not be started, so the results overlay ends instead of
+// showing "Working" for ever.
+constexpr char kJobNotStarted[] = "Could not start the job.";
+
+constexpr char kSystemRestoreOn[] = "System Restore is on.";
+constexpr char kSystemRestoreFailed[] = "Could not enable System Restore.";
+
+bool inCatalog(const TweakCatalog& catalog, int index) {
+    return index >= 0 && static_cast<size_t>(index) < catalog.tweaks.size();
+}
+
+bool anyNeedsElevation(const TweakCatalog& catalog, const std::vector<int>& indices) {
+    for (const int index : indices) {
+        if (inCatalog(catalog, index) && needsElevation(catalog.tweaks[static_cast<size_t>(index)])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every tweak of the batch, not only those that need the rights: the elevated instance stages the batch the
+// user chose. Indices outside the catalog name no tweak and are left out, as the job itself would skip them.
+std::vector<std::string> batchIds(const TweakCatalog& catalog, const std::vector<int>& indices) {
+    std::vector<std::string> ids;
+    ids.reserve(indices.size());
+    for (const int index : indices) {
+        if (inCatalog(catalog, index)) {
+            ids.push_back(catalog.tweaks[static_cast<size_t>(index)].id);
+        }
+    }
+    return ids;
+}
+
+// A failure row for every tweak of the batch that the catalog knows.
+std::vector<JobResult> everyTweakFailed(const TweakCatalog& catalog, const std::vector<int>& indices,
+                                        const char* message) {
+    std::vector<JobResult> results;
+    for (const int index : indices) {
+        if (inCatalog(catalog, index)) {
+            results.push_back(JobResult{index, false, message});
+        }
+    }
+    return results;
+}
+
+// The body of the batch worker. Its results are built apart from the App and published in one step; the
+// slot's flag falls after it returns.
+void runJob(App::Batch& batch, TweakCatalog& catalog) {
+    RestorePointStatus status = RestorePointStatus::Unavailable;
+    try {
+        // A batch of another program (qel.exe, or a second window) that is still running after the lock's
+        // wait leaves this one unrun: every row then says so, and the overlay counts none of them done.
+        BatchOutcome outcome =
+            runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply);
+        status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
+        batch.restorePointStatus = status;
+        batch.results = std::move(outcome.results);
+    } catch (...) {
+        // Nothing may leave the worker, or the process ends. Each tweak has already caught its own failure,
+        // so what lands here failed around them: the overlay is told that none finished.
+        batch.restorePointStatus = status;
+        batch.results.clear();
+        try {
+            batch.results = everyTweakFailed(catalog, batch.indices, kTweakInterrupted);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+void App::startJob(std::vector<int> indices, bool revert) {
+    if (indices.empty() || batch.worker.running()) {
+        return;
+    }
+
+    if (!isAdmin && anyNeedsElevation(catalog, indices)) {
+        // Only an apply batch travels; after a relaunch for a revert the user repeats it in the new instance.
+        std::wstring arguments;
+        if (!revert) {
+            writePendingSelection(batchIds(catalog, indices));
+            arguments = pendingHandoffArguments(pendingSelectionPath());
+        }
+        if (relaunchElevated(arguments)) {
+            closeRequested = true;  // the frame loop fades this instance out
+        }
+        // Declined or failed: this instance carries on unchanged, and the pending file waits for the next
+        // start of the program.
+        return;
+    }
+
+    batch.worker.joinIfFinished();  // a finished worker that no frame has joined yet
+    batch.indices = std::move(indices);
+    batch.revert = revert;
+    batch.restorePointStatus = RestorePointStatus::Unavailable;
+    batch.results.clear();
+    overlay = Overlay::Results;
+
+    if (!batch.worker.start([this] { runJob(batch, catalog); })) {
+        // No worker: the batch ends at once with every tweak reported as not run.
+        batch.results = everyTweakFailed(catalog, batch.indices, kJobNotStarted);
+    }
+}
+
+void App::enableSystemRestore() {
+    if (sideTask.worker.running()) {
+        return;  // an enabling or an application install is running
+    }
+    if (!isAdmin) {
+        // Nothing is handed over: the user presses the button again in the elevated instance.
+        if (relaunchElevated()) {
+            closeRequested = true;
+        }
+        return;
+    }
+    sideTask.worker.joinIfFinished();
+    sideTask.kind = SideTaskKind::EnableSystemRestore;
+    sideTask.message.clear();
+    if (!sideTask.worker.start(
+            [this] { sideTask.message = turnOnSystemRestore() ? kSystemRestoreOn : kSystemRestoreFailed; })) {
+        sideTask.message = kSystemRestoreFailed;
+    }
+}

@@ -1,0 +1,40 @@
+#include "app/worker_slot.h"
+
+#include <system_error>
+#include <utility>
+
+bool WorkerSlot::start(std::function<void()> body) {
+    if (running_.load()) {
+        return false;
+    }
+    joinIfFinished();
+    running_.exchange(true);
+    try {
+        thread_ = std::thread([this, body = std::move(body)] {
+            body();
+            // The last write of the worker: everything the body wrote is visible to whoever sees this.
+            running_.exchange(false);
+            if (onFinished) {
+                onFinished();
+            }
+        });
+    } catch (const std::system_error&) {
+        running_.exchange(false);
+        return false;
+    }
+    return true;
+}
+
+bool WorkerSlot::joinIfFinished() {
+    if (running_.load() || !thread_.joinable()) {
+        return false;
+    }
+    thread_.join();
+    return true;
+}
+
+void WorkerSlot::join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}

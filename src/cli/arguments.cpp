@@ -1,0 +1,261 @@
+#include "cli/arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "cli/exit_codes.h"
+
+namespace {
+
+constexpr char kProgram[] = "qel";
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// The command line's grammar, built fresh for each parse: CLI11 keeps what it parsed inside the App.
+class Grammar {
+public:
+    explicit Grammar(CliRequest& request)
+        : app_("Applies, reverts and reads back the tweaks of Qel Free Ruzideruz.", kProgram) {
+        app_.require_subcommand(1);
+        // "/x" means the same on every platform: a value, not an option ("/?" is mapped before parsing).
+        app_.allow_windows_style_options(false);
+        app_.footer(std::string("Tweaks whose rights column says \"user\" change the account that runs qel; the\n"
+                                "others change the machine and need an elevated prompt.\n\n") +
+                    kExitCodeHelp);
+        formatter_->column_width(26);
+        formatter_->label("SUBCOMMAND", "COMMAND");
+        app_.formatter(formatter_);
+
+        CLI::App* list = add("list", "Every tweak and its state on this machine now",
+                             "Lists every tweak with its id, category, title, whether it needs administrator\n"
+                             "rights, and its state read from this machine now: applied, not applied, or\n"
+                             "unknown (commands and app removals, whose state cannot be read).\n");
+        list->add_option("--category", categoryText_,
+                         "Only the tweaks of this category (Privacy, Performance, "
+                         "Gaming, Network, Debloat or Bloatware, Startup)")
+            ->option_text("NAME")
+            ->check(CLI::Validator(
+                [](const std::string& name) {
+                    return categoryNamed(name) ? std::string() : "no category is called \"" + name + "\"";
+                },
+                "", "category"));
+        addJson(list, request);
+
+        CLI::App* show = add("show", "The exact change of each tweak",
+                             "Shows the exact change each tweak makes, as the window's review list does.\n");
+        show->add_option("ID", request.ids, "Tweak ids, as qel list shows them")->required()->option_text(" ");
+        addJson(show, request);
+
+        addBatch(add("apply", "Applies tweaks as one batch",
+                     "Applies the tweaks as one batch, as the window does: a restore point is requested\n"
+                     "(at most one a day), the tweaks run in catalog order, each success is written to\n"
+                     "the history, and every state is read again. Tweaks already applied are skipped.\n"
+                     "Name the tweaks by id, by a share code or by a preset of the window.\n"),
+                 request);
+        addBatch(add("revert", "Reverts tweaks as one batch",
+                     "Reverts the tweaks as one batch, like apply. Tweaks not in effect are skipped.\n"),
+                 request);
+
+        CLI::App* exportCommand =
+            add("export", "The share code of every tweak in effect now",
+                "Prints the share code of every tweak in effect on this machine now, on one line,\n"
+                "for \"qel apply --code\" on another machine. Only tweaks whose state can be read\n"
+                "(registry values and services) can be in it.\n");
+        exportCommand
+            ->add_option("--name", request.exportName, "The name the code carries (default \"shared\"); no \":\"")
+            ->option_text("NAME")
+            ->check(CLI::Validator(
+                [](const std::string& name) {
+                    const bool bad = std::any_of(name.begin(), name.end(), [](char c) {
+                        return c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+                    });
+                    return bad ? std::string("a name may not hold \":\" or control characters") : std::string();
+                },
+                "", "name"));
+        addJson(exportCommand, request);
+
+        CLI::App* history = add("history", "The last changes, newest first",
+                                "Prints the last N lines of the history log, newest first: every change the\n"
+                                "window or qel made on this account.\n");
+        history
+            ->add_option("N", request.historyCount,
+                         "How many lines (default " + std::to_string(kDefaultHistoryCount) + ", at most " +
+                             std::to_string(kLongestHistoryCount) + ")")
+            ->option_text(" ")
+            ->check(CLI::Range(1, kLongestHistoryCount));
+        addJson(history, request);
+    }
+
+    CLI::App& app() { return app_; }
+    // The usage line of the program or of one command, as its help begins.
+    std::string usage(CLI::App* command, const std::string& name) const {
+        return formatter_->make_usage(command != nullptr ? command : &app_, name);
+    }
+    const std::string& categoryText() const { return categoryText_; }
+    const std::string& codeText() const { return codeText_; }
+    const std::string& presetText() const { return presetText_; }
+    CLI::App* command(std::string_view name) {
+        for (CLI::App* sub : app_.get_subcommands({})) {
+            if (sub->get_name() == name) {
+                return sub;
+            }
+        }
+        return nullptr;
+    }
+    // The one command line that parsed, or null.
+    CLI::App* chosen() {
+        const std::vector<CLI::App*> subs = app_.get_subcommands();
+        return subs.empty() ? nullptr : subs.front();
+    }
+
+private:
+    // A command: its line in the program's help, and the paragraph above the exit codes in its own.
+    CLI::App* add(const char* name, const char* summary, const char* details) {
+        CLI::App* sub = app_.add_subcommand(name, summary);
+        sub->group("Commands");
+        sub->footer(std::string(details) + "\n" + kExitCodeHelp);
+        return sub;
+    }
+    static void addJson(CLI::App* sub, CliRequest& request) {
+        sub->add_flag("--json", request.json, "One JSON document on standard output, for scripts");
+    }
+    void addBatch(CLI::App* sub, CliRequest& request) {
+        sub->add_option("ID", request.ids, "Tweak ids, as qel list shows them")->option_text(" ");
+        sub->add_option("--code", codeText_, "A share code (qelset:NAME:ID,ID,...) naming the tweaks")
+            ->option_text("CODE");
+        sub->add_option("--preset", presetText_, "A preset saved in the window, by its exact name")
+            ->option_text("NAME");
+        sub->add_flag("--dry-run", request.dryRun, "Say what would change, and change nothing");
+        sub->add_flag("--no-restore-point", request.noRestorePoint, "Ask for no restore point first");
+        sub->add_option(
+               "--wait", request.waitSeconds,
+               "Seconds to wait for a batch already running (default " + std::to_string(kDefaultWaitSeconds) + ")")
+            ->option_text("SECONDS")
+            ->check(CLI::Range(0, kLongestWaitSeconds));
+        addJson(sub, request);
+    }
+
+    CLI::App app_;
+    std::shared_ptr<CLI::Formatter> formatter_ = std::make_shared<CLI::Formatter>();
+    // Texts whose presence counts: "--code ''" names an empty code, which is wrong, not absent.
+    std::string categoryText_;
+    std::string codeText_;
+    std::string presetText_;
+};
+
+bool given(CLI::App* command, const char* option) {
+    const CLI::Option* found = command->get_option_no_throw(option);
+    return found != nullptr && found->count() > 0;
+}
+
+// What a wrong command line gets on standard error: what is wrong, the usage line and where to read more.
+std::string errorText(const Grammar& grammar, CLI::App* command, const std::string& message) {
+    const std::string name = command != nullptr ? std::string(kProgram) + " " + command->get_name() : kProgram;
+    std::string text = name + ": " + message + "\n";
+    text += grammar.usage(command, name);
+    text += "Run \"" + name + " --help\" for more.\n";
+    return text;
+}
+
+ParsedArguments failure(std::string text) {
+    ParsedArguments parsed;
+    parsed.outcome = ParsedArguments::Outcome::Error;
+    parsed.text = std::move(text);
+    return parsed;
+}
+
+}  // namespace
+
+std::optional<Category> categoryNamed(std::string_view name) {
+    const std::string wanted = lowerAscii(name);
+    if (wanted == "bloatware") {
+        return Category::Debloat;
+    }
+    for (int32_t value = 0; value <= static_cast<int32_t>(Category::Startup); ++value) {
+        if (wanted == lowerAscii(categoryName(value))) {
+            return static_cast<Category>(value);
+        }
+    }
+    return std::nullopt;
+}
+
+ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
+    ParsedArguments parsed;
+    Grammar grammar(parsed.request);
+    CLI::App& app = grammar.app();
+
+    // "/?" is how a Windows program is asked for help; "qel help apply" reads like "qel apply --help".
+    std::vector<std::string> words = arguments;
+    for (std::string& word : words) {
+        if (word == "/?" || word == "-?") {
+            word = "--help";
+        }
+    }
+    if (!words.empty() && words.front() == "help") {
+        words.erase(words.begin());
+        words.push_back("--help");
+    }
+    if (words.empty()) {
+        return failure(std::string(kProgram) + ": name a command\n" + app.help());
+    }
+    const std::string& first = words.front();
+    if (!first.starts_with("-") && grammar.command(first) == nullptr) {
+        return failure(errorText(grammar, nullptr, "there is no command \"" + first + "\""));
+    }
+
+    std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes them last first
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        parsed.outcome = ParsedArguments::Outcome::Help;
+        parsed.text = app.help();
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        return failure(errorText(grammar, grammar.chosen(), error.what()));
+    }
+
+    CLI::App* command = grammar.chosen();
+    const std::string name = command->get_name();
+    CliRequest& request = parsed.request;
+    const std::array<std::pair<const char*, CliCommand>, 6> commands = {{{"list", CliCommand::List},
+                                                                         {"show", CliCommand::Show},
+                                                                         {"apply", CliCommand::Apply},
+                                                                         {"revert", CliCommand::Revert},
+                                                                         {"export", CliCommand::Export},
+                                                                         {"history", CliCommand::History}}};
+    for (const auto& [word, value] : commands) {
+        if (name == word) {
+            request.command = value;
+        }
+    }
+    if (given(command, "--category")) {
+        request.category = categoryNamed(grammar.categoryText());
+    }
+    if (request.command == CliCommand::Apply || request.command == CliCommand::Revert) {
+        const bool code = given(command, "--code");
+        const bool preset = given(command, "--preset");
+        const int ways = (request.ids.empty() ? 0 : 1) + (code ? 1 : 0) + (preset ? 1 : 0);
+        if (ways != 1) {
+            return failure(errorText(grammar, command,
+                                     ways == 0 ? "name the tweaks: ID..., --code CODE or --preset NAME"
+                                               : "name the tweaks one way only: ID..., --code CODE or --preset NAME"));
+        }
+        if (code) {
+            request.code = grammar.codeText();
+        }
+        if (preset) {
+            request.preset = grammar.presetText();
+        }
+    }
+    parsed.outcome = ParsedArguments::Outcome::Run;
+    return parsed;
+}

@@ -1,0 +1,51 @@
+// qel.exe's command line: the commands, their options and what a run asks for. Parsing is portable and
+// touches nothing; unknown ids, codes and presets are found later, against the catalog and the data folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/tweak.h"
+
+enum class CliCommand { List, Show, Apply, Revert, Export, History };
+
+// Bounds of the numbers a command line may give.
+inline constexpr int kDefaultWaitSeconds = 30;
+inline constexpr int kLongestWaitSeconds = 24 * 60 * 60;
+inline constexpr int kDefaultHistoryCount = 20;
+inline constexpr int kLongestHistoryCount = 2000;  // all the log keeps
+// The name an exported code carries unless --name gives another, as the window's "Copy my code" does.
+inline constexpr char kDefaultExportName[] = "shared";
+
+struct CliRequest {
+    CliCommand command = CliCommand::List;
+    bool json = false;
+    std::optional<Category> category;  // list --category
+    // show, apply, revert: the tweaks by id; apply and revert take exactly one of ids, code and preset.
+    std::vector<std::string> ids;
+    std::optional<std::string> code;
+    std::optional<std::string> preset;
+    bool dryRun = false;
+    bool noRestorePoint = false;
+    int waitSeconds = kDefaultWaitSeconds;
+    std::string exportName = kDefaultExportName;
+    int historyCount = kDefaultHistoryCount;
+};
+
+struct ParsedArguments {
+    enum class Outcome {
+        Run,   // `request` says what to do
+        Help,  // `text` is the help asked for, for standard output
+        Error  // `text` says what is wrong and how the command is used, for standard error
+    };
+    Outcome outcome = Outcome::Error;
+    CliRequest request;
+    std::string text;
+};
+
+// The arguments after the program's own name, UTF-8.
+ParsedArguments parseArguments(const std::vector<std::string>& arguments);
+
+// A category by its name, whatever the letter case; "Bloatware", the page's name, also names Debloat.
+std::optional<Category> categoryNamed(std::string_view name);
