@@ -29,7 +29,7 @@ nav_y=$((y0 + 67))
 # parentheses may hold spaces, so the fields are counted after it).
 cpu_ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'; }
 ticks_per_second=$(getconf CLK_TCK)
-# idle_cpu NAME: the share of one core the process used while left alone for 10 s, in percent.
+# idle_cpu: the share of one core the process used while left alone for 10 s, in percent.
 idle_cpu() {
   local t0 t1 start end
   start=$(date +%s%N)
