@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/frame_activity.h"
 #include "app/held_worker.h"
 #include "fakes/assets_fake.h"
 #include "fakes/fake_process.h"
@@ -220,6 +221,23 @@ void BM_SamplerPerSample(benchmark::State& state) {
     ImGui::DestroyContext(context);
 }
 
+// What the frame loop adds to every frame it draws: the App's activity (every card's three animations),
+// Dear ImGui's (the held keys), and the decision.
+void BM_FrameDecision(benchmark::State& state) {
+    useRepositoryFonts();
+    usePrivateDataFolder();
+    App app;
+    HeadlessUi ui(app);
+    app.initialize();
+    app.page = Page::Privacy;
+    ui.frames(3);
+    for (auto _ : state) {
+        FrameActivity activity = app.frameActivity();
+        readGuiActivity(activity);
+        benchmark::DoNotOptimize(needsFrame(activity));
+    }
+}
+
 BENCHMARK(BM_FrameEmptyPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCategoryPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithSearchText)->Unit(benchmark::kMicrosecond);
@@ -234,6 +252,7 @@ BENCHMARK(BM_FrameHistoryFullLogReadEveryFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameDashboard)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameInstallerPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SamplerPerSample)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FrameDecision)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

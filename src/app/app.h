@@ -22,6 +22,7 @@
 #include "store/preset.h"
 
 struct ID3D11Device;
+struct FrameActivity;
 
 // The ten pages, in navigation order. Pages 1 to 6 show the categories 0 to 5.
 enum class Page : int {
@@ -75,6 +76,9 @@ public:
     void runHousekeeping();
     // Called on a worker right after it has finished; set once at start-up to wake the frame loop.
     void setWorkerFinishedHook(const std::function<void()>& hook);
+    // What of the App can make the next frame differ from the last: its animations, the page and the
+    // workers (app/frame_activity.cpp).
+    FrameActivity frameActivity() const;
 
     // The Selection.
     int stagedCount() const;

@@ -4,7 +4,20 @@
 
 #include "app/cursor.h"
 
-HCURSOR createDotCursor(float scale) {
+namespace {
+
+void deleteBitmap(HBITMAP bitmap) {
+    DeleteObject(bitmap);
+}
+void releaseScreenDc(HDC dc) {
+    ReleaseDC(nullptr, dc);
+}
+using UniqueBitmap = UniqueHandle<HBITMAP, deleteBitmap>;
+using ScreenDc = UniqueHandle<HDC, releaseScreenDc>;
+
+}  // namespace
+
+UniqueCursor createDotCursor(float scale) {
     const DotCursorImage image = dotCursorImage(scale);
 
     BITMAPV5HEADER header{};
@@ -20,32 +33,29 @@ HCURSOR createDotCursor(float scale) {
     header.bV5AlphaMask = 0xFF000000;
 
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP colour =
-        CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (colour == nullptr || bits == nullptr) {
-        if (colour != nullptr) {
-            DeleteObject(colour);
-        }
-        return nullptr;
+    UniqueBitmap colour;
+    {
+        const ScreenDc screen(GetDC(nullptr));
+        colour.reset(
+            CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
+    }
+    if (!colour || bits == nullptr) {
+        return UniqueCursor();
     }
     std::memcpy(bits, image.pixels.data(), image.pixels.size() * sizeof(uint32_t));
 
     // A monochrome mask: with a 32-bit colour bitmap that carries alpha, the system uses the alpha.
-    HBITMAP mask = CreateBitmap(image.size, image.size, 1, 1, nullptr);
+    const UniqueBitmap mask(CreateBitmap(image.size, image.size, 1, 1, nullptr));
+    if (!mask) {
+        return UniqueCursor();
+    }
 
+    // The cursor gets copies of both bitmaps; ours go when this function returns.
     ICONINFO info{};
     info.fIcon = FALSE;
     info.xHotspot = static_cast<DWORD>(image.hotSpot);
     info.yHotspot = static_cast<DWORD>(image.hotSpot);
-    info.hbmMask = mask;
-    info.hbmColor = colour;
-    HCURSOR cursor = mask != nullptr ? reinterpret_cast<HCURSOR>(CreateIconIndirect(&info)) : nullptr;
-
-    if (mask != nullptr) {
-        DeleteObject(mask);
-    }
-    DeleteObject(colour);
-    return cursor;
+    info.hbmMask = mask.get();
+    info.hbmColor = colour.get();
+    return UniqueCursor(reinterpret_cast<HCURSOR>(CreateIconIndirect(&info)));
 }

@@ -3,5 +3,12 @@
 
 #include <windows.h>
 
-// Null when the bitmap cannot be created; the caller destroys it with DestroyCursor.
-HCURSOR createDotCursor(float scale);
+#include "base/unique_handle_win32.h"
+
+inline void destroyCursor(HCURSOR cursor) {
+    DestroyCursor(cursor);
+}
+using UniqueCursor = UniqueHandle<HCURSOR, destroyCursor>;
+
+// Empty when the bitmap cannot be created.
+UniqueCursor createDotCursor(float scale);

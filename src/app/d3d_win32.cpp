@@ -37,12 +37,17 @@ bool createDeviceD3D(HWND window) {
     return SUCCEEDED(hr);
 }
 
-void createRenderTarget() {
-    ComPtr<ID3D11Texture2D> backBuffer;
-    graphics.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), backBuffer.putVoid());
-    if (backBuffer) {
-        graphics.d3dDevice->CreateRenderTargetView(backBuffer.get(), nullptr, graphics.mainRenderTargetView.put());
+bool createRenderTarget() {
+    if (!graphics.swapChain || !graphics.d3dDevice) {
+        return false;
     }
+    ComPtr<ID3D11Texture2D> backBuffer;
+    if (FAILED(graphics.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), backBuffer.putVoid())) || !backBuffer) {
+        return false;
+    }
+    return SUCCEEDED(graphics.d3dDevice->CreateRenderTargetView(backBuffer.get(), nullptr,
+                                                                graphics.mainRenderTargetView.put())) &&
+           graphics.mainRenderTargetView;
 }
 
 void cleanupRenderTarget() {
@@ -56,6 +61,7 @@ void cleanupDevice() {
         graphics.d3dContext->ClearState();
         graphics.d3dContext->Flush();
     }
+    graphics.logoView.reset();
     graphics.mainRenderTargetView.reset();
     graphics.swapChain.reset();
     graphics.d3dContext.reset();

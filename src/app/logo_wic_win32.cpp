@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/assets.h"
+#include "app/d3d_win32.h"
 #include "base/com_ptr_win32.h"
 
 bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned char>& rgba, ImageSize& size) {
@@ -59,9 +60,9 @@ bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned
 }
 
 // A texture with a full mip chain from the decoded image; the view keeps the texture alive.
-static bool loadTextureFromFile(ID3D11Device* device, const wchar_t* path, ID3D11ShaderResourceView** outView,
+static bool loadTextureFromFile(ID3D11Device* device, const wchar_t* path, ComPtr<ID3D11ShaderResourceView>& outView,
                                 int* outWidth, int* outHeight, int maxEdge) {
-    if (device == nullptr || path == nullptr || outView == nullptr || outWidth == nullptr || outHeight == nullptr) {
+    if (device == nullptr || path == nullptr || outWidth == nullptr || outHeight == nullptr) {
         return false;
     }
     std::vector<unsigned char> pixels;
@@ -101,34 +102,55 @@ static bool loadTextureFromFile(ID3D11Device* device, const wchar_t* path, ID3D1
         return false;
     }
     context->GenerateMips(view.get());
-    *outView = view.detach();
+    outView = std::move(view);
     *outWidth = size.width;
     *outHeight = size.height;
     return true;
 }
 
+namespace {
+
+// This thread in a single-threaded apartment while the logo is decoded; left again only when this object
+// entered it (S_FALSE: it was in one already, and still counts as an entry to be left).
+class ApartmentScope {
+public:
+    ApartmentScope() {
+        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        entered_ = hr == S_OK || hr == S_FALSE;
+    }
+    ~ApartmentScope() {
+        if (entered_) {
+            CoUninitialize();
+        }
+    }
+    ApartmentScope(const ApartmentScope&) = delete;
+    ApartmentScope& operator=(const ApartmentScope&) = delete;
+
+private:
+    bool entered_ = false;
+};
+
+}  // namespace
+
 void App::loadLogo(ID3D11Device* device) {
     if (device == nullptr) {
         return;
     }
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ID3D11ShaderResourceView* view = nullptr;
+    const ApartmentScope apartment;
+    ComPtr<ID3D11ShaderResourceView> view;
     int width = 0;
     int height = 0;
     const std::wstring path = assetPathW(L"logo.png");
-    if (loadTextureFromFile(device, path.c_str(), &view, &width, &height, logoMaxEdge(dpiScale))) {
-        logo.texture = static_cast<ImTextureID>(view);
+    if (loadTextureFromFile(device, path.c_str(), view, &width, &height, logoMaxEdge(dpiScale))) {
+        // Owned with the rest of the graphics state, so it goes before the device on every path.
+        graphics.logoView = std::move(view);
+        logo.texture = static_cast<ImTextureID>(graphics.logoView.get());
         logo.width = width;
         logo.height = height;
-    }
-    if (com == S_OK || com == S_FALSE) {
-        CoUninitialize();
     }
 }
 
 void App::releaseGraphics() {
-    if (logo.texture != nullptr) {
-        static_cast<ID3D11ShaderResourceView*>(logo.texture)->Release();
-        logo.texture = nullptr;
-    }
+    graphics.logoView.reset();
+    logo.texture = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/cursor_win32.h"
 #include "app/d3d_win32.h"
+#include "app/frame_activity.h"
 #include "app/window_geometry.h"
 #include "app/window_win32.h"
 #include "engine/elevation.h"
@@ -37,21 +38,95 @@ bool pumpMessages() {
     return quit;
 }
 
+// How a sleep of the frame loop ended.
+enum class Wake { Due, Input, Quit };
+
+// Sleeps until something the next frame must show arrives (input for Dear ImGui, a window change, a
+// worker's wake), or `milliseconds` pass, or the window is gone. Messages that change nothing (the system's
+// timers and notifications) are handled here without a frame.
+Wake sleepUntilChange(DWORD milliseconds) {
+    const bool forever = milliseconds == kWaitForever;
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (!forever && now >= deadline) {
+            return Wake::Due;
+        }
+        const DWORD left = forever ? INFINITE : static_cast<DWORD>(deadline - now);
+        // MWMO_INPUTAVAILABLE: messages already in the queue (a wake posted just before) end it at once.
+        if (MsgWaitForMultipleObjectsEx(0, nullptr, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+            return Wake::Due;
+        }
+        if (pumpMessages()) {
+            return Wake::Quit;
+        }
+        if (guiInputWaiting() || windowChangePending()) {
+            return Wake::Input;
+        }
+    }
+}
+
+void freeArgumentList(LPWSTR* list) {
+    LocalFree(list);
+}
+using ArgumentList = UniqueHandle<LPWSTR*, freeArgumentList>;
+
 // The arguments after the program's own name. The only one the program knows is the pending file handed
 // over by the instance that relaunched it elevated.
 std::vector<std::wstring> commandLineArguments() {
     int count = 0;
-    wchar_t** parsed = CommandLineToArgvW(GetCommandLineW(), &count);
+    const ArgumentList parsed(CommandLineToArgvW(GetCommandLineW(), &count));
     std::vector<std::wstring> arguments;
-    if (parsed == nullptr) {
-        return arguments;
+    for (int i = 1; parsed && i < count; ++i) {
+        arguments.emplace_back(parsed.get()[i]);
     }
-    for (int i = 1; i < count; ++i) {
-        arguments.emplace_back(parsed[i]);
-    }
-    LocalFree(parsed);
     return arguments;
 }
+
+// Dear ImGui's context and its two backends for the length of a scope, shut down in the reverse order.
+class GuiSession {
+public:
+    GuiSession() = default;
+    ~GuiSession() {
+        if (dx11_) {
+            ImGui_ImplDX11_Shutdown();
+        }
+        if (win32_) {
+            ImGui_ImplWin32_Shutdown();
+        }
+        if (context_ != nullptr) {
+            ImGui::DestroyContext(context_);
+        }
+    }
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+
+    bool start(HWND window) {
+        IMGUI_CHECKVERSION();
+        context_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
+        io.IniFilename = nullptr;  // no layout file is read or written
+        ImGui::StyleColorsDark();
+        win32_ = ImGui_ImplWin32_Init(window);
+        dx11_ = win32_ && ImGui_ImplDX11_Init(graphics.d3dDevice.get(), graphics.d3dContext.get());
+        return dx11_;
+    }
+
+private:
+    ImGuiContext* context_ = nullptr;
+    bool win32_ = false;
+    bool dx11_ = false;
+};
+
+// The logo texture goes first at shutdown, before the backends and the device.
+class LogoScope {
+public:
+    LogoScope() { app.loadLogo(graphics.d3dDevice.get()); }
+    ~LogoScope() { app.releaseGraphics(); }
+    LogoScope(const LogoScope&) = delete;
+    LogoScope& operator=(const LogoScope&) = delete;
+};
 
 void renderFrame() {
     ImGui::Render();
@@ -62,11 +137,39 @@ void renderFrame() {
     ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
 }
 
+// The buffers follow the window's last size. A resize the swap chain refuses leaves it the buffers it had
+// and stays pending for the next frame drawn; the view of back buffer 0 is made again either way, and a
+// frame without one is not drawn.
+void resizeBuffersIfPending() {
+    if (graphics.pendingResizeWidth != 0 && graphics.pendingResizeHeight != 0) {
+        cleanupRenderTarget();
+        if (SUCCEEDED(graphics.swapChain->ResizeBuffers(0, graphics.pendingResizeWidth, graphics.pendingResizeHeight,
+                                                        DXGI_FORMAT_UNKNOWN, 0))) {
+            graphics.pendingResizeWidth = 0;
+            graphics.pendingResizeHeight = 0;
+        }
+    }
+    if (!graphics.mainRenderTargetView) {
+        createRenderTarget();
+    }
+}
+
+// The frame loop's view of whether the window can sit still: an event (input, a window change, a worker's
+// wake) keeps frames going for a few more, and a sleep that input ends eases the next frame by one
+// ordinary step.
+struct IdleState {
+    int framesSinceEvent = 0;
+    bool slept = false;
+    bool wokenByInput = false;
+    float frameStep = 1.0f / 60.0f;  // the time between two frames of a busy loop, as last measured
+};
+
 void runFrameLoop(HWND window) {
     const ULONGLONG fadeInStart = GetTickCount64();
     bool fadeInDone = false;
     bool fadingOut = false;
     ULONGLONG fadeOutStart = 0;
+    IdleState idle;
 
     for (;;) {
         if (pumpMessages()) {
@@ -85,29 +188,30 @@ void runFrameLoop(HWND window) {
             continue;
         }
         graphics.swapChainOccluded = false;
-
-        if (graphics.pendingResizeWidth != 0 && graphics.pendingResizeHeight != 0) {
-            cleanupRenderTarget();
-            graphics.swapChain->ResizeBuffers(0, graphics.pendingResizeWidth, graphics.pendingResizeHeight,
-                                              DXGI_FORMAT_UNKNOWN, 0);
-            graphics.pendingResizeWidth = 0;
-            graphics.pendingResizeHeight = 0;
-            createRenderTarget();
-        }
+        resizeBuffersIfPending();
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
+        if (!idle.slept) {
+            idle.frameStep = ImGui::GetIO().DeltaTime;
+        } else if (idle.wokenByInput) {
+            easeFirstFrameAfterWait(idle.frameStep);
+        }
         ImGui::NewFrame();
         app.drawFrame(window);
         if (app.closeRequested && !fadingOut) {
             fadingOut = true;
             fadeOutStart = GetTickCount64();
         }
-        renderFrame();
 
-        // One vertical blank of sync paces the loop at the display's refresh rate.
-        const HRESULT presented = graphics.swapChain->Present(1, 0);
-        graphics.swapChainOccluded = presented == DXGI_STATUS_OCCLUDED;
+        if (graphics.mainRenderTargetView) {
+            renderFrame();
+            // One vertical blank of sync paces the loop at the display's refresh rate.
+            const HRESULT presented = graphics.swapChain->Present(1, 0);
+            graphics.swapChainOccluded = presented == DXGI_STATUS_OCCLUDED;
+        } else {
+            ImGui::Render();  // the frame still ends; there is nothing to draw it into
+        }
 
         const ULONGLONG now = GetTickCount64();
         if (fadingOut) {
@@ -119,6 +223,24 @@ void runFrameLoop(HWND window) {
             setWindowOpacity(window, fadeInAlpha(now - fadeInStart));
             fadeInDone = now - fadeInStart >= kFadeMilliseconds;
         }
+
+        // Nothing can change until a message comes (or the caret's next blink): sleep until then.
+        FrameActivity activity = app.frameActivity();
+        readGuiActivity(activity);
+        const bool windowChanged = takeWindowChange();
+        const bool event = activity.inputTaken || windowChanged || !graphics.mainRenderTargetView;
+        idle.framesSinceEvent = event ? 0 : idle.framesSinceEvent + 1;
+        activity.framesSinceEvent = idle.framesSinceEvent;
+        activity.windowFading = fadingOut || !fadeInDone;
+        idle.slept = !needsFrame(activity);
+        idle.wokenByInput = false;
+        if (idle.slept) {
+            const Wake wake = sleepUntilChange(idleWaitMilliseconds(activity));
+            if (wake == Wake::Quit) {
+                break;  // as at the top of the loop: no fade
+            }
+            idle.wokenByInput = wake == Wake::Input;
+        }
     }
 }
 
@@ -129,63 +251,51 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // window manager's, and whatever they load) comes from the system directory, never from our own folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     enablePerMonitorDpiAwareness();
-    registerWindowClass(instance);
+
+    // From here on every resource is owned by a local of this function and released when it returns, in
+    // the reverse of the order of these declarations: a start-up that stops half-way and a normal shutdown
+    // take the same road down (logo, Dear ImGui, device, window, cursor, class).
+    const WindowClassRegistration windowClass = registerWindowClass(instance);
+    if (!windowClass) {
+        return 1;
+    }
+    UniqueCursor appCursor;  // declared before the window, whose class cursor it is, so it outlives it
     float dpiScale = 1.0f;
-    HWND window = createMainWindow(instance, dpiScale);
-    if (window == nullptr) {
-        UnregisterClassW(kWindowClassName, instance);
+    const UniqueWindow window = createMainWindow(instance, dpiScale);
+    if (!window) {
         return 1;
     }
-
-    HCURSOR appCursor = createDotCursor(dpiScale);
-    if (appCursor != nullptr) {
-        SetClassLongPtrW(window, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(appCursor));
+    appCursor = createDotCursor(dpiScale);
+    if (appCursor) {
+        SetClassLongPtrW(window.get(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(appCursor.get()));
     }
-    setWindowOpacity(window, 0);
+    setWindowOpacity(window.get(), 0);
 
-    if (!createDeviceD3D(window)) {
-        cleanupDevice();
-        DestroyWindow(window);
-        if (appCursor != nullptr) {
-            DestroyCursor(appCursor);
-        }
-        UnregisterClassW(kWindowClassName, instance);
+    const DeviceScope device;
+    if (!createDeviceD3D(window.get()) || !createRenderTarget()) {
         return 1;
     }
-    createRenderTarget();
     // Shown while still fully transparent; the frame loop fades it in.
-    ShowWindow(window, SW_SHOWDEFAULT);
-    UpdateWindow(window);
+    ShowWindow(window.get(), SW_SHOWDEFAULT);
+    UpdateWindow(window.get());
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
-    io.IniFilename = nullptr;  // no layout file is read or written
-    ImGui::StyleColorsDark();
-    ImGui_ImplWin32_Init(window);
-    ImGui_ImplDX11_Init(graphics.d3dDevice.get(), graphics.d3dContext.get());
+    GuiSession gui;
+    if (!gui.start(window.get())) {
+        return 1;
+    }
 
     app.dpiScale = dpiScale;
     // Taken once, before the App initialises, and never again.
     app.isAdmin = isProcessElevated();
     app.pendingSelectionFile = pendingSelectionFileFrom(commandLineArguments());
+    // Before the first worker starts (the installed-packages scan, in initialize). A wake posted after the
+    // window is gone (a worker outliving the loop) fails harmlessly.
+    app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });
     app.initialize();
-    app.loadFonts(io);
+    app.loadFonts(ImGui::GetIO());
     app.applyStyle();
-    app.loadLogo(graphics.d3dDevice.get());
+    const LogoScope logo;
 
-    runFrameLoop(window);
-
-    app.releaseGraphics();
-    ImGui_ImplDX11_Shutdown();
-    ImGui_ImplWin32_Shutdown();
-    ImGui::DestroyContext();
-    cleanupDevice();
-    DestroyWindow(window);
-    if (appCursor != nullptr) {
-        DestroyCursor(appCursor);
-    }
-    UnregisterClassW(kWindowClassName, instance);
+    runFrameLoop(window.get());
     return 0;
 }

@@ -7,21 +7,37 @@
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+namespace {
+
+void freeModule(HMODULE module) {
+    FreeLibrary(module);
+}
+void deleteRegion(HRGN region) {
+    DeleteObject(region);
+}
+using UniqueModule = UniqueHandle<HMODULE, freeModule>;
+using UniqueRegion = UniqueHandle<HRGN, deleteRegion>;
+
+// Set by the window procedure, taken by the frame loop; both run on the main thread.
+bool windowChanged = false;
+
+}  // namespace
+
 void enablePerMonitorDpiAwareness() {
-    HMODULE user32 = LoadLibraryW(L"user32.dll");
-    if (user32 == nullptr) {
+    // Our own reference, dropped again at the end; user32 itself stays loaded for the life of the process.
+    const UniqueModule user32(LoadLibraryW(L"user32.dll"));
+    if (!user32) {
         return;
     }
     using SetContextFn = BOOL(WINAPI*)(HANDLE);
     auto setContext = reinterpret_cast<SetContextFn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+        reinterpret_cast<void*>(GetProcAddress(user32.get(), "SetProcessDpiAwarenessContext")));
     if (setContext != nullptr) {
         setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // PER_MONITOR_AWARE_V2
     }
-    // user32 stays loaded for the life of the process anyway; the reference is not dropped.
 }
 
-bool registerWindowClass(HINSTANCE instance) {
+WindowClassRegistration registerWindowClass(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_CLASSDC;
@@ -31,7 +47,7 @@ bool registerWindowClass(HINSTANCE instance) {
     wc.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(1));
     wc.hCursor = nullptr;  // the dot cursor is installed once the window's scale is known
     wc.lpszClassName = kWindowClassName;
-    return RegisterClassExW(&wc) != 0;
+    return WindowClassRegistration(RegisterClassExW(&wc) != 0 ? instance : nullptr);
 }
 
 namespace {
@@ -49,20 +65,24 @@ float windowDpiScale(HWND window) {
 
 }  // namespace
 
-HWND createMainWindow(HINSTANCE instance, float& dpiScale) {
-    HWND window =
-        CreateWindowExW(WS_EX_LAYERED | WS_EX_APPWINDOW, kWindowClassName, kWindowTitle,
-                        WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1280, 720, nullptr, nullptr, instance, nullptr);
-    if (window == nullptr) {
-        return nullptr;
+UniqueWindow createMainWindow(HINSTANCE instance, float& dpiScale) {
+    UniqueWindow window(CreateWindowExW(WS_EX_LAYERED | WS_EX_APPWINDOW, kWindowClassName, kWindowTitle,
+                                        WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1280, 720, nullptr, nullptr,
+                                        instance, nullptr));
+    if (!window) {
+        return window;
     }
-    dpiScale = windowDpiScale(window);
+    dpiScale = windowDpiScale(window.get());
     const WindowPlacement p =
         centredWindowPlacement(dpiScale, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    SetWindowPos(window, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER);
-    // Square corners: a plain rectangular region over the whole window (the system owns it afterwards).
-    SetWindowRgn(window, CreateRectRgn(0, 0, p.width + 1, p.height + 1), TRUE);
-    setWindowOpacity(window, 0);
+    SetWindowPos(window.get(), nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER);
+    // Square corners: a plain rectangular region over the whole window. The system owns the region once
+    // it has taken it; one it refused is still ours to delete.
+    UniqueRegion region(CreateRectRgn(0, 0, p.width + 1, p.height + 1));
+    if (region && SetWindowRgn(window.get(), region.get(), TRUE) != 0) {
+        region.release();
+    }
+    setWindowOpacity(window.get(), 0);
     return window;
 }
 
@@ -81,7 +101,17 @@ LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             if (wParam != SIZE_MINIMIZED) {
                 graphics.pendingResizeWidth = LOWORD(lParam);
                 graphics.pendingResizeHeight = HIWORD(lParam);
+                windowChanged = true;
             }
+            return 0;
+        case WM_PAINT:
+        case WM_SHOWWINDOW:
+        case WM_ACTIVATEAPP:
+        case WM_DISPLAYCHANGE:
+            windowChanged = true;  // and the system's own handling below (painting validates the window)
+            break;
+        case kWakeMessage:
+            windowChanged = true;
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_KEYMENU) {
@@ -95,4 +125,14 @@ LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool takeWindowChange() {
+    const bool changed = windowChanged;
+    windowChanged = false;
+    return changed;
+}
+
+bool windowChangePending() {
+    return windowChanged;
 }

@@ -1,0 +1,106 @@
+#include "app/frame_activity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+
+bool needsFrame(const FrameActivity& a) {
+    if (a.windowFading || a.framesSinceEvent < kSettleFrames) {
+        return true;
+    }
+    if (a.inputTaken || a.inputPending || a.inputHeld || a.dragging) {
+        return true;
+    }
+    const bool animating = a.pageTransitionLeft > kRestDistance || a.selectionBarLeft > kRestDistance ||
+                           a.clickRipple > kRippleVisible || a.scrollLeft > kRestScrollPixels ||
+                           a.cardMotionLeft > kRestDistance;
+    if (animating || a.spinnerShown || a.dashboardShown) {
+        return true;
+    }
+    // A worker that runs may finish at any moment, and the frame that sees it finished shows its results.
+    return a.workerRunning || a.workerFinished || a.rescanRequested;
+}
+
+unsigned idleWaitMilliseconds(const FrameActivity& a) {
+    if (!a.caretBlinking) {
+        return kWaitForever;
+    }
+    // Dear ImGui draws the caret while its clock is at or below 0, or while the clock modulo the period is
+    // within the on time; the next frame is due when that answer changes.
+    const float clock = a.caretClock;
+    const float phase = clock <= 0.0f ? clock : std::fmod(clock, kCaretPeriod);
+    const float untilChange = phase <= kCaretOnTime ? kCaretOnTime - phase : kCaretPeriod - phase;
+    // One millisecond late rather than early: a frame a hair before the change would draw nothing new.
+    const float milliseconds = std::ceil(untilChange * 1000.0f) + 1.0f;
+    return static_cast<unsigned>(std::clamp(milliseconds, 1.0f, kCaretPeriod * 1000.0f + 1.0f));
+}
+
+void readGuiActivity(FrameActivity& a) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    a.inputTaken = !g.InputEventsTrail.empty();
+    a.inputPending = !g.InputEventsQueue.empty();
+    bool held = ImGui::IsAnyMouseDown();
+    for (int key = ImGuiKey_NamedKey_BEGIN; key < ImGuiKey_NamedKey_END && !held; ++key) {
+        held = ImGui::IsKeyDown(static_cast<ImGuiKey>(key));
+    }
+    a.inputHeld = held;
+    const ImGuiInputTextState* field = ImGui::GetInputTextState(ImGui::GetActiveID());
+    a.caretBlinking = field != nullptr && g.IO.ConfigInputTextCursorBlink;
+    a.caretClock = field != nullptr ? field->CursorAnim : 0.0f;
+}
+
+bool guiInputWaiting() {
+    return !ImGui::GetCurrentContext()->InputEventsQueue.empty();
+}
+
+void easeFirstFrameAfterWait(float frameStep) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const float step = std::clamp(frameStep, 0.0f, 0.05f);
+    if (g.IO.DeltaTime > step) {
+        g.Time += static_cast<double>(g.IO.DeltaTime - step);
+        g.IO.DeltaTime = step;
+    }
+}
+
+FrameActivity App::frameActivity() const {
+    FrameActivity a;
+    a.pageTransitionLeft = std::abs(1.0f - pageTransition);
+    a.selectionBarLeft = std::abs((stagedCount() > 0 ? 1.0f : 0.0f) - selectionBarReveal);
+    a.clickRipple = clickRipple;
+    a.scrollLeft = std::abs(pageScroll.target - pageScroll.current);
+
+    // The cards' targets as the cards compute them: checked while staged and not applied (every card reads
+    // as not applied while a batch runs), expanded while its details are open; a hover rests at 0 or 1.
+    const bool batchRunning = batch.worker.running();
+    const size_t count = std::min({cards.checkAnim.size(), cards.hoverAnim.size(), cards.expandAnim.size(),
+                                   cards.expanded.size(), staged.size(), catalog.tweaks.size(), catalog.states.size()});
+    float motion = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const bool applied = !batchRunning && catalog.stateOf(i) == TweakState::Applied;
+        const float checkTarget = (!applied && staged[i] != 0) ? 1.0f : 0.0f;
+        const float expandTarget = cards.expanded[i] != 0 ? 1.0f : 0.0f;
+        const float hover = cards.hoverAnim[i];
+        motion =
+            std::max({motion, std::abs(checkTarget - cards.checkAnim[i]), std::abs(expandTarget - cards.expandAnim[i]),
+                      std::min(std::abs(hover), std::abs(1.0f - hover))});
+    }
+    a.cardMotionLeft = motion;
+
+    a.spinnerShown = overlay == Overlay::Results && batchRunning;
+    a.dashboardShown = page == Page::Dashboard && searchText[0] == '\0';
+    a.dragging = drag.active;
+
+    // A worker that finishes between two reads of its flag counts as running or as just finished: a frame
+    // either way.
+    for (const WorkerSlot* worker : {&batch.worker, &sideTask.worker, &scan.worker}) {
+        const bool running = worker->running();
+        a.workerRunning = a.workerRunning || running;
+        // Finished, and no frame's housekeeping has joined it and taken its results yet.
+        a.workerFinished = a.workerFinished || (!running && worker->holdsThread());
+    }
+    a.rescanRequested = scan.rescanRequested.load();
+    return a;
+}

@@ -1,0 +1,203 @@
+// The decision the frame loop takes after every frame: draw the next one now, or sleep until a message (or
+// the caret's next blink). Every state that moves must draw; only a window at rest may sleep.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "app/frame_activity.h"
+#include "app/held_worker.h"
+#include "installer/installed_scan_wait.h"
+#include "store/scoped_data_folder.h"
+
+namespace {
+
+// A window at rest: long past its last event, nothing moving, no worker.
+FrameActivity atRest() {
+    FrameActivity a;
+    a.framesSinceEvent = 100;
+    return a;
+}
+
+struct Row {
+    const char* state;
+    std::function<void(FrameActivity&)> set;
+    bool drawNow;
+};
+
+TEST(FrameDecision, EveryStateThatCanChangeTheWindowDrawsAndOnlyRestMayWait) {
+    const std::vector<Row> rows = {
+        {"all at rest", [](FrameActivity&) {}, false},
+        {"fading in or out", [](FrameActivity& a) { a.windowFading = true; }, true},
+        {"the frame of an event", [](FrameActivity& a) { a.framesSinceEvent = 0; }, true},
+        {"the last settling frame after an event", [](FrameActivity& a) { a.framesSinceEvent = kSettleFrames - 1; },
+         true},
+        {"settled after an event", [](FrameActivity& a) { a.framesSinceEvent = kSettleFrames; }, false},
+        {"input taken this frame", [](FrameActivity& a) { a.inputTaken = true; }, true},
+        {"input held back for the next frame", [](FrameActivity& a) { a.inputPending = true; }, true},
+        {"a mouse button or key held down", [](FrameActivity& a) { a.inputHeld = true; }, true},
+        {"the window dragged", [](FrameActivity& a) { a.dragging = true; }, true},
+        {"page transition mid-way", [](FrameActivity& a) { a.pageTransitionLeft = 0.4f; }, true},
+        {"page transition all but done", [](FrameActivity& a) { a.pageTransitionLeft = 0.002f; }, true},
+        {"page transition at rest", [](FrameActivity& a) { a.pageTransitionLeft = 0.0005f; }, false},
+        {"selection bar rising", [](FrameActivity& a) { a.selectionBarLeft = 0.5f; }, true},
+        {"selection bar at rest", [](FrameActivity& a) { a.selectionBarLeft = 0.0001f; }, false},
+        {"click ripple showing", [](FrameActivity& a) { a.clickRipple = 0.03f; }, true},
+        {"click ripple faded below sight", [](FrameActivity& a) { a.clickRipple = 0.019f; }, false},
+        {"scroll easing", [](FrameActivity& a) { a.scrollLeft = 40.0f; }, true},
+        {"scroll within a tenth of a pixel", [](FrameActivity& a) { a.scrollLeft = 0.05f; }, false},
+        {"a card's check, hover or expansion mid-way", [](FrameActivity& a) { a.cardMotionLeft = 0.3f; }, true},
+        {"the cards at rest", [](FrameActivity& a) { a.cardMotionLeft = 0.0009f; }, false},
+        {"the spinner", [](FrameActivity& a) { a.spinnerShown = true; }, true},
+        {"the dashboard visible", [](FrameActivity& a) { a.dashboardShown = true; }, true},
+        {"a worker running", [](FrameActivity& a) { a.workerRunning = true; }, true},
+        {"a worker just finished", [](FrameActivity& a) { a.workerFinished = true; }, true},
+        {"a package rescan requested", [](FrameActivity& a) { a.rescanRequested = true; }, true},
+        // The caret needs frames only at its blinks: the sleep is timed instead (below).
+        {"a text field active",
+         [](FrameActivity& a) {
+             a.caretBlinking = true;
+             a.caretClock = 0.3f;
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        FrameActivity a = atRest();
+        row.set(a);
+        EXPECT_EQ(needsFrame(a), row.drawNow) << row.state;
+    }
+}
+
+TEST(FrameDecision, ASleepLastsUntilTheCaretsNextBlinkOrForeverWithoutOne) {
+    FrameActivity a = atRest();
+    EXPECT_EQ(idleWaitMilliseconds(a), kWaitForever);
+
+    struct Case {
+        float clock;
+        unsigned untilBlink;  // until the caret turns off (0.8 s into its period) or on again (1.2 s)
+    };
+    a.caretBlinking = true;
+    for (const Case c : {Case{-0.3f, 1100}, Case{0.0f, 800}, Case{0.5f, 300}, Case{0.9f, 300}, Case{1.3f, 700},
+                         Case{2.2f, 200}, Case{25.15f, 50}}) {
+        a.caretClock = c.clock;
+        // Woken a millisecond or two after the blink, never before it.
+        EXPECT_GE(idleWaitMilliseconds(a), c.untilBlink + 1) << "caret clock " << c.clock;
+        EXPECT_LE(idleWaitMilliseconds(a), c.untilBlink + 2) << "caret clock " << c.clock;
+    }
+    // Never a sleep of nothing, and never past the caret's period.
+    a.caretClock = 0.8f;
+    EXPECT_GE(idleWaitMilliseconds(a), 1u);
+    a.caretClock = 1.19999f;
+    EXPECT_GE(idleWaitMilliseconds(a), 1u);
+    EXPECT_LE(idleWaitMilliseconds(a), 1201u);
+}
+
+// The App's part of the activity, read from its fields.
+class AppActivity : public ::testing::Test {
+protected:
+    AppActivity() {
+        data.markWhatsNewSeen();
+        app.initialize();
+        EXPECT_TRUE(waitForInstalledScan(app));
+        app.runHousekeeping();  // joins the start-up scan
+        app.page = Page::Privacy;
+    }
+    ScopedDataFolder data;
+    App app;
+};
+
+TEST_F(AppActivity, AFreshAppOnACategoryPageIsAtRest) {
+    const FrameActivity a = app.frameActivity();
+    EXPECT_EQ(a.pageTransitionLeft, 0.0f);
+    EXPECT_EQ(a.selectionBarLeft, 0.0f);
+    EXPECT_EQ(a.cardMotionLeft, 0.0f);
+    EXPECT_FALSE(a.dashboardShown);
+    EXPECT_FALSE(a.workerRunning);
+    EXPECT_FALSE(a.workerFinished);
+    FrameActivity settled = a;
+    settled.framesSinceEvent = kSettleFrames;
+    EXPECT_FALSE(needsFrame(settled));
+}
+
+TEST_F(AppActivity, TheCardsRestAtTheirOwnTargets) {
+    const size_t i = 3;
+    App::Cards& cards = app.cards;
+    // Staged and fully checked: at rest. Staged but not yet checked: moving.
+    app.staged[i] = 1;
+    cards.checkAnim[i] = 1.0f;
+    app.selectionBarReveal = 1.0f;
+    EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.0f);
+    cards.checkAnim[i] = 0.6f;
+    EXPECT_NEAR(app.frameActivity().cardMotionLeft, 0.4f, 1e-6);
+    // An applied tweak shows no check, staged or not; while a batch runs every card reads as not applied.
+    app.catalog.states[i].store(static_cast<int32_t>(TweakState::Applied));
+    cards.checkAnim[i] = 0.0f;
+    EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.0f);
+    {
+        HeldWorker batch(app.batch.worker);
+        ASSERT_TRUE(batch.started());
+        EXPECT_EQ(app.frameActivity().cardMotionLeft, 1.0f);
+    }
+    // Details open and shown at rest; a hover rests on either end.
+    cards.expanded[i] = 1;
+    cards.expandAnim[i] = 1.0f;
+    cards.hoverAnim[i] = 1.0f;
+    EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.0f);
+    cards.hoverAnim[i] = 0.5f;
+    EXPECT_EQ(app.frameActivity().cardMotionLeft, 0.5f);
+}
+
+TEST_F(AppActivity, TheSelectionBarRestsAtShownWhileTweaksAreStagedAndHiddenOtherwise) {
+    app.selectionBarReveal = 1.0f;
+    EXPECT_EQ(app.frameActivity().selectionBarLeft, 1.0f);  // "Clear" was pressed: it must sink
+    app.staged[0] = 1;
+    EXPECT_EQ(app.frameActivity().selectionBarLeft, 0.0f);
+}
+
+TEST_F(AppActivity, TheDashboardNeedsFramesUnlessASearchReplacesIt) {
+    app.page = Page::Dashboard;
+    EXPECT_TRUE(app.frameActivity().dashboardShown);
+    app.searchText[0] = 'd';
+    EXPECT_FALSE(app.frameActivity().dashboardShown);
+}
+
+TEST_F(AppActivity, TheSpinnerShowsOnlyOverARunningBatch) {
+    app.overlay = Overlay::Results;
+    EXPECT_FALSE(app.frameActivity().spinnerShown);
+    HeldWorker batch(app.batch.worker);
+    ASSERT_TRUE(batch.started());
+    EXPECT_TRUE(app.frameActivity().spinnerShown);
+}
+
+TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
+    struct Worker {
+        const char* name;
+        WorkerSlot& slot;
+    };
+    for (const Worker w : {Worker{"batch", app.batch.worker}, Worker{"side task", app.sideTask.worker},
+                           Worker{"installed scan", app.scan.worker}}) {
+        {
+            HeldWorker held(w.slot);
+            ASSERT_TRUE(held.started()) << w.name;
+            EXPECT_TRUE(app.frameActivity().workerRunning) << w.name;
+            EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
+        }
+        ASSERT_TRUE(w.slot.start([] {})) << w.name;
+        while (w.slot.running()) {
+            std::this_thread::yield();
+        }
+        const FrameActivity done = app.frameActivity();
+        EXPECT_FALSE(done.workerRunning) << w.name;
+        EXPECT_TRUE(done.workerFinished) << w.name;
+        app.runHousekeeping();  // the frame that takes the results
+        EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
+    }
+    app.scan.rescanRequested.store(true);
+    EXPECT_TRUE(app.frameActivity().rescanRequested);
+    app.scan.rescanRequested.store(false);
+}
+
+}  // namespace

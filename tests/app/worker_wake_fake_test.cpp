@@ -1,0 +1,86 @@
+// Every worker wakes the frame loop once it has finished, and only after its completion flag says so: a loop
+// woken earlier would find the flag unchanged, sleep again, and leave the results unshown.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/app.h"
+#include "fakes/fake_elevation.h"
+#include "fakes/fake_process.h"
+#include "fakes/fake_restore_point.h"
+#include "fakes/fake_shell.h"
+#include "fakes/fake_system.h"
+#include "installer/installed_scan_wait.h"
+#include "store/scoped_data_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WorkerWake : public ::testing::Test {
+protected:
+    WorkerWake() {
+        fake::resetSystem();
+        fake::resetProcesses();
+        fake::useRegShell();
+        fake::resetRestorePoints();
+        fake::resetElevation();
+        data.markWhatsNewSeen();
+        app.isAdmin = true;
+        // What the frame loop's wake sees of the worker that calls it.
+        app.setWorkerFinishedHook([this] {
+            batchWasDone = batchWasDone && !app.batch.worker.running();
+            sideTaskWasDone = sideTaskWasDone && !app.sideTask.worker.running();
+            scanWasDone = scanWasDone && !app.scan.worker.running();
+            ++wakes;
+        });
+        app.initialize();
+    }
+    // Until the worker's flag has fallen, then one frame's housekeeping joins it (and with it its wake).
+    void finish(const WorkerSlot& worker) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (worker.running() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_FALSE(worker.running());
+        app.runHousekeeping();
+    }
+
+    ScopedDataFolder data;
+    std::atomic<int> wakes{0};
+    std::atomic<bool> batchWasDone{true};
+    std::atomic<bool> sideTaskWasDone{true};
+    std::atomic<bool> scanWasDone{true};
+    App app;
+};
+
+TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
+    // The installed-packages scan that initialize started.
+    finish(app.scan.worker);
+    EXPECT_EQ(wakes.load(), 1);
+
+    app.startJob({app.catalog.indexOf("telemetry_allowtelemetry")}, false);
+    finish(app.batch.worker);
+    EXPECT_EQ(wakes.load(), 2);
+    EXPECT_TRUE(batchWasDone.load());
+
+    app.enableSystemRestore();
+    finish(app.sideTask.worker);
+    EXPECT_EQ(wakes.load(), 3);
+
+    // An install that succeeds (winget exits 0) asks for a rescan, which the next frame starts and which wakes
+    // in turn.
+    fake::setProcessResponder([](const fake::ProcessCall&) { return fake::ProcessReply{"", 0, false}; });
+    app.startAppInstall(0);
+    finish(app.sideTask.worker);
+    EXPECT_FALSE(app.scan.rescanRequested.load());  // the frame above took the request
+    finish(app.scan.worker);
+    EXPECT_EQ(wakes.load(), 5);
+
+    EXPECT_TRUE(sideTaskWasDone.load());
+    EXPECT_TRUE(scanWasDone.load());
+}
+
+}  // namespace
