@@ -186,6 +186,9 @@ public:
         bool revert = false;
         std::vector<JobResult> results;
         RestorePointStatus restorePointStatus = RestorePointStatus::Unavailable;
+        // False when the batch never came to ask for a restore point: another program's batch held the
+        // machine, and nothing was run.
+        bool restorePointRequested = true;
     } batch;
 
     // The side task: one application install or turning System Restore on.

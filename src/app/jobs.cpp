@@ -68,6 +68,7 @@ void runJob(App::Batch& batch, TweakCatalog& catalog) {
             runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply);
         status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
         batch.restorePointStatus = status;
+        batch.restorePointRequested = outcome.restorePoint.has_value();
         batch.results = std::move(outcome.results);
     } catch (...) {
         // Nothing may leave the worker, or the process ends. Each tweak has already caught its own failure,
@@ -107,12 +108,14 @@ void App::startJob(std::vector<int> indices, bool revert) {
     batch.indices = std::move(indices);
     batch.revert = revert;
     batch.restorePointStatus = RestorePointStatus::Unavailable;
+    batch.restorePointRequested = true;
     batch.results.clear();
     overlay = Overlay::Results;
 
     if (!batch.worker.start([this] { runJob(batch, catalog); })) {
         // No worker: the batch ends at once with every tweak reported as not run.
         batch.results = everyTweakFailed(catalog, batch.indices, kJobNotStarted);
+        batch.restorePointRequested = false;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/held_worker.h"
 #include "engine/detect.h"
 #include "engine/system_access.h"
+#include "fakes/fake_batch_lock.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_restore_point.h"
@@ -21,7 +22,9 @@
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/pending_selection.h"
+#include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ protected:
         fake::useRegShell();
         fake::resetElevation();
         fake::resetRestorePoints();
+        fake::resetBatchLock();
         writeChangelogFlag();  // the what's-new overlay was dismissed at an earlier start
         app.isAdmin = true;
         app.initialize();
@@ -90,6 +94,12 @@ protected:
         const float px = (HeadlessUi::kWidth - pw) / 2.0f;
         const float py = (HeadlessUi::kHeight - ph) / 2.0f;
         return ImVec2(px + pw - 138.0f + 60.0f, py + ph - 54.0f + 20.0f);
+    }
+    // Whether the results overlay shows this restore-point line under its title.
+    bool showsRestorePointLine(const char* line) const {
+        const float px = (HeadlessUi::kWidth - 640.0f) / 2.0f;
+        const float py = (HeadlessUi::kHeight - 560.0f) / 2.0f;
+        return drawprobe::drewText(app.fontBody, ImVec2(px + 28.0f, py + 62.0f), palette::secondaryText, line);
     }
     void waitForJob() {
         for (int i = 0; i < 2000 && app.batch.worker.running(); ++i) {
@@ -192,6 +202,25 @@ TEST_F(Journey, ReviewApplyResultsAndDone) {
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
     EXPECT_EQ(app.staged[at("advertising_id")], 0);
     EXPECT_EQ(app.staged[at("error_reporting")], 1);
+}
+
+// A batch refused because another program's batch holds the machine asked for no restore point, and the
+// overlay says so rather than calling one unavailable.
+TEST_F(Journey, TheResultsSayWhetherARestorePointWasAskedFor) {
+    fake::setRestorePointReply({true, true, 0});  // System Restore makes the point
+    for (const bool heldElsewhere : {false, true}) {
+        SCOPED_TRACE(heldElsewhere);
+        fake::setBatchLockHeldElsewhere(heldElsewhere);
+        app.startJob({app.catalog.indexOf("advertising_id")}, false);
+        waitForJob();
+        ui->frame();
+        ASSERT_EQ(app.batch.results.size(), 1u);
+        EXPECT_EQ(app.batch.results[0].ok, !heldElsewhere);
+        EXPECT_TRUE(showsRestorePointLine(heldElsewhere ? "Restore point: not requested" : "Restore point: set"));
+        EXPECT_FALSE(showsRestorePointLine("Restore point: unavailable"));
+        app.overlay = Overlay::None;
+        fake::resetBatchLock();
+    }
 }
 
 // Cards follow each other every 92 px with no strip between them: a click just inside the top or the bottom
