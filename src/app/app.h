@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,10 +186,9 @@ public:
         std::vector<int> indices;
         bool revert = false;
         std::vector<JobResult> results;
-        RestorePointStatus restorePointStatus = RestorePointStatus::Unavailable;
-        // False when the batch never came to ask for a restore point: another program's batch held the
-        // machine, and nothing was run.
-        bool restorePointRequested = true;
+        // Empty when the batch never came to ask for one: another program's batch held the machine, or no
+        // worker could be started, and nothing was run.
+        std::optional<RestorePointStatus> restorePointStatus = RestorePointStatus::Unavailable;
     } batch;
 
     // The side task: one application install or turning System Restore on.

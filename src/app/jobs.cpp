@@ -60,20 +60,17 @@ std::vector<JobResult> everyTweakFailed(const TweakCatalog& catalog, const std::
 // The body of the batch worker. Its results are built apart from the App and published in one step; the
 // slot's flag falls after it returns.
 void runJob(App::Batch& batch, TweakCatalog& catalog) {
-    RestorePointStatus status = RestorePointStatus::Unavailable;
     try {
         // A batch of another program (qel.exe, or a second window) that is still running after the lock's
         // wait leaves this one unrun: every row then says so, and the overlay counts none of them done.
         BatchOutcome outcome =
             runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply);
-        status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
-        batch.restorePointStatus = status;
-        batch.restorePointRequested = outcome.restorePoint.has_value();
+        batch.restorePointStatus = outcome.restorePoint;
         batch.results = std::move(outcome.results);
     } catch (...) {
         // Nothing may leave the worker, or the process ends. Each tweak has already caught its own failure,
-        // so what lands here failed around them: the overlay is told that none finished.
-        batch.restorePointStatus = status;
+        // so what lands here failed around them: the overlay is told that none finished (and the restore
+        // point stays "unavailable", as the batch began).
         batch.results.clear();
         try {
             batch.results = everyTweakFailed(catalog, batch.indices, kTweakInterrupted);
@@ -108,14 +105,13 @@ void App::startJob(std::vector<int> indices, bool revert) {
     batch.indices = std::move(indices);
     batch.revert = revert;
     batch.restorePointStatus = RestorePointStatus::Unavailable;
-    batch.restorePointRequested = true;
     batch.results.clear();
     overlay = Overlay::Results;
 
     if (!batch.worker.start([this] { runJob(batch, catalog); })) {
         // No worker: the batch ends at once with every tweak reported as not run.
         batch.results = everyTweakFailed(catalog, batch.indices, kJobNotStarted);
-        batch.restorePointRequested = false;
+        batch.restorePointStatus = std::nullopt;
     }
 }
 

@@ -88,21 +88,6 @@ const char* restorePointWord(const std::optional<RestorePointStatus>& status) {
     }
 }
 
-// The results overlay's own lines, and one for a batch that asked for none.
-const char* restorePointLine(const std::optional<RestorePointStatus>& status) {
-    if (!status) {
-        return "Restore point: not requested";
-    }
-    switch (*status) {
-        case RestorePointStatus::Set:
-            return "Restore point: set";
-        case RestorePointStatus::SystemRestoreOff:
-            return "Restore point: System Restore is off (enable it on the Dashboard)";
-        default:
-            return "Restore point: unavailable";
-    }
-}
-
 json tweakHeader(const TweakCatalog& catalog, int index) {
     const Tweak& t = tweakAt(catalog, index);
     return json{

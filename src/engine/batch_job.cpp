@@ -101,3 +101,17 @@ std::vector<JobResult> revertBatch(TweakCatalog& catalog, const std::vector<int>
     status = outcome.restorePoint.value_or(RestorePointStatus::Unavailable);
     return std::move(outcome.results);
 }
+
+const char* restorePointLine(const std::optional<RestorePointStatus>& status) {
+    if (!status) {
+        return "Restore point: not requested";
+    }
+    switch (*status) {
+        case RestorePointStatus::Set:
+            return "Restore point: set";
+        case RestorePointStatus::SystemRestoreOff:
+            return "Restore point: System Restore is off (enable it on the Dashboard)";
+        default:
+            return "Restore point: unavailable";
+    }
+}

@@ -41,6 +41,10 @@ struct BatchOutcome {
     std::vector<JobResult> results;
 };
 
+// The line under a batch's results that tells what became of its restore point; `status` is empty when none
+// was asked for (the batch never ran, or was told not to ask).
+const char* restorePointLine(const std::optional<RestorePointStatus>& status);
+
 // One batch, under the machine-wide batch lock: the restore-point request, every listed tweak in list order
 // with a history line per success, and a fresh detection of the whole catalog. Indices outside the catalog
 // are skipped without a result. Blocking: for the batch worker, or a console program's own thread.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "engine/batch_job.h"
 #include "ui/draw_helpers.h"
 #include "ui/overlay_frame.h"
 #include "ui/text_fit.h"
@@ -13,20 +14,6 @@ namespace {
 
 // A failure message shows at most this many bytes, cut on a character boundary.
 constexpr size_t kMessageBytes = 74;
-
-const char* restorePointLine(bool requested, RestorePointStatus status) {
-    if (!requested) {
-        return "Restore point: not requested";  // the batch did not run, so none was asked for
-    }
-    switch (status) {
-        case RestorePointStatus::Set:
-            return "Restore point: set";
-        case RestorePointStatus::SystemRestoreOff:
-            return "Restore point: System Restore is off (enable it on the Dashboard)";
-        default:
-            return "Restore point: unavailable";
-    }
-}
 
 }  // namespace
 
@@ -59,7 +46,7 @@ void App::drawResultsOverlay(float width, float height) {
     drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s), palette::primaryText,
                       title);
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
-                      restorePointLine(batch.restorePointRequested, batch.restorePointStatus));
+                      restorePointLine(batch.restorePointStatus));
 
     ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 92.0f * s));
     ImGui::BeginChild("##res", ImVec2(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s), ImGuiChildFlags_None,

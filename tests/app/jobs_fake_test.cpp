@@ -19,6 +19,7 @@
 #include "fakes/fake_system.h"
 #include "installer/installed_scan_wait.h"
 #include "store/history_log.h"
+#include "store/history_texts.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
 
@@ -79,16 +80,6 @@ bool waitForJobEnd(App& app, HeadlessUi* ui = nullptr) {
     return true;
 }
 
-// The history as "action id" texts, oldest first.
-std::vector<std::string> history() {
-    std::vector<std::string> lines;
-    const std::vector<HistoryEntry> entries = readHistory(5000);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        lines.push_back(it->action + " " + it->id);
-    }
-    return lines;
-}
-
 class Jobs : public ::testing::Test {
 protected:
     Jobs() {
@@ -147,8 +138,8 @@ TEST_F(Jobs, AnApplyJobRunsInOrderLogsEachSuccessAndPublishesBeforeTheFlagFalls)
     for (const JobResult& r : app.batch.results) {
         EXPECT_TRUE(r.ok) << r.message;
     }
-    EXPECT_EQ(history(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply tailored_experiences",
-                                                   "apply diagtrack_service"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply tailored_experiences",
+                                                        "apply diagtrack_service"}));
     EXPECT_EQ(state("telemetry_allowtelemetry"), TweakState::Applied);
     EXPECT_EQ(state("diagtrack_service"), TweakState::Applied);
     EXPECT_EQ(state("sysmain_manual"), TweakState::Applied);
@@ -172,8 +163,8 @@ TEST_F(Jobs, AReApplyIsLoggedAgainAndARevertJobAsksBeforeReverting) {
         EXPECT_EQ(state("tailored_experiences"), revert ? TweakState::NotApplied : TweakState::Applied);
         // No frame in between: the next startJob joins the finished worker itself.
     }
-    EXPECT_EQ(history(), (std::vector<std::string>{"apply tailored_experiences", "apply tailored_experiences",
-                                                   "revert tailored_experiences"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "apply tailored_experiences",
+                                                        "revert tailored_experiences"}));
     EXPECT_EQ(fake::restorePointRequests(),
               (std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks",
                                          L"Qel Free Ruzideruz - before applying tweaks",
@@ -187,7 +178,7 @@ TEST_F(Jobs, AJobOfIndicesOutsideTheCatalogStillAsksForARestorePointAndEndsEmpty
     EXPECT_TRUE(app.batch.results.empty());
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
     EXPECT_TRUE(fake::processCalls().empty());
-    EXPECT_TRUE(history().empty());
+    EXPECT_TRUE(historyTexts().empty());
 }
 
 TEST_F(Jobs, ASecondStartWhileOneRunsAndAnEmptyListAreIgnored) {
@@ -213,7 +204,7 @@ TEST_F(Jobs, ASecondStartWhileOneRunsAndAnEmptyListAreIgnored) {
     ASSERT_TRUE(waitForJobEnd(app));
     ASSERT_EQ(app.batch.results.size(), 1u);
     EXPECT_EQ(app.batch.results[0].index, tailored);
-    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
     EXPECT_EQ(fake::processCalls().size(), 1u);
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
 }
@@ -226,7 +217,7 @@ TEST_F(Jobs, AFailedTweakIsReportedWithoutAHistoryLineAndTheNextStillRuns) {
     EXPECT_FALSE(app.batch.results[0].ok);
     EXPECT_FALSE(app.batch.results[0].message.empty());
     EXPECT_TRUE(app.batch.results[1].ok);
-    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
 }
 
 TEST_F(Jobs, ABatchThatFindsAnotherProgramsBatchRunningSaysSoOnEveryRow) {
@@ -241,7 +232,7 @@ TEST_F(Jobs, ABatchThatFindsAnotherProgramsBatchRunningSaysSoOnEveryRow) {
     EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{kBatchLockWait});
     EXPECT_TRUE(fake::restorePointRequests().empty());
     EXPECT_TRUE(fake::processCalls().empty());
-    EXPECT_TRUE(history().empty());
+    EXPECT_TRUE(historyTexts().empty());
 }
 
 // The elevation gate, from an unelevated instance unless a case says otherwise.
@@ -359,7 +350,7 @@ TEST(JobLifetime, DestroyingTheAppWaitsForARunningJobAndItsHistoryLines) {
     for (std::string& id : ids) {
         id = "apply " + id;
     }
-    EXPECT_EQ(history(), ids);
+    EXPECT_EQ(historyTexts(), ids);
 }
 
 // The interface keeps drawing while a batch runs: frames read the tweak states, the flags and the job's
@@ -430,7 +421,7 @@ TEST_F(Jobs, ABatchRunsOverHugeDamagedDataFiles) {
     ASSERT_TRUE(waitForJobEnd(app));
     ASSERT_EQ(app.batch.results.size(), 1u);
     EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
-    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
     EXPECT_LT(data.size("history.log"), 1000u) << "the damaged log was trimmed to its readable lines";
     EXPECT_EQ(data.size("lastrp.dat"), 5ull << 30) << "no point was made, so the damaged file stays as it was";
 }

@@ -12,6 +12,7 @@
 #include "base/wide_text.h"
 #include "engine/apply.h"
 #include "engine/elevation.h"
+#include "engine/live_registry_win32.h"
 #include "engine/system_access.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
@@ -19,16 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::optional<DWORD> liveDword(HKEY root, const std::string& key, const std::string& name) {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegGetValueW(root, toWide(key).c_str(), toWide(name).c_str(), RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY, nullptr,
-                     &value, &size) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool waitForJobEnd(App& app) {
     const auto deadline = std::chrono::steady_clock::now() + 120s;

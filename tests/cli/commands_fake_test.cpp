@@ -15,6 +15,7 @@
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "store/history_log.h"
+#include "store/history_texts.h"
 #include "store/scoped_data_folder.h"
 
 namespace {
@@ -36,16 +37,6 @@ QelRun qel(const std::vector<std::string>& args) {
                        [] { ++batchesStarted; }};
     run.exit = runQel(args, host);
     return run;
-}
-
-// The history as "action id" texts, oldest first.
-std::vector<std::string> history() {
-    std::vector<std::string> lines;
-    const std::vector<HistoryEntry> entries = readHistory(5000);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        lines.push_back(it->action + " " + it->id);
-    }
-    return lines;
 }
 
 // (id, outcome) of every tweak of a batch document, in its order.
@@ -82,7 +73,7 @@ protected:
     void expectUntouched() const {
         EXPECT_TRUE(fake::processCalls().empty());
         EXPECT_TRUE(fake::restorePointRequests().empty());
-        EXPECT_TRUE(history().empty());
+        EXPECT_TRUE(historyTexts().empty());
         EXPECT_EQ(state("tailored_experiences"), TweakState::NotApplied);
         EXPECT_EQ(state("telemetry_allowtelemetry"), TweakState::NotApplied);
         EXPECT_EQ(batchesStarted, 0);
@@ -158,8 +149,8 @@ TEST_F(Qel, ApplyRunsInCatalogOrderSkipsWhatIsAlreadyAppliedAndLogsEachSuccess) 
     EXPECT_EQ(document.at("tweaks")[3].at("message"), "already applied");
     EXPECT_EQ(document.at("restorePoint"), "unavailable");
     EXPECT_EQ(document.at("exitCode"), 0);
-    EXPECT_EQ(history(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply diagtrack_service",
-                                                   "apply tailored_experiences"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply diagtrack_service",
+                                                        "apply tailored_experiences"}));
     EXPECT_EQ(fake::restorePointRequests(), std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks"});
     EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(30)});
     EXPECT_EQ(batchesStarted, 1);
@@ -170,7 +161,7 @@ TEST_F(Qel, ApplyRunsInCatalogOrderSkipsWhatIsAlreadyAppliedAndLogsEachSuccess) 
     EXPECT_EQ(again.exit, 0);
     EXPECT_TRUE(fake::processCalls().empty());
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
-    EXPECT_EQ(history().size(), 3u);
+    EXPECT_EQ(historyTexts().size(), 3u);
     EXPECT_NE(again.out.find("skipped      tailored_experiences                 already applied\n"), std::string::npos)
         << again.out;
     EXPECT_NE(again.out.find("Restore point: not requested\nApplied 0 of 0, 2 skipped (already applied).\n"),
@@ -190,7 +181,7 @@ TEST_F(Qel, RevertSkipsWhatIsNotInEffectAndAsksForItsOwnRestorePoint) {
         << run.out;
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
     EXPECT_EQ(data.size("lastrp.dat"), 8u);
-    EXPECT_EQ(history(), (std::vector<std::string>{"apply tailored_experiences", "revert tailored_experiences"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "revert tailored_experiences"}));
     EXPECT_EQ(state("tailored_experiences"), TweakState::NotApplied);
 }
 
@@ -235,7 +226,7 @@ TEST_F(Qel, WithoutAdministratorRightsOnlyTheTweaksThatNeedThemStopTheBatch) {
     fake::addService("DiagTrack", 4);
     const QelRun user = qel({"apply", "tailored_experiences", "diagtrack_service"});
     EXPECT_EQ(user.exit, 0) << user.err;
-    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
 }
 
 TEST_F(Qel, AnotherBatchHoldingTheLockForTheWholeWaitMeansExitFourAndNoChange) {
@@ -282,8 +273,8 @@ TEST_F(Qel, APresetOrACodeAppliesItsTweaks) {
     data.write("presets.txt", "B\xc3\xbcro\tfeedback_notifications,tailored_experiences\r\n");
     EXPECT_EQ(qel({"apply", "--preset", "B\xc3\xbcro"}).exit, 0);
     EXPECT_EQ(qel({"revert", "--code", "qelset::tailored_experiences,,"}).exit, 0);
-    EXPECT_EQ(history(), (std::vector<std::string>{"apply tailored_experiences", "apply feedback_notifications",
-                                                   "revert tailored_experiences"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "apply feedback_notifications",
+                                                        "revert tailored_experiences"}));
 }
 
 TEST_F(Qel, ExportCarriesWhatIsInEffectAndReversingItsCodeRestoresTheDefaults) {
@@ -330,7 +321,7 @@ TEST_F(Qel, AFailedTweakMeansExitOneAndAToolsOwnBytesStillMakeAValidDocument) {
     for (const char c : run.out) {
         EXPECT_LT(static_cast<unsigned char>(c), 0x80);  // ASCII, whatever the console's code page
     }
-    EXPECT_TRUE(history().empty());
+    EXPECT_TRUE(historyTexts().empty());
     EXPECT_EQ(qel({"apply", "tcp_ecn_off"}).out.find("failed       tcp_ecn_off"), 0u);
 }
 
@@ -339,7 +330,7 @@ TEST_F(Qel, NoRestorePointMeansNoneIsAskedFor) {
     EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(run.document().at("restorePoint"), "not_requested");
     EXPECT_TRUE(fake::restorePointRequests().empty());
-    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
 }
 
 TEST_F(Qel, HistoryGivesTheNewestLinesFirst) {

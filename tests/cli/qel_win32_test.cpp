@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "base/wide_text.h"
+#include "child/wine_path.h"
 #include "engine/apply.h"
 #include "engine/batch_lock.h"
 #include "engine/command_runner.h"
@@ -27,15 +27,7 @@ using namespace std::chrono_literals;
 
 // qel.exe as a Windows path. CTest gives its Unix path, which Wine maps under drive Z:.
 std::wstring qelPath() {
-    const char* given = std::getenv("QEL_CLI");
-    std::string path = given != nullptr ? given : "";
-    if (!path.empty() && path[0] == '/') {
-        path.insert(0, "Z:");
-    }
-    for (char& c : path) {
-        c = c == '/' ? '\\' : c;
-    }
-    return toWide(path);
+    return toWide(winePathFromEnvironment("QEL_CLI"));
 }
 
 struct QelRun {

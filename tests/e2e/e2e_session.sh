@@ -50,6 +50,26 @@ eventually() {
   done
 }
 
+# wait_for_steady_text X Y W H: waits until the right end of the text in the screen's area (X, Y, W, H),
+# caret and all, has stayed within a few pixels over three screenshots in a row, for at most about 20 s.
+# Wine hands typed keys over behind xdotool, the more so on a busy machine: a field's text is complete
+# once it stops growing.
+wait_for_steady_text() {
+  local shot="$shots/typing.png" last=-100 steady=0 end
+  for _ in $(seq 1 60); do
+    screenshot "$shot"
+    end=$(bright_columns "$shot" "$1" "$2" "$3" "$4" | tail -n 1 | awk '{ print $2 + 0 }')
+    if [ $((end - last)) -le 3 ] && [ $((last - end)) -le 3 ]; then
+      steady=$((steady + 1))
+      [ "$steady" -ge 3 ] && return 0
+    else
+      steady=0
+    fi
+    last=$end
+    sleep 0.35
+  done
+}
+
 # data_folder: the program's data folder in the prefix (%LOCALAPPDATA%\QelRuzideruz), as a Unix path; made
 # when missing.
 data_folder() {

@@ -44,19 +44,7 @@ search_for() {  # replaces the search text
 # must not arrive in the same frame as the last of them. Typing is over when the text in the search field
 # stops growing (its right end, caret and all, within a few pixels) for a second.
 wait_until_typed() {
-  local shot="$shots/journey_typing.png" last=-100 steady=0 end
-  for _ in $(seq 1 60); do
-    screenshot "$shot"
-    end=$(bright_columns "$shot" $((x0 + 1225)) $((y0 + 114)) 220 24 | tail -n 1 | awk '{ print $2 + 0 }')
-    if [ $((end - last)) -le 3 ] && [ $((last - end)) -le 3 ]; then
-      steady=$((steady + 1))
-      [ "$steady" -ge 3 ] && break
-    else
-      steady=0
-    fi
-    last=$end
-    sleep 0.35
-  done
+  wait_for_steady_text $((x0 + 1225)) $((y0 + 114)) 220 24
 }
 # Layout at 96 DPI: cards from y 152, 92 px each, 30 px in; the list is 1500 px wide.
 # A card is clicked once it shows the hover (a click in the frame the pointer arrives would go to nothing),

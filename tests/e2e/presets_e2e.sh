@@ -59,19 +59,7 @@ paste_into() {  # paste_into FIELD_X FIELD_Y FIELD_W: Ctrl+V into the field
   wait_for_text "$1" "$2" "$3"
 }
 wait_for_text() {  # wait_for_text FIELD_X FIELD_Y FIELD_W
-  local last=-100 steady=0 end
-  for _ in $(seq 1 60); do
-    screenshot "$shot"
-    end=$(bright_columns "$shot" $((x0 + $1 + 16)) $((y0 + $2 + 10)) $(($3 - 32)) 16 | tail -n 1 | awk '{ print $2 + 0 }')
-    if [ $((end - last)) -le 3 ] && [ $((last - end)) -le 3 ]; then
-      steady=$((steady + 1))
-      [ "$steady" -ge 3 ] && break
-    else
-      steady=0
-    fi
-    last=$end
-    sleep 0.35
-  done
+  wait_for_steady_text $((x0 + $1 + 16)) $((y0 + $2 + 10)) $(($3 - 32)) 16
 }
 
 # The overlay: its "Get started" button in the accent, the pages dimmed below (the footer's fill darkened).

@@ -11,6 +11,7 @@
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "store/history_log.h"
+#include "store/history_texts.h"
 #include "store/scoped_data_folder.h"
 
 namespace {
@@ -33,16 +34,6 @@ protected:
         return i;
     }
     TweakState state(const char* id) const { return catalog.stateOf(static_cast<size_t>(index(id))); }
-
-    // The history as "action id" texts, oldest first.
-    static std::vector<std::string> history() {
-        std::vector<std::string> lines;
-        const std::vector<HistoryEntry> entries = readHistory(5000);
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            lines.push_back(it->action + " " + it->id);
-        }
-        return lines;
-    }
 
     ScopedDataFolder data;
     TweakCatalog catalog;
@@ -67,8 +58,8 @@ TEST_F(Batch, AppliesInOrderSkipsUnknownIndicesLogsEachSuccessAndDetectsTheWhole
         EXPECT_TRUE(r.ok) << r.message;
         EXPECT_FALSE(r.message.empty());
     }
-    EXPECT_EQ(history(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply tailored_experiences",
-                                                   "apply diagtrack_service"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply tailored_experiences",
+                                                        "apply diagtrack_service"}));
     EXPECT_EQ(readHistory(1)[0].title, catalog.tweaks[static_cast<size_t>(index("diagtrack_service"))].title);
 
     EXPECT_EQ(
@@ -98,8 +89,8 @@ TEST_F(Batch, AppliedTweaksRunAgainAndAreLoggedAgainAndRevertUsesItsOwnRestorePo
     ASSERT_EQ(reverted.size(), 1u);
     EXPECT_TRUE(reverted[0].ok) << reverted[0].message;
 
-    EXPECT_EQ(history(), (std::vector<std::string>{"apply tailored_experiences", "apply tailored_experiences",
-                                                   "revert tailored_experiences"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "apply tailored_experiences",
+                                                        "revert tailored_experiences"}));
     EXPECT_EQ(state("tailored_experiences"), TweakState::NotApplied);
     EXPECT_FALSE(fake::value(RegistryHive::HKCU, "Software\\Policies\\Microsoft\\Windows\\CloudContent",
                              "DisableTailoredExperiencesWithDiagnosticData"));
@@ -117,7 +108,7 @@ TEST_F(Batch, AFailedTweakIsReportedNotLoggedAndTheNextOneStillRuns) {
     EXPECT_FALSE(results[0].ok);
     EXPECT_FALSE(results[0].message.empty());  // the tool's own error text
     EXPECT_TRUE(results[1].ok);
-    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
     EXPECT_EQ(state("disable_llmnr"), TweakState::NotApplied);
 }
 
@@ -126,7 +117,7 @@ TEST_F(Batch, ABatchOfUnknownIndicesStillAsksForARestorePointAndEndsEmpty) {
     EXPECT_TRUE(revertBatch(catalog, {-5, 75, 1000}, status).empty());
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
     EXPECT_EQ(status, RestorePointStatus::Unavailable);
-    EXPECT_TRUE(history().empty());
+    EXPECT_TRUE(historyTexts().empty());
 }
 
 TEST_F(Batch, TheRestorePointOutcomeIsReportedAndNeverStopsTheJob) {
@@ -145,7 +136,7 @@ TEST_F(Batch, TheRestorePointOutcomeIsReportedAndNeverStopsTheJob) {
     applyBatch(catalog, {tailored}, status);
     EXPECT_EQ(status, RestorePointStatus::Set);
     EXPECT_EQ(fake::restorePointRequests().size(), 2u);
-    EXPECT_EQ(history().size(), 3u);
+    EXPECT_EQ(historyTexts().size(), 3u);
 }
 
 TEST_F(Batch, ABatchThatFindsAnotherRunningForItsWholeWaitChangesNothing) {
@@ -163,7 +154,7 @@ TEST_F(Batch, ABatchThatFindsAnotherRunningForItsWholeWaitChangesNothing) {
     }
     EXPECT_TRUE(fake::restorePointRequests().empty());
     EXPECT_TRUE(fake::processCalls().empty());
-    EXPECT_TRUE(history().empty());
+    EXPECT_TRUE(historyTexts().empty());
     EXPECT_EQ(state("tailored_experiences"), TweakState::Unknown);  // not even detected again
     EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1500)});
 
@@ -177,7 +168,7 @@ TEST_F(Batch, ABatchThatFindsAnotherRunningForItsWholeWaitChangesNothing) {
     const BatchOutcome ran = runBatch(catalog, {tailored}, BatchAction::Apply);
     EXPECT_FALSE(ran.busy);
     EXPECT_EQ(ran.restorePoint, RestorePointStatus::Unavailable);
-    EXPECT_EQ(history(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
 }
 
 TEST_F(Batch, ABatchWaitsForOneRunningOnAnotherThreadAndCanSkipTheRestorePoint) {

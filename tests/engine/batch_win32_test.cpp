@@ -8,24 +8,10 @@
 #include "base/wide_text.h"
 #include "engine/apply.h"
 #include "engine/batch_job.h"
+#include "engine/live_registry_win32.h"
 #include "engine/system_access.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
-
-namespace {
-
-// Reads a DWORD straight from the prefix's registry, apart from the program's own primitives.
-std::optional<DWORD> liveDword(HKEY root, const std::string& key, const std::string& name) {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegGetValueW(root, toWide(key).c_str(), toWide(name).c_str(), RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY, nullptr,
-                     &value, &size) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-}  // namespace
 
 TEST(BatchOnWine, AppliesAndRevertsRealRecordsAndLogsEverySuccess) {
     ScopedDataFolder data;

@@ -4,11 +4,11 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <cwctype>
 #include <string>
 
 #include "base/wide_text.h"
+#include "child/wine_path.h"
 #include "engine/command_runner.h"
 #include "engine/system_access.h"
 
@@ -23,17 +23,7 @@ constexpr auto kPrompt = 20s;
 
 // The test child as a Windows path. Under Wine, CTest gives its Unix path, which Wine maps under drive Z:.
 std::string childPath() {
-    const char* given = std::getenv("QEL_TEST_CHILD");
-    std::string path = given != nullptr ? given : "";
-    if (!path.empty() && path[0] == '/') {
-        path.insert(0, "Z:");
-    }
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return path;
+    return winePathFromEnvironment("QEL_TEST_CHILD");
 }
 
 // ASCII paths and text, for comparing what cmd.exe prints with what the API says.

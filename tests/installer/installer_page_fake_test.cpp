@@ -63,15 +63,7 @@ protected:
         fake::resetProcesses();
     }
 
-    void framesUntilSideTaskEnds() {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (app.sideTask.worker.running() && std::chrono::steady_clock::now() < deadline) {
-            ui.frame();
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_FALSE(app.sideTask.worker.running());
-        ui.frame();
-    }
+    void framesUntilSideTaskEnds() { ASSERT_TRUE(ui.framesWhileRunning(app.sideTask.worker)); }
     bool showsDescription(int i) const {
         return drawprobe::drewText(app.fontBody, lineOf(i), palette::secondaryText,
                                    appCatalog()[static_cast<size_t>(i)].description);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "child/wine_path.h"
 #include "installer/app_catalog.h"
 #include "installer/installed_scan_wait.h"
 #include "installer/installer_layout.h"
@@ -33,25 +34,12 @@ constexpr int kGit = 4;
 
 const char* const kFirefoxRow = "Mozilla Firefox (x64 en-US)   Mozilla.Firefox   121.0   winget\r\n";
 
-// A Unix path from CTest as Wine sees it, under drive Z:.
-std::string windowsPath(std::string path) {
-    if (!path.empty() && path[0] == '/') {
-        path.insert(0, "Z:");
-    }
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return path;
-}
-
 class WingetStandIn : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const char* standIn = std::getenv("QEL_WINGET_STANDIN");
         ASSERT_NE(standIn, nullptr) << "QEL_WINGET_STANDIN is not set";
-        const std::string path = windowsPath(standIn);
+        const std::string path = winePath(standIn);
         const std::string folder = path.substr(0, path.find_last_of('\\'));
         char current[32767];
         const DWORD length = GetEnvironmentVariableA("PATH", current, sizeof(current));

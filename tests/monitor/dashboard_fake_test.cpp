@@ -64,15 +64,7 @@ protected:
         return shown;
     }
     static ImVec2 buttonCentre() { return ImVec2(kButton.x + kButtonSize.x / 2, kButton.y + kButtonSize.y / 2); }
-    void runFramesUntilSideTaskEnds() {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (app.sideTask.worker.running() && std::chrono::steady_clock::now() < deadline) {
-            ui.frame();
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_FALSE(app.sideTask.worker.running());
-        ui.frame();
-    }
+    void runFramesUntilSideTaskEnds() { ASSERT_TRUE(ui.framesWhileRunning(app.sideTask.worker)); }
     bool resultLineDrawn() const {
         return drawprobe::verticesOfColour(kResultLine, ImVec2(kResultLine.x + 600.0f, kResultLine.y + 20.0f),
                                            palette::accent) > 0;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cfloat>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "app/app.h"
 #include "app/layout.h"
@@ -44,6 +46,18 @@ public:
         for (int i = 0; i < n; ++i) {
             frame();
         }
+    }
+    // Frames while the worker runs (at most 30 s), then one more that takes its results; false when it
+    // was still running.
+    bool framesWhileRunning(const WorkerSlot& worker) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (worker.running() && std::chrono::steady_clock::now() < deadline) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const bool ended = !worker.running();
+        frame();
+        return ended;
     }
 
     void moveMouse(ImVec2 p) {
