@@ -4,29 +4,26 @@
 
 namespace {
 
-// GetEnvironmentVariableW is asked with a 260-unit buffer; a longer value would also leave no room for
-// the file names below it in a classic path.
-constexpr size_t kMaxBaseLength = 260;
-
+// Every data file's path, or none when there is no data folder: a file name alone would be a path below
+// the root of the current drive.
 std::wstring dataFile(const wchar_t* name) {
-    return dataFolder() + name;
+    const std::wstring folder = dataFolder();
+    return folder.empty() ? std::wstring() : folder + name;
 }
 
 }  // namespace
 
-std::wstring dataFolderFor(std::wstring_view localAppData) {
-    std::wstring base = L".";
-    if (!localAppData.empty() && localAppData.size() < kMaxBaseLength) {
-        base.assign(localAppData);
+std::wstring dataFolder() {
+    const std::optional<std::wstring> base = localAppDataFolder();
+    if (!base) {
+        return {};
     }
-    return base + L"\\QelRuzideruz";
+    std::wstring folder = *base + L"\\QelRuzideruz";
+    return makePlainFolder(folder) ? folder : std::wstring();
 }
 
-std::wstring dataFolder() {
-    const std::optional<std::wstring> value = environmentVariable(L"LOCALAPPDATA");
-    std::wstring folder = dataFolderFor(value ? std::wstring_view(*value) : std::wstring_view());
-    createFolder(folder);
-    return folder;
+bool hasDataFolder() {
+    return !dataFolder().empty();
 }
 
 std::wstring historyLogPath() {

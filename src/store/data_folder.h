@@ -4,19 +4,22 @@
 #include <string>
 #include <string_view>
 
-// %LOCALAPPDATA%\QelRuzideruz, or .\QelRuzideruz when the variable is missing, empty or 260 or more UTF-16
-// units long. The folder is created on every call; an existing folder is fine, and one that cannot be
-// created only makes the later file opens fail.
+// The shell's local application-data folder (FOLDERID_LocalAppData) + "\QelRuzideruz", created when missing.
+// Empty when there is none to be had: the shell names no such folder, or the folder cannot be made, or what
+// stands there is a link or junction rather than a plain folder. The program then runs without one: nothing
+// is read or written, and every data file's path below is empty too.
 std::wstring dataFolder();
+// The program has a data folder to keep its history in.
+bool hasDataFolder();
+
+// Said wherever history would be written when there is no data folder.
+inline constexpr char kNoDataFolder[] = "No data folder: changes are not recorded in the history.";
 
 std::wstring historyLogPath();        // one line per successful change
 std::wstring pendingSelectionPath();  // ids handed to an elevated instance
 std::wstring presetsFilePath();       // the user's presets
 std::wstring lastRestorePointPath();  // FILETIME of the last restore point, 8 bytes
 std::wstring changelogFlagPath();     // the what's-new overlay was seen
-
-// The data folder for a given value of LOCALAPPDATA (empty when unset), without creating anything.
-std::wstring dataFolderFor(std::wstring_view localAppData);
 
 // Every TAB, LF and CR becomes one space, so that a field can never break the line structure of a data file.
 std::string sanitizeField(std::string_view text);

@@ -8,11 +8,18 @@
 #include <string>
 #include <string_view>
 
-// The whole value of an environment variable, however long; nullopt when it is not set.
-std::optional<std::wstring> environmentVariable(const std::wstring& name);
+// The signed-in account's local application-data folder as the shell names it (FOLDERID_LocalAppData), never
+// an environment variable or the current folder; nullopt when the shell knows none.
+std::optional<std::wstring> localAppDataFolder();
 
-// CreateDirectoryW without security attributes. False for a folder that already exists, too.
-bool createFolder(const std::wstring& path);
+// Creates the folder when it is missing. True only when a plain folder stands at the path: a link, junction
+// or mount point there could send every file written into it somewhere else, so it does not count.
+bool makePlainFolder(const std::wstring& path);
+
+// Every data file is opened as itself, never followed through a link: a path that names a reparse point (a
+// symbolic link, a junction, a mount point), a folder, or a file with more than one name (a hard link into
+// some other folder) is refused, before anything is read or changed, as if it could not be opened. An
+// elevated instance writes into a folder the signed-in user controls; this keeps it to the files it means.
 
 // Reads the whole file, which may hold at most maxBytes: a longer one is damaged for its reader, and reading
 // it whole could mean one allocation of gigabytes. The program's readers share read, write and delete
@@ -24,16 +31,19 @@ bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes);
 // same sharing as readFileBytes. On failure `out` is left empty.
 bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile);
 
-// Appends at the end of the file, creating it when absent.
+// Appends at the end of the file, creating it when absent. The file is checked on the handle that writes, so
+// no link can be swapped in between the check and the write.
 bool appendFileBytes(const std::wstring& path, std::string_view bytes);
 
-// Creates or truncates the file and writes the bytes. `shared` lets other handles read and write meanwhile.
+// Creates the file or empties it, and writes the bytes. `shared` lets other handles read and write meanwhile.
+// An existing file is checked before it is emptied.
 bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool shared = true);
 
-// Writes the bytes to path + ".tmp" in the same folder, flushes them to disk and then moves that file over
-// `path` in one step (MoveFileExW, replace and write-through). Whatever happens, `path` holds either its old
-// content or the new one, never a part of either. Windows refuses to replace a file that some handle holds
-// open, so a refused move is retried for about 200 ms. On failure the temporary file is removed.
+// Writes the bytes to a new temporary file beside `path`, under a name nobody can guess, flushes them to disk
+// and then renames that file over `path` through its own handle, in one step. Whatever happens, `path` holds
+// either its old content or the new one, never a part of either; a `path` that is a link is refused. Windows
+// refuses to replace a file that some handle holds open without delete sharing, so a refused rename is
+// retried for about 200 ms. On failure the temporary file is removed.
 bool replaceFileBytes(const std::wstring& path, std::string_view bytes);
 
 // The size in bytes from a metadata-only open, or -1 when the file cannot be opened or queried.
@@ -49,7 +59,7 @@ struct FileStamp {
 // One metadata query (GetFileAttributesExW), no handle kept. nullopt when nothing, or a folder, is there.
 std::optional<FileStamp> fileStamp(const std::wstring& path);
 
-// DeleteFileW.
+// Deletes the file through the handle that was checked, so only the file itself can go.
 bool removeFile(const std::wstring& path);
 
 // GetFileAttributesW finds something at the path.

@@ -1,8 +1,13 @@
 // The data files through the Windows file API: no C runtime stream, so no newline translation, and every
 // share mode chosen on purpose.
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <ntsecapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "base/unique_handle_win32.h"
 #include "store/file_io.h"
@@ -17,9 +22,78 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr int kReplaceAttempts = 20;
 constexpr DWORD kReplaceRetryMs = 10;
 
-UniqueKernelHandle openFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
-    HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return UniqueKernelHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+// A file with one name that is neither a folder nor a reparse point, as the handle itself tells it.
+bool isPlainFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+           info.nNumberOfLinks == 1;
+}
+
+// Opens the data file itself: with FILE_FLAG_OPEN_REPARSE_POINT a link is opened as the link, never as what
+// it points at, and then refused along with folders and hard links, on the very handle the caller goes on
+// to use. Dispositions that would change an existing file on opening (CREATE_ALWAYS, TRUNCATE_EXISTING) are
+// never used here: a hard-linked file would be emptied before it could be looked at.
+UniqueKernelHandle openDataFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+    if (path.empty()) {
+        return {};
+    }
+    HANDLE h = CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, share, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    UniqueKernelHandle file(h == INVALID_HANDLE_VALUE ? nullptr : h);
+    if (!file || !isPlainFile(file.get())) {
+        return {};
+    }
+    return file;
+}
+
+// Marks the open file for deletion; it goes when the last handle closes.
+bool deleteThrough(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames the open file to `target`, replacing what is there. The rename acts on the name `target` itself,
+// so a link at that name would be replaced, not followed.
+bool renameThrough(HANDLE file, const std::wstring& target) {
+    const size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(target.begin(), target.end(), info->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// A temporary name beside the file that nobody can guess (16 bytes of the system's random numbers in hex),
+// so nothing can be planted under it beforehand; empty when no random numbers came.
+std::wstring unguessableNameBeside(const std::wstring& path) {
+    unsigned char random[16];
+    if (!RtlGenRandom(random, sizeof random)) {
+        return {};
+    }
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    std::wstring name = path + L".";
+    for (const unsigned char byte : random) {
+        name.push_back(kHex[byte >> 4]);
+        name.push_back(kHex[byte & 15]);
+    }
+    return name + L".tmp";
+}
+
+// Whether replacing `path` can only ever replace a plain file of ours: nothing is there yet, or a file that
+// passes the same check as every other open.
+bool mayReplace(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND;
+    }
+    const UniqueKernelHandle existing(h);
+    return isPlainFile(existing.get());
 }
 
 bool writeAll(HANDLE file, std::string_view bytes) {
@@ -58,28 +132,37 @@ bool readToEnd(HANDLE file, std::string& out, size_t maxBytes) {
 
 }  // namespace
 
-std::optional<std::wstring> environmentVariable(const std::wstring& name) {
-    std::wstring buffer(260, L'\0');
-    for (;;) {
-        const DWORD units = GetEnvironmentVariableW(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (units == 0) {
-            return std::nullopt;  // unset, or set to the empty text
-        }
-        if (units < buffer.size()) {
-            buffer.resize(units);
-            return buffer;
-        }
-        buffer.resize(units);  // too small: units is the size needed, terminator included
+std::optional<std::wstring> localAppDataFolder() {
+    PWSTR path = nullptr;
+    // KF_FLAG_DONT_VERIFY: the folder is made below, where it is checked as well.
+    const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &path);
+    std::optional<std::wstring> folder;
+    if (SUCCEEDED(found) && path != nullptr && path[0] != L'\0') {
+        folder = path;
     }
+    CoTaskMemFree(path);
+    return folder;
 }
 
-bool createFolder(const std::wstring& path) {
-    return CreateDirectoryW(path.c_str(), nullptr) != 0;
+bool makePlainFolder(const std::wstring& path) {
+    if (path.empty()) {
+        return false;
+    }
+    CreateDirectoryW(path.c_str(), nullptr);  // an existing folder is fine: it is checked all the same
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const UniqueKernelHandle folder(h);
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(folder.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
 bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) {
     out.clear();
-    UniqueKernelHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    UniqueKernelHandle file = openDataFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
     if (!file || !readToEnd(file.get(), out, maxBytes)) {
         out.clear();
         return false;
@@ -90,7 +173,7 @@ bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) 
 bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile) {
     out.clear();
     wholeFile = true;
-    UniqueKernelHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    UniqueKernelHandle file = openDataFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.get(), &size)) {
         return false;
@@ -116,34 +199,39 @@ bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, b
 
 bool appendFileBytes(const std::wstring& path, std::string_view bytes) {
     // Append access only: every write lands at the current end of the file.
-    UniqueKernelHandle file = openFile(path, FILE_APPEND_DATA, kShareAll, OPEN_ALWAYS);
+    UniqueKernelHandle file = openDataFile(path, FILE_APPEND_DATA, kShareAll, OPEN_ALWAYS);
     return file && writeAll(file.get(), bytes);
 }
 
 bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool shared) {
-    UniqueKernelHandle file = openFile(path, GENERIC_WRITE, shared ? kShareAll : 0, CREATE_ALWAYS);
-    return file && writeAll(file.get(), bytes);
+    // Opened as it is, checked, and only then cut to what is written.
+    UniqueKernelHandle file = openDataFile(path, GENERIC_WRITE, shared ? kShareAll : 0, OPEN_ALWAYS);
+    return file && writeAll(file.get(), bytes) && SetEndOfFile(file.get());
 }
 
 bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
-    const std::wstring temporary = path + L".tmp";
-    {
-        UniqueKernelHandle file = openFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
-        if (!file) {
-            return false;
-        }
-        // On disk before the rename, or a power loss could leave the renamed log empty.
-        if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
-            file.reset();
-            DeleteFileW(temporary.c_str());
-            return false;
-        }
+    const std::wstring temporary = path.empty() ? std::wstring() : unguessableNameBeside(path);
+    if (temporary.empty()) {
+        return false;
     }
-    // A file that is open cannot be replaced, whatever its sharing. The program's own readers hold the log
-    // only for the one read of a frame, so a refused move is tried again for a moment before giving up; the
-    // log then stays whole and the next append trims it.
+    // CREATE_NEW fails on anything already there, a link included; no sharing, so nobody can open it (or
+    // link to it) before it has its final name.
+    HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    UniqueKernelHandle file(h);
+    // On disk before the rename, or a power loss could leave the renamed file empty.
+    if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !mayReplace(path)) {
+        deleteThrough(file.get());
+        return false;
+    }
+    // Windows will not replace a file that another handle holds open without delete sharing. The program's
+    // own readers hold a file only for one read, so a refused rename is tried again for a moment before
+    // giving up; the old file then stays whole (the history's next append trims it).
     for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (renameThrough(file.get(), path)) {
             return true;
         }
         const DWORD error = GetLastError();
@@ -152,12 +240,12 @@ bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
         }
         Sleep(kReplaceRetryMs);
     }
-    DeleteFileW(temporary.c_str());
+    deleteThrough(file.get());
     return false;
 }
 
 int64_t fileSize(const std::wstring& path) {
-    UniqueKernelHandle file = openFile(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
+    UniqueKernelHandle file = openDataFile(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.get(), &size)) {
         return -1;
@@ -179,7 +267,8 @@ std::optional<FileStamp> fileStamp(const std::wstring& path) {
 }
 
 bool removeFile(const std::wstring& path) {
-    return DeleteFileW(path.c_str()) != 0;
+    UniqueKernelHandle file = openDataFile(path, DELETE, kShareAll, OPEN_EXISTING);
+    return file && deleteThrough(file.get());
 }
 
 bool fileExists(const std::wstring& path) {

@@ -1,7 +1,7 @@
 // The real qel.exe under Wine, started as a script would start it (through cmd.exe, its standard error to a
 // file, its exit code read back): against the prefix's registry, service manager, cmd.exe and reg.exe, the
 // real System Restore client (which Wine answers with "unavailable"), the real batch lock, and a data folder
-// of the test's own that the child finds through LOCALAPPDATA.
+// of the test's own that the child finds through the account's shell folders.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 // Stand-in for the data-file operations on the native build, over the host file system, so the logic above
 // them runs under the sanitizers against real files. Windows paths are mapped by turning each backslash
-// into a slash; tests point LOCALAPPDATA at a temporary folder.
+// into a slash. The shell's local application-data folder is the LOCALAPPDATA variable of the test process
+// (tests point it at a temporary folder; unset, there is none). A host symbolic link stands for a Windows
+// reparse point and a link count above one for a hard link: both are refused as the Windows build refuses
+// them, which is how the native tests show the reparse-point cases that Wine cannot.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "base/wide_text.h"
 #include "engine/system_access.h"
@@ -31,6 +35,7 @@ public:
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     ~Fd() {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -57,9 +62,23 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool isRegularFile(int fd) {
+// A regular file with one name, as the descriptor itself tells it.
+bool isPlainFile(int fd) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// O_NOFOLLOW: a symbolic link at the path is not followed (the open fails). Never O_TRUNC: a hard-linked
+// file would be emptied before it could be looked at.
+Fd openDataFile(const std::wstring& path, int flags) {
+    if (path.empty()) {
+        return Fd(-1);
+    }
+    Fd fd(::open(hostPath(path).c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd && !isPlainFile(fd.get())) {
+        return Fd(-1);
+    }
+    return fd;
 }
 
 // As the Windows reader: to the end, or false once more than maxBytes were read; emptied on a read error.
@@ -87,23 +106,29 @@ bool readToEnd(int fd, std::string& out, size_t maxBytes) {
 
 }  // namespace
 
-std::optional<std::wstring> environmentVariable(const std::wstring& name) {
-    const char* value = std::getenv(toUtf8(name).c_str());
+std::optional<std::wstring> localAppDataFolder() {
+    const char* value = std::getenv("LOCALAPPDATA");
     if (value == nullptr || *value == '\0') {
         return std::nullopt;
     }
     return toWide(value);
 }
 
-bool createFolder(const std::wstring& path) {
-    return ::mkdir(hostPath(path).c_str(), 0755) == 0;
+bool makePlainFolder(const std::wstring& path) {
+    if (path.empty()) {
+        return false;
+    }
+    const std::string p = hostPath(path);
+    ::mkdir(p.c_str(), 0755);
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) {
     out.clear();
-    Fd fd(::open(hostPath(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd || !isRegularFile(fd.get())) {
-        return false;  // as CreateFileW refuses a folder
+    Fd fd = openDataFile(path, O_RDONLY);
+    if (!fd) {
+        return false;
     }
     if (!readToEnd(fd.get(), out, maxBytes)) {
         out.clear();
@@ -115,9 +140,9 @@ bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) 
 bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile) {
     out.clear();
     wholeFile = true;
-    Fd fd(::open(hostPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd = openDataFile(path, O_RDONLY);
     struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
         return false;
     }
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
@@ -137,20 +162,27 @@ bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, b
 }
 
 bool appendFileBytes(const std::wstring& path, std::string_view bytes) {
-    Fd fd(::open(hostPath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    Fd fd = openDataFile(path, O_WRONLY | O_APPEND | O_CREAT);
     return fd && writeAll(fd.get(), bytes);
 }
 
 bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool /*shared*/) {
-    Fd fd(::open(hostPath(path).c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644));
-    return fd && writeAll(fd.get(), bytes);
+    Fd fd = openDataFile(path, O_WRONLY | O_CREAT);
+    return fd && writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0;
 }
 
 bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
+    if (path.empty()) {
+        return false;
+    }
     const std::string target = hostPath(path);
-    const std::string temporary = target + ".tmp";
+    std::random_device random;
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".%08x%08x%08x%08x.tmp", random(), random(), random(), random());
+    const std::string temporary = target + suffix;
     {
-        Fd fd(::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644));
+        // O_EXCL with O_NOFOLLOW: nothing that stands at the name, a link included, is opened.
+        Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!fd) {
             return false;
         }
@@ -159,7 +191,11 @@ bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
             return false;
         }
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    // As the Windows build: a target that is a link (symbolic or hard) is refused.
+    struct stat st {};
+    const bool mayReplace =
+        ::lstat(target.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode) && st.st_nlink == 1;
+    if (!mayReplace || std::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -167,8 +203,9 @@ bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
 }
 
 int64_t fileSize(const std::wstring& path) {
+    Fd fd = openDataFile(path, O_RDONLY);
     struct stat st {};
-    if (::stat(hostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
         return -1;
     }
     return static_cast<int64_t>(st.st_size);
@@ -184,10 +221,10 @@ std::optional<FileStamp> fileStamp(const std::wstring& path) {
 }
 
 bool removeFile(const std::wstring& path) {
-    const std::string p = hostPath(path);
-    struct stat st {};
-    // DeleteFileW removes files only.
-    return ::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(p.c_str()) == 0;
+    // The Windows build deletes through the handle it checked; here the check and the unlink are two steps,
+    // which is all a stand-in needs.
+    Fd fd = openDataFile(path, O_RDONLY);
+    return fd && ::unlink(hostPath(path).c_str()) == 0;
 }
 
 bool fileExists(const std::wstring& path) {

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "base/wide_text.h"
 #include "store/data_folder.h"
 #include "store/history_log.h"
 #include "store/pending_selection.h"
@@ -83,32 +84,25 @@ TEST(HistoryTrimOnWindows, WaitsForAReaderThatLetsGoAndThenReplacesTheLog) {
     EXPECT_EQ(data.listing(), "history.log;");
 }
 
+// Another program's reader that denies deletion: Windows will not rename over the file it holds (a reader
+// that shares deletion is no obstacle to a rename through the new file's handle under Wine).
 TEST(HistoryTrimOnWindows, AReaderThatKeepsTheLogOpenLeavesItWholeUntilALaterAppend) {
-    struct Case {
-        const char* holder;
-        DWORD share;
-    };
-    // The program's own sharing, and another program's reader that denies deletion.
-    for (const Case c :
-         {Case{"shared reader", kReaderShare}, Case{"denying reader", FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
-        SCOPED_TRACE(c.holder);
-        ScopedDataFolder data;
-        const std::string original = fullLog();
-        data.write("history.log", original);
-        HeldFile other(data.file("history.log"), GENERIC_READ, c.share);
-        ASSERT_TRUE(other.isOpen());
+    ScopedDataFolder data;
+    const std::string original = fullLog();
+    data.write("history.log", original);
+    HeldFile other(data.file("history.log"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(other.isOpen());
 
-        appendHistory("newest", "T", "apply");
-        other.close();
+    appendHistory("newest", "T", "apply");
+    other.close();
 
-        const std::string after = data.read("history.log");
-        EXPECT_EQ(after.substr(0, original.size()), original);
-        EXPECT_EQ(readHistory(5000).size(), 2001u);
-        EXPECT_EQ(data.listing(), "history.log;");  // the temporary file was removed
+    const std::string after = data.read("history.log");
+    EXPECT_EQ(after.substr(0, original.size()), original);
+    EXPECT_EQ(readHistory(5000).size(), 2001u);
+    EXPECT_EQ(data.listing(), "history.log;");  // the temporary file was removed
 
-        appendHistory("later", "T", "apply");  // with the handle gone the next append trims
-        EXPECT_EQ(readHistory(5000).size(), 2000u);
-    }
+    appendHistory("later", "T", "apply");  // with the handle gone the next append trims
+    EXPECT_EQ(readHistory(5000).size(), 2000u);
 }
 
 TEST(HistoryLogOnWindows, ReadsWhileTheWriterAppends) {
@@ -153,14 +147,15 @@ TEST(PresetsOnWindows, ASaveWhileAnotherProgramHoldsTheFileLeavesItByteForByte) 
     EXPECT_EQ(data.read("presets.txt"), "New\tx\n");
 }
 
-TEST(DataFolderOnWindows, FollowsThePrefixLocalAppData) {
-    wchar_t base[MAX_PATH] = {};
-    const DWORD units = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    ASSERT_GT(units, 0u);
-    ASSERT_LT(units, static_cast<DWORD>(MAX_PATH));
+// The folder is the shell's, as the account's registry names it; the environment, which any program of the
+// user can set for the processes it starts (an elevated one included), plays no part.
+TEST(DataFolderOnWindows, IsTheShellsLocalAppDataNeverTheEnvironments) {
+    ScopedDataFolder data;
+    wchar_t before[MAX_PATH] = {};
+    const DWORD units = GetEnvironmentVariableW(L"LOCALAPPDATA", before, MAX_PATH);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", L"C:\\qel-not-the-data-folder");
     const std::wstring folder = dataFolder();
-    EXPECT_EQ(folder, std::wstring(base) + L"\\QelRuzideruz");
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", units > 0 && units < MAX_PATH ? before : nullptr);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(folder), data.folder())) << toUtf8(folder);
+    EXPECT_FALSE(std::filesystem::exists(L"C:\\qel-not-the-data-folder"));
 }

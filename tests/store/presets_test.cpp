@@ -58,8 +58,9 @@ TEST(Presets, ASaveThatCannotWriteLeavesTheOldFileByteForByte) {
     ScopedDataFolder data;
     const std::string original = "Kept\ta,b\r\nAlso kept\tc\n";
     data.write("presets.txt", original);
-    // The temporary file's name is taken by a folder: the new list never gets written.
-    std::filesystem::create_directories(data.file("presets.txt.tmp"));
+    // A second name for the file outside the folder: the file is refused, and the new list never replaces it.
+    std::filesystem::create_hard_link(data.file("presets.txt"), data.folder().parent_path() / "second-name.txt");
     EXPECT_FALSE(savePresets({Preset{"New", {"x"}}}));
     EXPECT_EQ(data.read("presets.txt"), original);
+    EXPECT_EQ(data.listing(), "presets.txt;");  // the temporary file was removed
 }

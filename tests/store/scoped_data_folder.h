@@ -1,7 +1,16 @@
-// Points LOCALAPPDATA at a fresh temporary folder for the life of one test, so that no test touches a real
-// data file and test programs running side by side never share one. Portable: the same tests run against
-// the host file system (native build) and the real Windows file API (under Wine).
+// Points the local application-data folder at a fresh temporary folder for the life of one test, so that no
+// test touches a real data file and test programs running side by side never share one. Portable: the same
+// tests run against the host file system (native build) and the real Windows file API (under Wine).
+//
+// The program asks the shell for the folder. Under Wine the shell reads it from the account's registry (the
+// value "Local AppData" under User Shell Folders), so that is where it is moved, for this process and every
+// child it starts; the tests of the prefix run one program at a time. On the native build the stand-in for
+// the shell reads the variable LOCALAPPDATA.
 #pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -35,7 +44,7 @@ public:
     ScopedDataFolder(const ScopedDataFolder&) = delete;
     ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
 
-    // The folder the program derives from LOCALAPPDATA; created by the first dataFolder() call.
+    // The data folder the program derives from it; created by the first dataFolder() call.
     std::filesystem::path folder() const { return base_ / "QelRuzideruz"; }
     std::filesystem::path file(const char* name) const { return folder() / name; }
 
@@ -60,6 +69,8 @@ public:
         out << tail;
     }
     uintmax_t size(const char* name) const { return std::filesystem::file_size(file(name)); }
+    // A file where the data folder would be: the program finds no folder to use and runs without one.
+    void blockFolder() const { std::ofstream(folder(), std::ios::binary) << "not a folder"; }
     // The user has dismissed this release's what's-new overlay, so a start goes straight to the pages.
     void markWhatsNewSeen() const { write("changelog-v1_1.flag", "v1.0-beta"); }
     // The names in the data folder, sorted: shows stray temporary files.
@@ -76,20 +87,39 @@ public:
         return out;
     }
 
-private:
+    // The local application-data folder the program is given, and one it is given for the test's length.
     static std::optional<std::wstring> get() {
 #ifdef _WIN32
-        const wchar_t* value = _wgetenv(L"LOCALAPPDATA");
-        return value ? std::optional<std::wstring>(value) : std::nullopt;
+        std::wstring value(32768, L'\0');
+        DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+        if (RegGetValueW(HKEY_CURRENT_USER, kShellFolders, kLocalAppData,
+                         RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, value.data(),
+                         &bytes) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        value.resize(bytes / sizeof(wchar_t) - 1);
+        return value;
 #else
         const char* value = std::getenv("LOCALAPPDATA");
         return value ? std::optional<std::wstring>(std::filesystem::path(value).wstring()) : std::nullopt;
 #endif
     }
-    // The empty text removes the variable.
+    // The empty text removes the value.
     static void set(const std::wstring& value) {
 #ifdef _WIN32
-        _wputenv((L"LOCALAPPDATA=" + value).c_str());
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot open User Shell Folders";
+            return;
+        }
+        if (value.empty()) {
+            RegDeleteValueW(key, kLocalAppData);
+        } else {
+            RegSetValueExW(key, kLocalAppData, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        }
+        RegCloseKey(key);
 #else
         if (value.empty()) {
             unsetenv("LOCALAPPDATA");
@@ -98,6 +128,12 @@ private:
         }
 #endif
     }
+
+#ifdef _WIN32
+    static constexpr wchar_t kShellFolders[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    static constexpr wchar_t kLocalAppData[] = L"Local AppData";
+#endif
 
     std::filesystem::path base_;
     std::optional<std::wstring> previous_;
