@@ -34,6 +34,7 @@ void App::initialize() {
     // closes COM as multithreaded for itself.
     takeHardwareInventory();
 
+    dataFolderFound = hasDataFolder();
     catalog.load();
     refreshStates(catalog);
 
@@ -44,9 +45,10 @@ void App::initialize() {
     cards.expandAnim.assign(count, 0.0f);
     cards.hoverAnim.assign(count, 0.0f);
 
-    // A selection handed over by an unelevated instance is staged here, before the presets are read.
-    stagePendingSelection(catalog, staged,
-                          pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
+    // A selection handed over by an unelevated instance is staged here, before the presets are read: the ids
+    // on the command line of a relaunch, and those of a hand-off whose relaunch did not happen.
+    stagePendingSelection(catalog, staged);
+    stageKnownIds(catalog, handedOverIds, staged);
     presets = loadPresets();
 
     std::fill(std::begin(sampler.cpuHistory), std::end(sampler.cpuHistory), 0.0f);

@@ -126,9 +126,11 @@ public:
     bool closeRequested = false;
     float dpiScale = 1.0f;
     bool isAdmin = false;
-    // The pending file named on the command line by the instance that relaunched this one elevated; empty
-    // for the data folder's own.
-    std::wstring pendingSelectionFile;
+    // The tweak ids handed over on the command line by the instance that relaunched this one elevated.
+    std::vector<std::string> handedOverIds;
+    // Whether the data folder could be had, at start-up and again at the start of every batch. Without one
+    // the program runs all the same, and says where its history would show that changes are not recorded.
+    bool dataFolderFound = true;
     ImFont* fontBody = nullptr;
     ImFont* fontMedium = nullptr;
     ImFont* fontBrand = nullptr;

@@ -87,21 +87,22 @@ void App::startJob(std::vector<int> indices, bool revert) {
     }
 
     if (!isAdmin && anyNeedsElevation(catalog, indices)) {
-        // Only an apply batch travels; after a relaunch for a revert the user repeats it in the new instance.
-        std::wstring arguments;
-        if (!revert) {
-            writePendingSelection(batchIds(catalog, indices));
-            arguments = pendingHandoffArguments(pendingSelectionPath());
-        }
-        if (relaunchElevated(arguments)) {
+        // Only an apply batch travels, as its ids on the elevated instance's command line; after a relaunch
+        // for a revert the user repeats it in the new instance.
+        const std::vector<std::string> ids = revert ? std::vector<std::string>() : batchIds(catalog, indices);
+        if (relaunchElevated(revert ? std::wstring() : stageArguments(ids))) {
             closeRequested = true;  // the frame loop fades this instance out
+        } else if (!revert) {
+            // Declined or failed: this instance carries on unchanged, and the batch waits in the pending file
+            // for the next start of the program.
+            writePendingSelection(ids);
         }
-        // Declined or failed: this instance carries on unchanged, and the pending file waits for the next
-        // start of the program.
         return;
     }
 
     batch.worker.joinIfFinished();  // a finished worker that no frame has joined yet
+    // Asked again for every batch: the results say whether its history lines had anywhere to go.
+    dataFolderFound = hasDataFolder();
     batch.indices = std::move(indices);
     batch.revert = revert;
     batch.restorePointStatus = RestorePointStatus::Unavailable;

@@ -71,8 +71,8 @@ void freeArgumentList(LPWSTR* list) {
 }
 using ArgumentList = UniqueHandle<LPWSTR*, freeArgumentList>;
 
-// The arguments after the program's own name. The only one the program knows is the pending file handed
-// over by the instance that relaunched it elevated.
+// The arguments after the program's own name. The only ones the program knows are the tweak ids handed over
+// by the instance that relaunched it elevated.
 std::vector<std::wstring> commandLineArguments() {
     int count = 0;
     const ArgumentList parsed(CommandLineToArgvW(GetCommandLineW(), &count));
@@ -287,7 +287,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.dpiScale = dpiScale;
     // Taken once, before the App initialises, and never again.
     app.isAdmin = isProcessElevated();
-    app.pendingSelectionFile = pendingSelectionFileFrom(commandLineArguments());
+    app.handedOverIds = stagedIdsFrom(commandLineArguments());
     // Before the first worker starts (the installed-packages scan, in initialize). A wake posted after the
     // window is gone (a worker outliving the loop) fails harmlessly.
     app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });

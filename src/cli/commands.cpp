@@ -7,6 +7,7 @@
 #include "cli/report.h"
 #include "engine/detect.h"
 #include "engine/elevation.h"
+#include "store/data_folder.h"
 #include "store/history_log.h"
 #include "store/share_code.h"
 
@@ -126,6 +127,10 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
         return exitValue(ExitCode::Done);
     }
 
+    // The batch runs all the same; its changes just leave no history line.
+    if (!hasDataFolder()) {
+        host.err("qel " + std::string(commandWord(request.command)) + ": " + kNoDataFolder + "\n");
+    }
     BatchOptions options;
     options.requestRestorePoint = !request.noRestorePoint;
     options.lockWait = std::chrono::seconds(request.waitSeconds);
@@ -183,6 +188,9 @@ int runExport(const CliRequest& request, const CliHost& host) {
 }
 
 int runHistory(const CliRequest& request, const CliHost& host) {
+    if (!hasDataFolder()) {
+        host.err(std::string("qel history: ") + kNoDataFolder + "\n");
+    }
     const std::vector<HistoryEntry> entries = readHistory(static_cast<size_t>(request.historyCount));
     host.out(request.json ? historyJson(entries) : historyText(entries));
     return exitValue(ExitCode::Done);

@@ -15,22 +15,18 @@ void writePendingSelection(const std::vector<std::string>& ids) {
 
 namespace {
 
-constexpr std::wstring_view kHandoffOption = L"--pending";
-constexpr std::wstring_view kPendingFileName = L"pending.txt";
+constexpr std::wstring_view kStageOption = L"--stage";
 
-wchar_t asciiLower(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-// The last component of a Windows path is pending.txt, in any case.
-bool namesPendingFile(std::wstring_view path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-    if (name.size() != kPendingFileName.size()) {
+// The characters of a tweak id. An id of anything else is no catalog id, and on a command line it could be
+// more than one argument.
+bool travels(std::string_view id) {
+    if (id.empty()) {
         return false;
     }
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (asciiLower(name[i]) != kPendingFileName[i]) {
+    for (const char c : id) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                          c == '-' || c == '.';
+        if (!word) {
             return false;
         }
     }
@@ -39,23 +35,43 @@ bool namesPendingFile(std::wstring_view path) {
 
 }  // namespace
 
-std::wstring pendingHandoffArguments(const std::wstring& path) {
-    // A Windows path holds no double quote, so quoting it whole keeps its blanks inside one argument.
-    return std::wstring(kHandoffOption) + L" \"" + path + L"\"";
+std::wstring stageArguments(const std::vector<std::string>& ids) {
+    std::wstring list;
+    for (const std::string& id : ids) {
+        if (!travels(id)) {
+            continue;
+        }
+        if (!list.empty()) {
+            list.push_back(L',');
+        }
+        list.append(id.begin(), id.end());  // ASCII: one unit per byte
+    }
+    return std::wstring(kStageOption) + L" " + list;
 }
 
-std::wstring pendingSelectionFileFrom(const std::vector<std::wstring>& arguments) {
-    if (arguments.size() == 2 && arguments[0] == kHandoffOption && namesPendingFile(arguments[1])) {
-        return arguments[1];
+std::vector<std::string> stagedIdsFrom(const std::vector<std::wstring>& arguments) {
+    if (arguments.size() != 2 || arguments[0] != kStageOption) {
+        return {};
     }
-    return {};
+    std::vector<std::string> ids;
+    std::string id;
+    for (const wchar_t c : arguments[1] + L",") {
+        if (c == L',') {
+            if (travels(id)) {
+                ids.push_back(id);
+            }
+            id.clear();
+        } else if (c < 0x80) {
+            id.push_back(static_cast<char>(c));
+        } else {
+            id.push_back('\x01');  // no id holds it: the whole piece is dropped
+        }
+    }
+    return ids;
 }
 
 std::vector<std::string> takePendingSelection() {
-    return takePendingSelection(pendingSelectionPath());
-}
-
-std::vector<std::string> takePendingSelection(const std::wstring& path) {
+    const std::wstring path = pendingSelectionPath();
     std::string text;
     // A hand-off is a few dozen ids; a file far beyond that is damaged and ignored, and deleted all the same.
     readFileBytes(path, text, kPendingSelectionMaxBytes);

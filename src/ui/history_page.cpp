@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "store/data_folder.h"
 #include "ui/scroll_page.h"
 #include "ui/theme.h"
 
@@ -36,7 +37,10 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
 
     // Read again only when the log changed since the last frame that showed it.
     const std::vector<HistoryEntry>& entries = historyCache.entries(kHistoryRows);
-    if (entries.empty()) {
+    if (!dataFolderFound) {
+        drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(left + 4.0f * s, y0 + 20.0f * s),
+                          palette::secondaryText, kNoDataFolder);
+    } else if (entries.empty()) {
         drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(left + 4.0f * s, y0 + 20.0f * s),
                           palette::secondaryText, "No changes yet. Applied and reverted tweaks will appear here.");
     }

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "engine/batch_job.h"
+#include "store/data_folder.h"
 #include "ui/draw_helpers.h"
 #include "ui/overlay_frame.h"
 #include "ui/text_fit.h"
@@ -77,6 +78,12 @@ void App::drawResultsOverlay(float width, float height) {
         reserveBlock(p, ImVec2(v, 52.0f * s));
     }
     ImGui::EndChild();
+
+    // Beside "Done", where it is read before the overlay closes.
+    if (!dataFolderFound) {
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + ph - 44.0f * s),
+                          palette::secondaryText, kNoDataFolder);
+    }
 
     if (drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),
                    "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {

@@ -244,28 +244,33 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
         bool elevated;
         bool relaunchAccepted;
         bool jobRuns;
-        const char* pending;  // expected pending file, nullptr: none
+        const wchar_t* arguments;  // of the relaunch
+        const char* pending;       // expected pending file, nullptr: none
     };
     const Case cases[] = {
-        // Only the last tweak needs rights, yet every id of the batch travels, in batch order.
+        // Only the last tweak needs rights, yet every id of the batch travels, in batch order, on the elevated
+        // instance's command line; with the relaunch done, nothing is left in the data folder.
         {"apply, accepted",
          {"tailored_experiences", nullptr, "telemetry_allowtelemetry", "disable_llmnr"},
          false,
          false,
          true,
          false,
-         "tailored_experiences\ntelemetry_allowtelemetry\ndisable_llmnr\n"},
+         L"--stage tailored_experiences,telemetry_allowtelemetry,disable_llmnr",
+         nullptr},
+        // No relaunch: the batch waits in the pending file for the next start.
         {"apply, declined",
          {"disable_llmnr", "tailored_experiences"},
          false,
          false,
          false,
          false,
+         L"--stage disable_llmnr,tailored_experiences",
          "disable_llmnr\ntailored_experiences\n"},
-        {"revert, accepted", {"disable_llmnr"}, true, false, true, false, nullptr},
-        {"revert, declined", {"disable_llmnr"}, true, false, false, false, nullptr},
-        {"per-user tweaks only", {"tailored_experiences"}, false, false, true, true, nullptr},
-        {"elevated", {"disable_llmnr", "tailored_experiences"}, false, true, true, true, nullptr},
+        {"revert, accepted", {"disable_llmnr"}, true, false, true, false, L"", nullptr},
+        {"revert, declined", {"disable_llmnr"}, true, false, false, false, L"", nullptr},
+        {"per-user tweaks only", {"tailored_experiences"}, false, false, true, true, L"", nullptr},
+        {"elevated", {"disable_llmnr", "tailored_experiences"}, false, true, true, true, L"", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +298,7 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
             EXPECT_FALSE(app.closeRequested);
         } else {
             EXPECT_EQ(fake::relaunchCount(), 1);
+            EXPECT_EQ(fake::lastRelaunchArguments(), c.arguments);
             EXPECT_EQ(app.closeRequested, c.relaunchAccepted);
             // No job: nothing asked of the system, and a declined prompt leaves the instance as it was.
             EXPECT_FALSE(app.batch.worker.running());

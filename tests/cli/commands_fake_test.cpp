@@ -348,3 +348,15 @@ TEST_F(Qel, HistoryGivesTheNewestLinesFirst) {
     EXPECT_NE(text.out.find(" apply  third "), std::string::npos) << text.out;
     EXPECT_LT(text.out.find("third"), text.out.find("first"));
 }
+
+TEST_F(Qel, WithoutADataFolderApplyAndHistorySaySoAndTheBatchStillRuns) {
+    data.blockFolder();
+    const QelRun apply = qel({"apply", "tailored_experiences"});
+    EXPECT_EQ(apply.exit, 0);
+    EXPECT_EQ(state("tailored_experiences"), TweakState::Applied);
+    EXPECT_EQ(apply.err, "qel apply: No data folder: changes are not recorded in the history.\n");
+    const QelRun history = qel({"history", "--json"});
+    EXPECT_EQ(history.exit, 0);
+    EXPECT_TRUE(history.document().at("entries").empty());
+    EXPECT_EQ(history.err, "qel history: No data folder: changes are not recorded in the history.\n");
+}

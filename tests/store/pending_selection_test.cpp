@@ -27,25 +27,31 @@ TEST(PendingSelection, RoundTripsWhatWasWritten) {
     EXPECT_FALSE(data.exists("pending.txt"));
 }
 
-TEST(PendingSelection, TheCommandLineNamesOnlyAPendingFile) {
-    const std::wstring file = L"C:\\Users\\Standard User\\AppData\\Local\\QelRuzideruz\\pending.txt";
-    EXPECT_EQ(pendingHandoffArguments(file), L"--pending \"" + file + L"\"");
+TEST(StageHandOff, TheIdsTravelAsOneArgumentAndOnlyThatFormHandsAnythingOver) {
+    EXPECT_EQ(stageArguments({"telemetry_allowtelemetry", "disable_llmnr"}),
+              L"--stage telemetry_allowtelemetry,disable_llmnr");
+    // What could not be an id, or could split the argument, does not travel.
+    EXPECT_EQ(stageArguments({"a b", "x\"y", "ok", "", "c,d"}), L"--stage ok");
+
+    const std::wstring path = L"C:\\Users\\Someone\\AppData\\Local\\QelRuzideruz\\pending.txt";
     const struct {
         std::vector<std::wstring> arguments;
-        std::wstring expected;
+        std::vector<std::string> ids;
     } cases[] = {
-        {{L"--pending", file}, file},
-        {{L"--pending", L"D:\\data\\PENDING.TXT"}, L"D:\\data\\PENDING.TXT"},
-        {{}, L""},
-        {{L"--pending"}, L""},
-        {{L"--pending", L"C:\\Windows\\win.ini"}, L""},
-        {{L"--pending", L"C:\\data\\pending.txt.bak"}, L""},
-        {{L"--pending", L"C:\\data\\not-pending.txt"}, L""},
-        {{L"--other", file}, L""},
-        {{L"--pending", file, L"extra"}, L""},
+        {{L"--stage", L"telemetry_allowtelemetry,disable_llmnr"}, {"telemetry_allowtelemetry", "disable_llmnr"}},
+        {{L"--stage", L"one,,two,"}, {"one", "two"}},
+        {{L"--stage", L"one,t\u00e9l\u00e9,two\\..\\x,three"}, {"one", "three"}},
+        {{}, {}},
+        {{L"--stage"}, {}},
+        {{L"--stage", L"one", L"two"}, {}},
+        {{L"--STAGE", L"one"}, {}},
+        // A path, in whatever form, hands over nothing: never a file to read or delete.
+        {{L"--pending", path}, {}},
+        {{L"--stage", path}, {}},
+        {{L"--stage", L"\\\\host\\share\\pending.txt"}, {}},
+        {{L"--stage", L"\\\\.\\pipe\\pending.txt"}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pendingSelectionFileFrom(c.arguments), c.expected)
-            << c.arguments.size() << " arguments" << (c.arguments.size() > 1 ? ", second of them checked" : "");
+        EXPECT_EQ(stagedIdsFrom(c.arguments), c.ids) << c.arguments.size() << " arguments";
     }
 }

@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "app/app.h"
+#include "store/data_folder.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
 #include "ui/window_probe.h"
@@ -119,3 +121,16 @@ TEST_F(HistoryPage, ALogEditedFromOutsideShowsItsNewText) {
 }
 
 }  // namespace
+
+TEST(HistoryPageWithoutDataFolder, SaysThatChangesAreNotRecorded) {
+    ScopedDataFolder data;
+    data.blockFolder();
+    App app;
+    HeadlessUi ui(app);
+    app.initialize();
+    app.overlay = Overlay::None;
+    app.page = Page::History;
+    ui.frames(2);
+    EXPECT_FALSE(app.dataFolderFound);
+    EXPECT_TRUE(drawprobe::drewText(app.fontMedium, ImVec2(34.0f, 172.0f), palette::secondaryText, kNoDataFolder));
+}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/app.h"
@@ -21,7 +22,6 @@
 #include "fakes/fake_system.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
-#include "store/pending_selection.h"
 #include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
@@ -223,6 +223,22 @@ TEST_F(Journey, TheResultsSayWhetherARestorePointWasAskedFor) {
     }
 }
 
+TEST_F(Journey, WithoutADataFolderTheBatchRunsAndTheResultsSayNothingIsRecorded) {
+    const std::filesystem::path folder = dataDir_ / "QelRuzideruz";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "a file where the data folder was";
+    app.startJob({app.catalog.indexOf("advertising_id")}, false);
+    waitForJob();
+    ui->frame();
+    ASSERT_EQ(app.batch.results.size(), 1u);
+    EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
+    const float px = (HeadlessUi::kWidth - 640.0f) / 2.0f;
+    const float py = (HeadlessUi::kHeight - 560.0f) / 2.0f;
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, ImVec2(px + 28.0f, py + 560.0f - 44.0f), palette::secondaryText,
+                                    kNoDataFolder));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder));
+}
+
 // Cards follow each other every 92 px with no strip between them: a click just inside the top or the bottom
 // edge of a card deep in the list stages that card and no other.
 TEST_F(Journey, CardsRepeatEveryCardHeightWithNoGap) {
@@ -258,7 +274,7 @@ TEST_F(Journey, WithoutRightsTheBatchIsHandedToAnElevatedInstance) {
     EXPECT_FALSE(app.batch.worker.running());
     EXPECT_NE(app.overlay, Overlay::Results);
     EXPECT_EQ(fake::relaunchCount(), 1);
-    EXPECT_EQ(takePendingSelection(), (std::vector<std::string>{"telemetry_allowtelemetry", "tailored_experiences"}));
+    EXPECT_EQ(fake::lastRelaunchArguments(), L"--stage telemetry_allowtelemetry,tailored_experiences");
     EXPECT_FALSE(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")) << "nothing was applied here";
 }
 
