@@ -66,7 +66,7 @@ void appendNetwork(std::vector<Tweak>& out) {
          .notes = "Windows default: allowed (Enabled) for most adapters. Revert sets Enabled on every physical "
                   "adapter, whatever each was before. Uses PowerShell's NetAdapter module and needs "
                   "administrator rights; adapters whose drivers don't offer the setting report errors that show "
-                  "in the result. The line runs without -NoProfile, so the user's PowerShell profile runs too. "
+                  "in the result. PowerShell starts with -NoProfile -NonInteractive added, so no profile script runs. "
                   "On Modern Standby systems Windows may not offer this setting at all."}));
 
     // #42

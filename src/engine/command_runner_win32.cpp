@@ -1,6 +1,9 @@
 // Creating child processes: the one place in the program that does. A child runs hidden, with its standard
 // output and standard error on one anonymous pipe that is read here as raw bytes.
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -41,76 +44,125 @@ private:
     ULONGLONG end_;
 };
 
-// One ReadFile of at most `limit` bytes, appended to output. False when the read failed or gave nothing.
-bool readChunk(HANDLE pipe, std::string& output, DWORD limit = kReadChunk) {
+// Where a child's output goes: the caller's string, up to kOutputLimit bytes of this child's; the rest is
+// read all the same and dropped.
+class OutputSink {
+public:
+    explicit OutputSink(std::string& output) : output_(output), end_(output.size() + kOutputLimit) {}
+    void add(const char* bytes, size_t count) {
+        const size_t room = output_.size() < end_ ? end_ - output_.size() : 0;
+        output_.append(bytes, std::min(count, room));
+    }
+
+private:
+    std::string& output_;
+    size_t end_;
+};
+
+// One ReadFile of at most `limit` bytes, handed to the sink. The number of bytes read; 0 when the read
+// failed or gave nothing.
+DWORD readChunk(HANDLE pipe, OutputSink& sink, DWORD limit = kReadChunk) {
     char buffer[kReadChunk];
     DWORD got = 0;
-    if (!ReadFile(pipe, buffer, std::min(limit, kReadChunk), &got, nullptr) || got == 0) {
-        return false;
+    if (!ReadFile(pipe, buffer, std::min(limit, kReadChunk), &got, nullptr)) {
+        return 0;
     }
-    output.append(buffer, got);
-    return true;
+    sink.add(buffer, got);
+    return got;
 }
 
 // Reads whatever is left once every holder of the write end has closed it; this never blocks.
-void readUntilBroken(HANDLE pipe, std::string& output) {
-    while (readChunk(pipe, output)) {
+void readUntilBroken(HANDLE pipe, OutputSink& sink) {
+    while (readChunk(pipe, sink) > 0) {
     }
 }
 
-// Takes what the pipe holds after the child has exited. Everything the child wrote is in the pipe by then;
-// only what is there now is read, so a grandchild that keeps writing cannot hold the caller.
-void drainAfterExit(HANDLE pipe, std::string& output) {
+// Takes what the pipe holds now: after the child has exited (everything it wrote is in the pipe by then), or
+// when the caller stops waiting. Only what is there now is read, so a grandchild that keeps writing cannot
+// hold the caller.
+void drainWhatIsThere(HANDLE pipe, OutputSink& sink) {
     DWORD available = 0;
     if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
         if (GetLastError() == ERROR_BROKEN_PIPE) {
-            readUntilBroken(pipe, output);
+            readUntilBroken(pipe, sink);
         }
         return;
     }
     while (available > 0) {
-        const size_t before = output.size();
-        if (!readChunk(pipe, output, available)) {
+        const DWORD got = readChunk(pipe, sink, available);
+        if (got == 0) {
             return;
         }
-        available -= static_cast<DWORD>(output.size() - before);
+        available -= std::min(got, available);
     }
 }
 
+// A stop the caller asked for, if any.
+StopRequest stopAsked(const ProcessOptions& options) {
+    return options.stop == nullptr ? StopRequest::Keep : static_cast<StopRequest>(options.stop->load());
+}
+
+// Why the wait for a child ended.
+enum class WaitEnd { Finished, TimedOut, Stopped };
+
 // Collects the child's output until the child has exited or every write end is closed. A grandchild that
 // inherited the write end may hold the pipe open long after the child is gone, so the reader never waits
-// for the pipe to break; it polls it while watching the child. A full pipe is emptied at once, so a child
-// that prints far more than the pipe holds never blocks. False when the deadline passed first.
-bool collectOutput(HANDLE pipe, HANDLE process, std::string& output, const Deadline& deadline) {
+// for the pipe to break; it polls it while watching the child, the deadline and the caller's stop. A full
+// pipe is emptied at once, so a child that prints far more than the pipe holds never blocks.
+WaitEnd collectOutput(HANDLE pipe, HANDLE process, OutputSink& sink, const Deadline& deadline,
+                      const ProcessOptions& options) {
     for (;;) {
         if (deadline.passed()) {
-            return false;
+            return WaitEnd::TimedOut;
+        }
+        if (stopAsked(options) != StopRequest::Keep) {
+            drainWhatIsThere(pipe, sink);  // what is there already is kept; nothing more is waited for
+            return WaitEnd::Stopped;
         }
         DWORD available = 0;
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
             if (GetLastError() == ERROR_BROKEN_PIPE) {
-                readUntilBroken(pipe, output);
+                readUntilBroken(pipe, sink);
             }
-            return true;
+            return WaitEnd::Finished;
         }
         if (available > 0) {
-            if (!readChunk(pipe, output)) {
-                return true;
+            if (readChunk(pipe, sink) == 0) {
+                return WaitEnd::Finished;
             }
             continue;
         }
         const DWORD waited = WaitForSingleObject(process, std::min(kPollMilliseconds, deadline.remaining()));
         if (waited == WAIT_OBJECT_0) {
-            drainAfterExit(pipe, output);
-            return true;
+            drainWhatIsThere(pipe, sink);
+            return WaitEnd::Finished;
         }
         if (waited == WAIT_FAILED) {
-            return true;
+            return WaitEnd::Finished;
         }
     }
 }
 
-// Ends a child that ran past its time limit, together with every process it started when it is in a job.
+// Waits for the child to exit, in short steps so that the deadline and the caller's stop are seen.
+WaitEnd waitForExit(HANDLE process, const Deadline& deadline, const ProcessOptions& options) {
+    for (;;) {
+        if (stopAsked(options) != StopRequest::Keep) {
+            return WaitEnd::Stopped;
+        }
+        const DWORD step =
+            options.stop == nullptr ? deadline.remaining() : std::min(kPollMilliseconds, deadline.remaining());
+        const DWORD waited = WaitForSingleObject(process, step);
+        if (waited != WAIT_TIMEOUT) {
+            return WaitEnd::Finished;
+        }
+        if (deadline.passed()) {
+            return WaitEnd::TimedOut;
+        }
+    }
+}
+
+// Ends a child that ran past its time limit or was stopped, together with every process it started when it
+// is in a job.
 void endProcessTree(HANDLE job, HANDLE process) {
     if (job != nullptr) {
         TerminateJobObject(job, kTimedOutExitCode);
@@ -121,30 +173,94 @@ void endProcessTree(HANDLE job, HANDLE process) {
     WaitForSingleObject(process, 5000);
 }
 
-// The environment a child gets: ours, with NoDefaultCurrentDirectoryInExePath set, so that cmd.exe never
-// looks for a bare command name ("reg", "sc", ...) in its current directory before PATH. A double-NUL
-// terminated UTF-16 block; empty when our own block cannot be read (the child then inherits it as it is).
+bool sameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The name of an environment entry "NAME=value". The hidden entries of drive folders ("=C:=C:\\...") begin
+// with their "=".
+std::wstring_view entryName(std::wstring_view entry) {
+    return entry.substr(0, entry.find(L'=', 1));
+}
+
+std::wstring windowsDirectory() {
+    wchar_t path[MAX_PATH] = {};
+    const UINT length = GetSystemWindowsDirectoryW(path, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(path, length);
+}
+
+std::wstring programFilesDirectory() {
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &path)) && path != nullptr) {
+        folder = path;
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// The environment a child gets: ours, with what decides which program runs set from the system itself.
+// Everything in our own environment can come from the account's HKCU\Environment, which any program of the
+// user can write, and an elevated instance of the same user inherits it. So:
+//   - PATH is the system's own folders only (System32, its Wbem and Windows PowerShell folders), where the
+//     catalog's bare tool names (reg, sc, schtasks, powercfg, netsh, ipconfig, powershell) are found;
+//   - PATHEXT, ComSpec, SystemRoot and windir are the system's values;
+//   - PSModulePath holds only the machine's module folders, which only administrators can write (PowerShell
+//     loads a module by its name from the first folder that has one);
+//   - the variables that make the .NET runtime load a library of their naming into PowerShell (COR_*,
+//     CORECLR_*, COMPlus_*, DOTNET_*) and PowerShell's own execution-policy override are dropped;
+//   - NoDefaultCurrentDirectoryInExePath is set, so that cmd.exe never looks for a bare command name in its
+//     current directory first.
+// A double-NUL terminated UTF-16 block; empty when the system directory is unknown (no child is then safe
+// to start).
 std::vector<wchar_t> childEnvironment() {
-    static constexpr std::wstring_view kSafeSearch = L"NoDefaultCurrentDirectoryInExePath=1";
-    wchar_t* own = GetEnvironmentStringsW();
-    if (own == nullptr) {
+    const std::wstring system = systemDirectory();
+    const std::wstring windows = windowsDirectory();
+    if (system.empty() || windows.empty()) {
         return {};
     }
-    std::vector<wchar_t> block;
-    for (const wchar_t* entry = own; *entry != L'\0'; entry += wcslen(entry) + 1) {
-        const std::wstring_view text(entry);
-        const std::wstring_view name = kSafeSearch.substr(0, kSafeSearch.find(L'=') + 1);
-        const bool sameName =
-            text.size() >= name.size() && CompareStringOrdinal(text.data(), static_cast<int>(name.size()), name.data(),
-                                                               static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
-        if (!sameName) {
-            block.insert(block.end(), text.begin(), text.end());
-            block.push_back(L'\0');
-        }
+    const std::wstring programFiles = programFilesDirectory();
+    std::wstring modules = system + L"\\WindowsPowerShell\\v1.0\\Modules";
+    if (!programFiles.empty()) {
+        modules = programFiles + L"\\WindowsPowerShell\\Modules;" + modules;
     }
-    FreeEnvironmentStringsW(own);
-    block.insert(block.end(), kSafeSearch.begin(), kSafeSearch.end());
-    block.push_back(L'\0');
+    const std::wstring overrides[] = {
+        L"PATH=" + system + L";" + system + L"\\Wbem;" + system + L"\\WindowsPowerShell\\v1.0",
+        L"PATHEXT=.COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC",
+        L"ComSpec=" + system + L"\\cmd.exe",
+        L"SystemRoot=" + windows,
+        L"windir=" + windows,
+        L"PSModulePath=" + modules,
+        L"NoDefaultCurrentDirectoryInExePath=1",
+    };
+
+    std::vector<wchar_t> block;
+    if (wchar_t* own = GetEnvironmentStringsW(); own != nullptr) {
+        for (const wchar_t* entry = own; *entry != L'\0'; entry += wcslen(entry) + 1) {
+            const std::wstring_view text(entry);
+            const std::wstring_view name = entryName(text);
+            bool replaced = false;
+            for (const std::wstring_view set :
+                 {L"PATH", L"PATHEXT", L"ComSpec", L"SystemRoot", L"windir", L"PSModulePath",
+                  L"NoDefaultCurrentDirectoryInExePath", L"PSExecutionPolicyPreference"}) {
+                replaced = replaced || sameNameIgnoringCase(name, set);
+            }
+            bool loadsCode = false;
+            for (const std::wstring_view prefix : {L"COR_", L"CORECLR_", L"COMPlus_", L"DOTNET_"}) {
+                loadsCode = loadsCode || sameNameIgnoringCase(name.substr(0, prefix.size()), prefix);
+            }
+            if (!replaced && !loadsCode) {
+                block.insert(block.end(), text.begin(), text.end());
+                block.push_back(L'\0');
+            }
+        }
+        FreeEnvironmentStringsW(own);
+    }
+    for (const std::wstring& entry : overrides) {
+        block.insert(block.end(), entry.begin(), entry.end());
+        block.push_back(L'\0');
+    }
     block.push_back(L'\0');
     return block;
 }
@@ -189,25 +305,27 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
         startup.hStdError = writeEnd.get();
     }
 
-    // With a time limit the child starts suspended and joins a job before it runs a single instruction, so
-    // every process it starts is in the job too and a time-out can end the whole tree. The job does not kill
-    // on close: what a child leaves running after a normal end is its own business.
-    const bool limited = wait && options.timeLimit.count() > 0;
-    const DWORD creationFlags = CREATE_NO_WINDOW | (limited ? CREATE_SUSPENDED : 0);
+    // With a time limit or a stop to honour, the child starts suspended and joins a job before it runs a
+    // single instruction, so every process it starts is in the job too and a time-out or a stop can end the
+    // whole tree. The job does not kill on close: what a child leaves running after a normal end, or when the
+    // caller stops waiting for it, is its own business.
+    const bool watched = wait && (options.timeLimit.count() > 0 || options.stop != nullptr);
+    const DWORD creationFlags = CREATE_NO_WINDOW | (watched ? CREATE_SUSPENDED : 0);
     const wchar_t* applicationName = options.applicationPath.empty() ? nullptr : options.applicationPath.c_str();
 
     // A child starts in the system directory, never in ours: cmd.exe runs a reg.bat or sc.cmd from its current
     // directory before the real tool, and a program started from a downloads folder must not hand that folder
-    // to the shells it runs, least of all as administrator.
+    // to the shells it runs, least of all as administrator. Without a system directory nothing is started.
     const std::wstring directory = systemDirectory();
     std::vector<wchar_t> environment = childEnvironment();
-    const DWORD environmentFlag = environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT;
+    if (directory.empty() || environment.empty()) {
+        return -1;
+    }
 
     PROCESS_INFORMATION info{};
-    const BOOL started =
-        CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, output != nullptr,
-                       creationFlags | environmentFlag, environment.empty() ? nullptr : environment.data(),
-                       directory.empty() ? nullptr : directory.c_str(), &startup, &info);
+    const BOOL started = CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, output != nullptr,
+                                        creationFlags | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                        directory.c_str(), &startup, &info);
     // The child holds its own copy now; ours must go, or the pipe could never break.
     writeEnd.reset();
     if (!started) {
@@ -217,10 +335,10 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
     UniqueKernelHandle thread(info.hThread);
 
     UniqueKernelHandle job;
-    if (limited) {
+    if (watched) {
         job.reset(CreateJobObjectW(nullptr, nullptr));
         if (job && !AssignProcessToJobObject(job.get(), process.get())) {
-            job.reset();  // a time-out then ends the child alone
+            job.reset();  // a time-out or a stop then ends the child alone
         }
         ResumeThread(thread.get());
     }
@@ -229,19 +347,26 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
         return 0;
     }
 
-    const Deadline deadline(limited ? options.timeLimit : kNoTimeLimit);
-    bool finished = true;
+    const Deadline deadline(wait ? options.timeLimit : kNoTimeLimit);
+    WaitEnd end = WaitEnd::Finished;
     if (output != nullptr) {
-        finished = collectOutput(readEnd.get(), process.get(), *output, deadline);
+        OutputSink sink(*output);
+        end = collectOutput(readEnd.get(), process.get(), sink, deadline, options);
         readEnd.reset();
     }
-    if (finished && wait) {
-        finished = WaitForSingleObject(process.get(), deadline.remaining()) != WAIT_TIMEOUT;
+    if (end == WaitEnd::Finished && wait) {
+        end = waitForExit(process.get(), deadline, options);
     }
-    if (!finished) {
+    if (end == WaitEnd::TimedOut) {
         endProcessTree(job.get(), process.get());
         if (timedOut != nullptr) {
             *timedOut = true;
+        }
+        return -1;
+    }
+    if (end == WaitEnd::Stopped) {
+        if (stopAsked(options) == StopRequest::EndChild) {
+            endProcessTree(job.get(), process.get());
         }
         return -1;
     }

@@ -8,10 +8,19 @@
 //   gone PID MS    exit 0 if process PID has ended within MS, else exit 1
 //   kill PID       end process PID
 //   exit N         exit with code N (the default is 0)
+//   touch PATH     create an empty file (a sign for the test that the steps before it are done)
+//   parentline     write the command line this program's parent was started with, and a line end
+//   mutex NAME     create (or open) the named mutex and own it, until this program ends
+//   event NAME     create the named event and hold it
+//   lockedmutex NAME  create the named mutex with a DACL that lets nobody open it, and own it
+// The three objects are held by a squatter of the batch lock in the tests.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <winternl.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +97,67 @@ DWORD spawnSleeper(const char* milliseconds) {
     return info.dwProcessId;
 }
 
+// The parent's command line, read from its process parameters (Wine has no query for it).
+std::string parentCommandLine() {
+    using QueryFn = NTSTATUS(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION own{};
+    ULONG length = 0;
+    if (query == nullptr || query(GetCurrentProcess(), ProcessBasicInformation, &own, sizeof own, &length) != 0) {
+        ExitProcess(93);
+    }
+    const HANDLE parent = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
+                                      static_cast<DWORD>(own.InheritedFromUniqueProcessId));
+    PROCESS_BASIC_INFORMATION basic{};
+    PEB peb{};
+    RTL_USER_PROCESS_PARAMETERS parameters{};
+    SIZE_T got = 0;
+    if (parent == nullptr || query(parent, ProcessBasicInformation, &basic, sizeof basic, &length) != 0 ||
+        !ReadProcessMemory(parent, basic.PebBaseAddress, &peb, sizeof peb, &got) ||
+        !ReadProcessMemory(parent, peb.ProcessParameters, &parameters, sizeof parameters, &got)) {
+        ExitProcess(93);
+    }
+    std::vector<wchar_t> line(parameters.CommandLine.Length / sizeof(wchar_t));
+    ReadProcessMemory(parent, parameters.CommandLine.Buffer, line.data(), parameters.CommandLine.Length, &got);
+    CloseHandle(parent);
+    std::string text;
+    for (const wchar_t c : line) {
+        text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return text;
+}
+
+std::wstring wide(const char* text) {
+    std::wstring out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
+    }
+    return out;
+}
+
+// Holds a named object of the kind asked for; the handle stays open until the program ends.
+void hold(const std::string& kind, const char* name) {
+    HANDLE object = nullptr;
+    if (kind == "mutex") {
+        object = CreateMutexW(nullptr, TRUE, wide(name).c_str());
+    } else if (kind == "event") {
+        object = CreateEventW(nullptr, TRUE, FALSE, wide(name).c_str());
+    } else {
+        // An empty DACL grants nothing to anyone.
+        SECURITY_DESCRIPTOR descriptor;
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        ACL acl;
+        InitializeAcl(&acl, sizeof acl, ACL_REVISION);
+        SetSecurityDescriptorDacl(&descriptor, TRUE, &acl, FALSE);
+        SECURITY_ATTRIBUTES security{sizeof security, &descriptor, FALSE};
+        object = CreateMutexW(&security, TRUE, wide(name).c_str());
+    }
+    if (object == nullptr) {
+        ExitProcess(94);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +199,19 @@ int main(int argc, char** argv) {
                 TerminateProcess(process, 1);
                 CloseHandle(process);
             }
+            ++i;
+        } else if (step == "touch") {
+            const HANDLE file =
+                CreateFileA(value, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE) {
+                return 95;
+            }
+            CloseHandle(file);
+            ++i;
+        } else if (step == "parentline") {
+            writeAll(out, parentCommandLine() + "\n");
+        } else if (step == "mutex" || step == "event" || step == "lockedmutex") {
+            hold(step, value);
             ++i;
         } else if (step == "exit") {
             return static_cast<int>(strtol(value, nullptr, 10));

@@ -1,11 +1,18 @@
 // The command runner with real child processes under Wine: cmd.exe, reg.exe and qel_test_child, a program
 // of our own whose command line says what to print, how to end and whether to leave a grandchild behind.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "base/wide_text.h"
 #include "child/wine_path.h"
@@ -229,3 +236,155 @@ TEST_F(CommandRunner, ChildrenStartInTheSystemDirectoryWithoutTheCurrentDirector
 }
 
 }  // namespace
+
+namespace {
+
+// Sets a variable of this process for the life of a scope (the children inherit it, as an elevated instance
+// inherits what the user set in HKCU\Environment); nullptr removes it.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t* name, const std::wstring* value) : name_(name) {
+        wchar_t old[32767];
+        const DWORD length = GetEnvironmentVariableW(name, old, 32767);
+        if (length > 0 && length < 32767) {
+            old_ = std::wstring(old, length);
+        }
+        SetEnvironmentVariableW(name, value != nullptr ? value->c_str() : nullptr);
+    }
+    ~ScopedVariable() { SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+};
+
+// The value of NAME in the output of cmd.exe's "set", or nullopt.
+std::optional<std::string> valueIn(const std::string& setOutput, const std::string& name) {
+    size_t at = 0;
+    while (at < setOutput.size()) {
+        const size_t end = std::min(setOutput.find_first_of("\r\n", at), setOutput.size());
+        const std::string line = setOutput.substr(at, end - at);
+        if (lower(line.substr(0, name.size() + 1)) == lower(name + "=")) {
+            return line.substr(name.size() + 1);
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// cmd.exe runs without the AutoRun commands of the registry, which any user may set for their own account.
+// Wine's cmd.exe ignores AutoRun anyway, so what is checked is the /d on the command line it was given.
+TEST_F(CommandRunner, CmdIsStartedWithoutItsAutoRunCommands) {
+    const ActionResult r = runShellCommand(quotedChild + " parentline");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message.substr(0, 21), "\"cmd.exe\" /d /s /c \"\"") << r.message;
+}
+
+// A folder of the user's own on PATH (here this process's PATH, which every child of the old runner
+// inherited), and the other variables that decide what a child runs, reach no child: the catalog's bare tool
+// names resolve in the system directory.
+TEST_F(CommandRunner, AChildsEnvironmentFindsOnlyTheSystemsOwnTools) {
+    const std::filesystem::path planted = std::filesystem::temp_directory_path() /
+                                          ("qel-planted-" + std::to_string(Clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(planted);
+    const std::filesystem::path marker = planted / "ran.txt";
+    std::ofstream(planted / "reg.bat") << "@echo planted> \"" << marker.string() << "\"\r\n";
+    std::ofstream(planted / "cmd.bat") << "@echo planted> \"" << marker.string() << "\"\r\n";
+
+    wchar_t path[32767];
+    const DWORD length = GetEnvironmentVariableW(L"PATH", path, 32767);
+    const std::wstring userPath = planted.wstring() + L";" + std::wstring(path, length);
+    const std::wstring folder = planted.wstring();
+    const std::wstring comSpec = (planted / "cmd.bat").wstring();
+    const std::wstring one = L"1";
+    const std::wstring kept = L"kept";
+    const std::wstring batFirst = L".BAT;.EXE";
+    const ScopedVariable pathVariable(L"PATH", &userPath);
+    const ScopedVariable pathExt(L"PATHEXT", &batFirst);
+    const ScopedVariable modules(L"PSModulePath", &folder);
+    const ScopedVariable shell(L"ComSpec", &comSpec);
+    const ScopedVariable profiling(L"COR_ENABLE_PROFILING", &one);
+    const ScopedVariable profiler(L"COR_PROFILER_PATH", &comSpec);
+    const ScopedVariable harmless(L"QEL_TEST_KEPT", &kept);
+
+    const ActionResult reg = runShellCommand("reg query \"HKCU\\Software\"");
+    EXPECT_TRUE(reg.ok) << reg.message;
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted reg.bat ran";
+
+    const ActionResult set = runShellCommand("set");
+    ASSERT_TRUE(set.ok);
+    const std::string system = narrow(systemDirectory());
+    const std::string windows = system.substr(0, system.find_last_of('\\'));
+    EXPECT_EQ(lower(valueIn(set.message, "PATH").value_or("")),
+              lower(system + ";" + system + "\\Wbem;" + system + "\\WindowsPowerShell\\v1.0"));
+    EXPECT_EQ(lower(valueIn(set.message, "ComSpec").value_or("")), lower(system + "\\cmd.exe"));
+    EXPECT_EQ(lower(valueIn(set.message, "SystemRoot").value_or("")), lower(windows));
+    EXPECT_EQ(valueIn(set.message, "PATHEXT").value_or(""), ".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC");
+    EXPECT_EQ(valueIn(set.message, "PSModulePath").value_or("").find(narrow(folder)), std::string::npos);
+    EXPECT_FALSE(valueIn(set.message, "COR_ENABLE_PROFILING")) << set.message;
+    EXPECT_FALSE(valueIn(set.message, "COR_PROFILER_PATH"));
+    EXPECT_EQ(valueIn(set.message, "QEL_TEST_KEPT").value_or(""), "kept");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    std::error_code ignored;
+    std::filesystem::remove_all(planted, ignored);
+}
+
+TEST_F(CommandRunner, OutputIsKeptToItsFirstMebibyteAndTheRestIsDrained) {
+    std::string output = "before|";
+    // The exit code after three MiB of output: the child was never left blocked on a full pipe.
+    ASSERT_EQ(runChild("pattern 3000000 out end exit 4", &output), 4);
+    EXPECT_EQ(output.size(), 7 + kOutputLimit);
+    EXPECT_TRUE(output == "before|" + countingText(kOutputLimit)) << "not the first bytes, in order";
+
+    const ActionResult viaShell = runShellCommand(quotedChild + " pattern 3000000");
+    EXPECT_TRUE(viaShell.ok);
+    std::string kept = countingText(kOutputLimit);
+    while (kept.back() == '\n') {
+        kept.pop_back();  // a message loses its trailing line ends
+    }
+    EXPECT_TRUE(viaShell.message == kept) << viaShell.message.size();
+}
+
+// A stop ends the child with everything it started, or leaves it running on its own; either way the caller is
+// free at once, long before the child would have ended.
+TEST_F(CommandRunner, AStopEndsTheWholeTreeOrLeavesTheChildRunning) {
+    for (const StopRequest request : {StopRequest::EndChild, StopRequest::LeaveChild}) {
+        SCOPED_TRACE(static_cast<int>(request));
+        const std::filesystem::path started =
+            std::filesystem::temp_directory_path() /
+            ("qel-started-" + std::to_string(Clock::now().time_since_epoch().count()));
+        std::atomic<int> stop{0};
+        std::thread caller([&] {
+            const auto giveUp = Clock::now() + 60s;
+            while (!std::filesystem::exists(started) && Clock::now() < giveUp) {
+                std::this_thread::sleep_for(10ms);
+            }
+            stop = static_cast<int>(request);
+        });
+        ProcessOptions options;
+        options.stop = &stop;
+        std::string output;
+        const auto begin = Clock::now();
+        EXPECT_EQ(runChild("spawn 60000 touch " + started.string() + " sleep 60000", &output, options), -1);
+        caller.join();
+        EXPECT_LT(Clock::now() - begin, kPrompt);
+        const unsigned childPid = pidAfter(output, "child");
+        const unsigned grandchild = pidAfter(output, "grandchild");
+        ASSERT_NE(childPid, 0u) << output;
+        ASSERT_NE(grandchild, 0u) << output;
+        if (request == StopRequest::EndChild) {
+            EXPECT_TRUE(endsWithin(childPid, 5000));
+            EXPECT_TRUE(endsWithin(grandchild, 5000));
+        } else {
+            EXPECT_FALSE(endsWithin(childPid, 0)) << "the child was not left running";
+        }
+        kill(grandchild);
+        kill(childPid);
+        std::filesystem::remove(started);
+    }
+}
