@@ -174,7 +174,7 @@ void BM_FrameInstallerPage(benchmark::State& state) {
     usePrivateDataFolder();
     fake::resetProcesses();
     fake::setProcessResponder([](const fake::ProcessCall& call) {
-        if (call.arguments.find(L"winget list") == std::wstring::npos) {
+        if (call.program != L"winget" || !call.arguments.starts_with(L"list ")) {
             return fake::ProcessReply{};
         }
         return fake::ProcessReply{

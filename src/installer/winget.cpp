@@ -5,7 +5,6 @@
 
 #include "base/wide_text.h"
 #include "engine/command_runner.h"
-#include "engine/system_access.h"
 
 namespace {
 
@@ -59,19 +58,19 @@ bool anyToken(std::string_view text, Visit visit) {
     return false;
 }
 
-// Runs one command line through cmd.exe from the system directory (a cmd.exe beside the program never
-// runs). With /s, cmd.exe removes exactly the outer pair of quotes and runs the text between them.
-int runThroughCmd(const std::wstring& command, std::string& output, std::chrono::milliseconds timeLimit,
-                  bool& timedOut) {
+// Starts winget by its full path, without a shell in between and without any search, with the arguments
+// after its command word: the command line it gets reads "winget ARGUMENTS", as the user knows it.
+int runWinget(const std::wstring& arguments, std::string& output, std::chrono::milliseconds timeLimit,
+              const std::atomic<int>* stop, bool& timedOut) {
     timedOut = false;
-    const std::wstring directory = systemDirectory();
-    if (directory.empty()) {
+    ProcessOptions options;
+    options.applicationPath = wingetPath();
+    options.timeLimit = timeLimit;
+    options.stop = stop;
+    if (options.applicationPath.empty()) {
         return -1;
     }
-    ProcessOptions options;
-    options.applicationPath = directory + L"\\cmd.exe";
-    options.timeLimit = timeLimit;
-    return runProcess(L"cmd.exe", L"/s /c \"" + command + L"\"", &output, true, options, &timedOut);
+    return runProcess(L"winget", arguments, &output, true, options, &timedOut);
 }
 
 bool isBlankOrSpinner(std::string_view line) {
@@ -80,32 +79,31 @@ bool isBlankOrSpinner(std::string_view line) {
 
 }  // namespace
 
-bool isWingetAvailable(std::chrono::milliseconds timeLimit) {
-    std::string discarded;
-    bool timedOut = false;
-    return runThroughCmd(L"where winget", discarded, timeLimit, timedOut) == 0 && !timedOut;
+bool isWingetAvailable() {
+    return !wingetPath().empty();
 }
 
-std::string listInstalledPackages(std::chrono::milliseconds timeLimit) {
-    if (!isWingetAvailable(timeLimit)) {
+std::string listInstalledPackages(std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
+    if (!isWingetAvailable()) {
         return {};
     }
     std::string output;
     bool timedOut = false;
-    runThroughCmd(L"winget list --accept-source-agreements", output, timeLimit, timedOut);  // exit code ignored
-    if (timedOut) {
+    const int exitCode = runWinget(L"list --accept-source-agreements", output, timeLimit, stop, timedOut);
+    // The exit code says nothing about the list, except that a run that was ended gave only part of one.
+    if (timedOut || (exitCode == -1 && stop != nullptr && stop->load() != 0)) {
         return {};
     }
     lowerCase(output);
     return output;
 }
 
-ActionResult installApp(const AppEntry& app, std::chrono::milliseconds timeLimit) {
-    const std::wstring command = L"winget install -e --id " + toWide(app.wingetId) +
-                                 L" --accept-package-agreements --accept-source-agreements -h";
+ActionResult installApp(const AppEntry& app, std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
+    const std::wstring arguments =
+        L"install -e --id " + toWide(app.wingetId) + L" --accept-package-agreements --accept-source-agreements -h";
     std::string output;
     bool timedOut = false;
-    const int exitCode = runThroughCmd(command, output, timeLimit, timedOut);
+    const int exitCode = runWinget(arguments, output, timeLimit, stop, timedOut);
     if (timedOut) {
         return {false, kTimedOut};
     }

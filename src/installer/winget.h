@@ -1,7 +1,9 @@
 // The bridge to the Windows package manager: is it there, what is installed, install one package. Every
-// call goes through cmd.exe, bounded by a time limit, and blocks its caller: workers only, never the UI.
+// call starts winget by its full path, bounded by a time limit, and blocks its caller: workers only, never
+// the UI.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -11,22 +13,38 @@
 #include "engine/action_result.h"
 #include "installer/app_catalog.h"
 
-// "where winget" and "winget list" answer within seconds; two minutes means the source update hangs.
+// "winget list" answers within seconds; two minutes means the source update hangs.
 inline constexpr std::chrono::milliseconds kWingetQueryTimeLimit = std::chrono::minutes(2);
 // One install may be a large download on a slow line.
 inline constexpr std::chrono::milliseconds kInstallTimeLimit = std::chrono::minutes(30);
 
-// True when "where winget" exits with 0.
-bool isWingetAvailable(std::chrono::milliseconds timeLimit = kWingetQueryTimeLimit);
+// The winget this process may start, never one found by searching PATH (winget_path_win32.cpp). Elevated:
+// the App Installer package's own winget.exe in Program Files\WindowsApps, the newest version installed for
+// this machine's architecture (or neutral), where only the system can write; never the user's alias folder,
+// where anyone running as the user can put a winget of their own. Not elevated: the user's own alias,
+// %LOCALAPPDATA%\Microsoft\WindowsApps\winget.exe. Empty when that file is not there.
+std::wstring wingetPath();
+std::wstring wingetPathFor(bool elevated);
 
-// The output of "winget list", lower-cased byte by byte. Empty when winget is missing, and when the list
-// ran past its time limit: a list cut short would tell only half the truth.
-std::string listInstalledPackages(std::chrono::milliseconds timeLimit = kWingetQueryTimeLimit);
+// Of the folder names in Program Files\WindowsApps, the App Installer package
+// ("Microsoft.DesktopAppInstaller_VERSION_ARCH__8wekyb3d8bbwe") of the newest version, its numbers compared as
+// numbers, among the architectures given; on a tie the earlier architecture wins. Empty when none is there.
+std::wstring newestAppInstallerFolder(const std::vector<std::wstring>& folderNames,
+                                      const std::vector<std::wstring>& architectures);
+
+// True when wingetPath() names a winget.
+bool isWingetAvailable();
+
+// The output of "winget list", lower-cased byte by byte. Empty when winget is missing, when the list ran past
+// its time limit (a list cut short would tell only half the truth), and when `stop` asked for it to be ended.
+std::string listInstalledPackages(std::chrono::milliseconds timeLimit = kWingetQueryTimeLimit,
+                                  const std::atomic<int>* stop = nullptr);
 
 // Installs one package silently. ok exactly when winget exits with 0 within the limit. The message is the
 // output without its trailing line ends and blanks, else "Installed." or "winget failed."; a run ended by
-// the limit is "Command timed out.".
-ActionResult installApp(const AppEntry& app, std::chrono::milliseconds timeLimit = kInstallTimeLimit);
+// the limit is "Command timed out.". `stop` lets the caller stop waiting (see ProcessOptions).
+ActionResult installApp(const AppEntry& app, std::chrono::milliseconds timeLimit = kInstallTimeLimit,
+                        const std::atomic<int>* stop = nullptr);
 
 // Whether a lower-cased package list names the id (compared in lower case) as a whole token: the match
 // stands between the start or end of the text, line feeds, carriage returns, blanks or tabs, so "git.git"

@@ -16,6 +16,7 @@ cleanup() {
     wait "$app_pid" 2>/dev/null || true
   fi
   stop_xvfb
+  remove_winget_standin
   # End-to-end scripts run alone, so the prefix is theirs to stop: no Wine process started here (and no
   # service process that inherited this script's output) outlives it and keeps CTest waiting.
   wineserver -k 2>/dev/null || true
@@ -70,8 +71,8 @@ wait_for_steady_text() {
   done
 }
 
-# data_folder: the program's data folder in the prefix (%LOCALAPPDATA%\QelRuzideruz), as a Unix path; made
-# when missing.
+# data_folder: the program's data folder in the prefix (the shell's local application-data folder +
+# \QelRuzideruz, which in a fresh prefix is %LOCALAPPDATA%\QelRuzideruz), as a Unix path; made when missing.
 data_folder() {
   local base
   base=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
@@ -86,4 +87,28 @@ mark_whats_new_seen() {
   local folder
   folder=$(data_folder) || { echo "FAIL: no data folder in the prefix" >&2; return 1; }
   printf 'v1.0-beta' >"$folder/changelog-v1_1.flag"
+}
+
+# install_winget_standin STATE: puts the project's stand-in winget ($QEL_WINGET_STANDIN, set by CTest) where an
+# elevated program looks for winget (every process under Wine is elevated): in the App Installer package's
+# folder under Program Files\WindowsApps. Its package list and calls live in the folder STATE, made empty here.
+# The package folder goes again when the script ends.
+winget_package=""
+install_winget_standin() {
+  local standin=${QEL_WINGET_STANDIN:?the winget stand-in (winget.exe) is set by CTest} programs
+  programs=$(winepath -u "$(wine cmd /c echo %ProgramFiles% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+  [ -n "$programs" ] || return 1
+  winget_package="$programs/WindowsApps/Microsoft.DesktopAppInstaller_1.22.10582.0_x64__8wekyb3d8bbwe"
+  mkdir -p "$winget_package"
+  cp "$standin" "$winget_package/winget.exe"
+  rm -rf "$1"
+  mkdir -p "$1"
+  export QEL_WINGET_STATE
+  QEL_WINGET_STATE=$(winepath -w "$1" 2>/dev/null)
+}
+remove_winget_standin() {
+  if [ -n "$winget_package" ]; then
+    rm -rf "$winget_package"
+  fi
+  winget_package=""
 }

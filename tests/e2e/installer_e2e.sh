@@ -1,25 +1,21 @@
 #!/usr/bin/env bash
-# The installer page of the real program under Wine, with the project's stand-in winget on PATH for this
-# run only (Wine has none): the apps its list names are marked "Installed" (Git LFS is not Git), and a click on
-# "Install" turns that card to "Installing" and, after the rescan, to "Installed".
+# The installer page of the real program under Wine, with the project's stand-in winget where an elevated
+# program finds winget, for this run only (Wine has none): the apps its list names are marked "Installed" (Git
+# LFS is not Git), and a click on "Install" turns that card to "Installing" and, after the rescan, to
+# "Installed".
 #   installer_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
-standin=${QEL_WINGET_STANDIN:?the winget stand-in (winget.exe) is set by CTest}
 
 mark_whats_new_seen
 # The stand-in keeps its package list in a folder of this run.
 state="$(dirname "$exe")/e2e-winget-state"
-rm -rf "$state"
-mkdir -p "$state"
+install_winget_standin "$state" || { echo "FAIL: no Program Files folder in the prefix" >&2; exit 1; }
 printf '%s\r\n' \
   'Name                          Id                   Version   Source' \
   '----------------------------------------------------------------------' \
   'Mozilla Firefox (x64 en-US)   Mozilla.Firefox      121.0     winget' \
   'Git LFS                       Git.GitLFS           3.4.0     winget' >"$state/list.txt"
-export QEL_WINGET_STATE WINEPATH
-QEL_WINGET_STATE=$(winepath -w "$state" 2>/dev/null)
-WINEPATH=$(winepath -w "$(dirname "$standin")" 2>/dev/null)
 
 wine "$exe" >/dev/null 2>&1 &
 app_pid=$!

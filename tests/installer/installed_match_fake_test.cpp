@@ -7,11 +7,15 @@
 
 #include "app/app.h"
 #include "fakes/fake_process.h"
+#include "fakes/fake_winget.h"
 #include "installer/app_catalog.h"
 #include "installer/installed_scan_wait.h"
 #include "installer/winget.h"
 
 namespace {
+
+const wchar_t* const kWinget =
+    L"C:\\Program Files\\WindowsApps\\Microsoft.DesktopAppInstaller_1.22.10582.0_x64__8wekyb3d8bbwe\\winget.exe";
 
 // winget's table: names, ids, versions, sources in columns padded with blanks.
 const char* const kHeader =
@@ -21,15 +25,12 @@ const char* const kHeader =
 // The keys of the apps a scan of this output finds, with winget present or not.
 std::set<std::string> installedKeys(const std::string& listOutput, bool wingetPresent = true) {
     fake::resetProcesses();
-    fake::setProcessResponder([&](const fake::ProcessCall& call) {
-        if (call.arguments.find(L"where winget") != std::wstring::npos) {
-            return fake::ProcessReply{"", wingetPresent ? 0 : 1};
-        }
-        return fake::ProcessReply{listOutput, 0};
-    });
+    fake::setWingetPath(wingetPresent ? kWinget : L"");
+    fake::setProcessResponder([&](const fake::ProcessCall&) { return fake::ProcessReply{listOutput, 0}; });
     App app;
     app.startInstalledScan();
     EXPECT_TRUE(waitForInstalledScan(app));
+    fake::resetWingetPath();
     std::set<std::string> keys;
     for (int i = 0; i < static_cast<int>(appCatalog().size()); ++i) {
         if (app.isAppInstalled(i)) {
@@ -87,31 +88,28 @@ TEST(InstalledMatch, IdsCountOnlyAsWholeTokens) {
     }
 }
 
-TEST(InstalledMatch, WithoutWingetNothingIsInstalledAndNoListRuns) {
+TEST(InstalledMatch, WithoutWingetNothingIsInstalledAndNothingRuns) {
     EXPECT_TRUE(installedKeys(std::string(kHeader) + "Git   Git.Git   2.43.0   winget\r\n", false).empty());
-    const std::vector<fake::ProcessCall> calls = fake::processCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].arguments, L"/s /c \"where winget\"");
+    EXPECT_TRUE(fake::processCalls().empty());
 }
 
-TEST(InstalledMatch, TheScanAsksWingetThroughCmdFromTheSystemDirectory) {
+// winget is started by its full path, with no shell in between and no search of PATH.
+TEST(InstalledMatch, TheScanStartsWingetByItsPath) {
     installedKeys("");
     const std::vector<fake::ProcessCall> calls = fake::processCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    for (const fake::ProcessCall& call : calls) {
-        EXPECT_EQ(call.program, L"cmd.exe");
-        EXPECT_EQ(call.options.applicationPath, L"C:\\Windows\\System32\\cmd.exe");
-        EXPECT_EQ(call.options.timeLimit, kWingetQueryTimeLimit);
-        EXPECT_TRUE(call.capturesOutput);
-        EXPECT_TRUE(call.wait);
-    }
-    EXPECT_EQ(calls[1].arguments, L"/s /c \"winget list --accept-source-agreements\"");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].program, L"winget");
+    EXPECT_EQ(calls[0].arguments, L"list --accept-source-agreements");
+    EXPECT_EQ(calls[0].options.applicationPath, kWinget);
+    EXPECT_EQ(calls[0].options.timeLimit, kWingetQueryTimeLimit);
+    EXPECT_TRUE(calls[0].capturesOutput);
+    EXPECT_TRUE(calls[0].wait);
 }
 
 TEST(InstalledMatch, AListCutShortByItsTimeLimitFindsNothing) {
     fake::resetProcesses();
     fake::setProcessResponder([](const fake::ProcessCall& call) {
-        const bool list = call.arguments.find(L"winget list") != std::wstring::npos;
+        const bool list = call.program == L"winget" && call.arguments.starts_with(L"list ");
         return fake::ProcessReply{list ? "Git   Git.Git   2.43.0\r\n" : "", list ? -1 : 0, list};
     });
     EXPECT_EQ(listInstalledPackages(), "");

@@ -25,6 +25,11 @@ using namespace installer_layout;
 constexpr int kGit = 4;
 constexpr int kChrome = 0;
 
+// A call of winget with this verb.
+bool isWinget(const fake::ProcessCall& call, const wchar_t* verb) {
+    return call.program == L"winget" && call.arguments.starts_with(verb);
+}
+
 // winget as the tests script it: present, listing `listed`; an install answers with `installOutput` and
 // `installExit`, and waits while `installHeld` is set.
 struct ScriptedWinget {
@@ -39,14 +44,14 @@ protected:
     InstallerPage() : ui(app) {
         fake::resetProcesses();
         fake::setProcessResponder([w = winget](const fake::ProcessCall& call) {
-            if (call.arguments.find(L"winget install") != std::wstring::npos) {
+            if (isWinget(call, L"install ")) {
                 const auto giveUp = std::chrono::steady_clock::now() + 20s;
                 while (w->installHeld.load() && std::chrono::steady_clock::now() < giveUp) {
                     std::this_thread::sleep_for(1ms);
                 }
                 return fake::ProcessReply{w->installOutput, w->installExit};
             }
-            if (call.arguments.find(L"winget list") != std::wstring::npos) {
+            if (isWinget(call, L"list ")) {
                 return fake::ProcessReply{w->listed, 0};
             }
             return fake::ProcessReply{};
@@ -102,7 +107,7 @@ TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
     framesUntilSideTaskEnds();
     int installs = 0;
     for (const fake::ProcessCall& call : fake::processCalls()) {
-        installs += call.arguments.find(L"winget install") != std::wstring::npos ? 1 : 0;
+        installs += isWinget(call, L"install ") ? 1 : 0;
     }
     EXPECT_EQ(installs, 1);
 }

@@ -1,7 +1,12 @@
-// The winget bridge and the installer's workers under Wine, with real cmd.exe and a stand-in winget of our
-// own (tests/child/winget_standin_win32.cpp) on this program's PATH: Wine has no winget. Each test gives the
-// stand-in a fresh folder holding its package list and how its next install ends.
+// The winget bridge and the installer's workers under Wine, with a stand-in winget of our own
+// (tests/child/winget_standin_win32.cpp) installed where an elevated process looks for winget, the App
+// Installer package's folder under Program Files\WindowsApps: Wine has no winget, and every process under Wine
+// is elevated. Each test gives the stand-in a fresh folder holding its package list and how its next install
+// ends.
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "base/wide_text.h"
 #include "child/wine_path.h"
 #include "installer/app_catalog.h"
 #include "installer/installed_scan_wait.h"
@@ -39,11 +45,24 @@ protected:
     static void SetUpTestSuite() {
         const char* standIn = std::getenv("QEL_WINGET_STANDIN");
         ASSERT_NE(standIn, nullptr) << "QEL_WINGET_STANDIN is not set";
-        const std::string path = winePath(standIn);
-        const std::string folder = path.substr(0, path.find_last_of('\\'));
-        char current[32767];
-        const DWORD length = GetEnvironmentVariableA("PATH", current, sizeof(current));
-        SetEnvironmentVariableA("PATH", (folder + ";" + std::string(current, length)).c_str());
+        std::filesystem::create_directories(packageFolder());
+        ASSERT_TRUE(
+            CopyFileW(toWide(winePath(standIn)).c_str(), (packageFolder() / "winget.exe").wstring().c_str(), FALSE));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(packageFolder(), ignored);
+    }
+    static std::filesystem::path knownFolder(const KNOWNFOLDERID& id) {
+        PWSTR path = nullptr;
+        SHGetKnownFolderPath(id, 0, nullptr, &path);
+        std::filesystem::path folder = path != nullptr ? path : L"";
+        CoTaskMemFree(path);
+        return folder;
+    }
+    static std::filesystem::path packageFolder() {
+        return knownFolder(FOLDERID_ProgramFiles) / "WindowsApps" /
+               "Microsoft.DesktopAppInstaller_1.22.10582.0_x64__8wekyb3d8bbwe";
     }
 
     WingetStandIn() {
@@ -148,6 +167,39 @@ TEST_F(WingetStandIn, TheListIsLowerCasedAndNamesOnlyWholeIds) {
     EXPECT_EQ(found[kFirefox], 1);
     EXPECT_EQ(found[kGit], 0);
     EXPECT_EQ(read("calls.txt"), "list --accept-source-agreements\n");
+}
+
+// A winget of the user's own making, in the user's alias folder and on PATH (the user's own PATH variable is
+// this process's, and was every child's), never runs in an elevated process: it takes the package's winget.
+TEST_F(WingetStandIn, AWingetOfTheUsersOwnNeverRunsInAnElevatedProcess) {
+    const std::filesystem::path aliases = knownFolder(FOLDERID_LocalAppData) / "Microsoft" / "WindowsApps";
+    std::filesystem::create_directories(aliases);
+    const std::filesystem::path marker = state_ / "planted-ran.txt";
+    std::ofstream(aliases / "winget.bat")
+        << "@echo planted> \"" << marker.string() << "\"\r\n@echo Planted.Package 1.0\r\n";
+    const char* child = std::getenv("QEL_TEST_CHILD");
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(CopyFileW(toWide(winePath(child)).c_str(), (aliases / "winget.exe").wstring().c_str(), FALSE));
+    char path[32767];
+    const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
+    const std::string userPath(path, length);
+    SetEnvironmentVariableA("PATH", (aliases.string() + ";" + userPath).c_str());
+
+    write("list.txt", kFirefoxRow);
+    EXPECT_EQ(std::filesystem::path(wingetPathFor(true)), packageFolder() / "winget.exe");
+    EXPECT_EQ(std::filesystem::path(wingetPathFor(false)), aliases / "winget.exe")
+        << "a user without rights has only this one";
+    EXPECT_TRUE(isWingetAvailable());
+    EXPECT_NE(listInstalledPackages().find("mozilla.firefox"), std::string::npos);
+    EXPECT_TRUE(installApp(appCatalog()[kGit]).ok);
+    EXPECT_EQ(read("calls.txt"),
+              "list --accept-source-agreements\n"
+              "install -e --id Git.Git --accept-package-agreements --accept-source-agreements -h\n");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    SetEnvironmentVariableA("PATH", userPath.c_str());
+    std::filesystem::remove(aliases / "winget.bat");
+    std::filesystem::remove(aliases / "winget.exe");
 }
 
 TEST_F(WingetStandIn, AnInstallThatHangsPastItsLimitEndsAsAFailure) {
