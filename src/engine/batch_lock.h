@@ -20,7 +20,8 @@ public:
     BatchLock(const BatchLock&) = delete;
     BatchLock& operator=(const BatchLock&) = delete;
 
-    // False when another batch held the lock for the whole wait.
+    // False when another batch held the lock for the whole wait, or something that is no batch of this
+    // program's held its name: the batch must then not run at all.
     bool held() const { return held_; }
 
 private:

@@ -1,55 +1,112 @@
-// The batch lock as named mutexes.
+// The batch lock.
 //
-// Windows keeps named objects per session: "Local\" names live in the caller's session, "Global\" names in
-// the one namespace every session shares. A batch must exclude batches of every session (a start-up script
-// runs as SYSTEM in session 0 while a user's logon script or the window runs in session 1; a remote shell
-// has a session of its own), so the global mutex is the lock that counts. But creating an object in the
-// global namespace from any session but 0 takes SeCreateGlobalPrivilege, which a standard user lacks (only
-// opening one that exists is allowed), so an unelevated qel.exe or window may find itself unable to make it.
-// Every batch therefore also takes the mutex of its own session, after the global one:
-//   - a process that can open or create the global mutex takes it and then its session's;
-//   - a process that cannot takes its session's alone, which still keeps it apart from every batch of its own
-//     session, and from any batch elsewhere that holds the global one once it reaches its session's step.
-// The order is always global before local, so two batches never hold one each while waiting for the other.
-// In session 0 both names denote the same object; a mutex may be taken again by its owner, so that is fine.
+// Nobody else may hold it: an ordinary user must not be able to keep an administrator's batches from ever
+// running, and still less make them run without the lock. Where Windows offers private namespaces, the lock
+// is a mutex inside one: elevated batches use a namespace whose boundary is the Administrators group, batches
+// without rights one bound to the user's own SID. Only a process whose token holds that SID can create or
+// open the namespace, so nobody outside it can hold the mutex or put a look-alike in its place.
 //
-// Both mutexes are made with a security descriptor that lets every signed-in account wait on them, so that
-// a standard user's qel.exe can open the one an administrator's window made, and the other way round.
+// Where there are none (Wine gives no boundary descriptor), the lock is a pair of named mutexes, as batches
+// of every session must exclude each other: "Global\" names live in the one namespace every session shares,
+// "Local\" names in the caller's session. Creating an object in the global namespace from any session but 0
+// takes SeCreateGlobalPrivilege, which a standard user lacks, so a process without rights that cannot make the
+// global mutex takes its session's alone. The order is always global before local, so two batches never hold
+// one each while waiting for the other. Each mutex is made with an owner of its own (the Administrators group
+// for an elevated batch, the user otherwise) and checked when opened: an object under either name that is of
+// another kind, that may not be opened, or whose owner is someone else belongs to another party. The batch
+// waits for it to go, and when it does not, ends unrun as if another batch ran.
+//
+// No path runs a batch without the lock: whatever cannot be made or checked counts as held by someone else.
 #include <windows.h>
 // After windows.h, which they need.
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/unique_handle_win32.h"
 #include "engine/batch_lock.h"
+#include "engine/elevation.h"
 
 namespace {
 
+constexpr wchar_t kNamespaceAlias[] = L"QelRuzideruz";
+constexpr wchar_t kNamespacedName[] = L"QelRuzideruz\\Batch";
 constexpr wchar_t kGlobalName[] = L"Global\\QelRuzideruz.Batch";
 constexpr wchar_t kLocalName[] = L"Local\\QelRuzideruz.Batch";
 
-// Authenticated users may wait on the mutex and release what they took (SYNCHRONIZE | MUTEX_MODIFY_STATE);
-// SYSTEM and the administrators have full control.
-constexpr wchar_t kMutexSecurity[] = L"D:(A;;0x00100001;;;AU)(A;;GA;;;SY)(A;;GA;;;BA)";
+// How often a name held by someone else is looked at again while the batch waits.
+constexpr DWORD kRetryMilliseconds = 50;
 
-struct LocalFreeDeleter {
-    void operator()(void* memory) const { LocalFree(memory); }
+void deleteBoundary(HANDLE boundary) {
+    DeleteBoundaryDescriptor(boundary);
+}
+void closeNamespace(HANDLE space) {
+    ClosePrivateNamespace(space, 0);  // not destroyed: another batch of the same party may still use it
+}
+void freeLocal(void* memory) {
+    LocalFree(memory);
+}
+using UniqueBoundary = UniqueHandle<HANDLE, deleteBoundary>;
+using UniqueNamespace = UniqueHandle<HANDLE, closeNamespace>;
+using UniqueLocal = UniqueHandle<void*, freeLocal>;
+
+// Who this batch is, as the lock knows it: the SID its objects are made with and bound to, and the owners
+// that mark an object as one of this party's.
+struct Party {
+    std::wstring sid;  // in string form, for the security descriptors
+    std::vector<std::wstring> owners;
+    bool elevated = false;
 };
 
-// Opens the mutex of that name, creating it when it does not exist yet; no handle when neither is allowed.
-UniqueKernelHandle openOrCreateMutex(const wchar_t* name) {
-    PSECURITY_DESCRIPTOR raw = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kMutexSecurity, SDDL_REVISION_1, &raw, nullptr)) {
-        raw = nullptr;  // the creator's default security: still a working lock for its own account
+std::wstring sidText(PSID sid) {
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text)) {
+        return {};
     }
-    const std::unique_ptr<void, LocalFreeDeleter> descriptor(raw);
-    SECURITY_ATTRIBUTES security{};
-    security.nLength = sizeof security;
-    security.lpSecurityDescriptor = descriptor.get();
-    security.bInheritHandle = FALSE;
-    return UniqueKernelHandle(CreateMutexExW(&security, name, 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+    const UniqueLocal owned(text);
+    return text;
+}
+
+// The account this process runs as; empty when the token cannot be read.
+std::wstring userSid() {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
+        return {};
+    }
+    const UniqueKernelHandle token(raw);
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
+        return {};
+    }
+    return sidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+}
+
+Party thisParty() {
+    Party party;
+    party.elevated = isProcessElevated();
+    if (party.elevated) {
+        party.sid = L"S-1-5-32-544";              // Administrators
+        party.owners = {party.sid, L"S-1-5-18"};  // and SYSTEM, whose objects are the machine's own
+    } else {
+        party.sid = userSid();
+        party.owners = {party.sid};
+    }
+    return party;
+}
+
+// A security descriptor from its text; null on failure.
+UniqueLocal descriptorOf(const std::wstring& text) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+        return UniqueLocal();
+    }
+    return UniqueLocal(descriptor);
 }
 
 // Milliseconds left before the deadline, never negative.
@@ -64,48 +121,153 @@ bool take(HANDLE mutex, ULONGLONG deadline) {
     return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
+// How an attempt on the lock ended.
+enum class Attempt { Taken, Busy, Foreign, NoNamespaces };
+
+// The mutex in the party's private namespace.
+Attempt takeInPrivateNamespace(const Party& party, ULONGLONG deadline, UniqueBoundary& boundary, UniqueNamespace& space,
+                               UniqueKernelHandle& mutex) {
+    HANDLE raw = CreateBoundaryDescriptorW(kNamespaceAlias, 0);
+    if (raw == nullptr) {
+        return Attempt::NoNamespaces;  // checked first: Wine has no boundary descriptors at all
+    }
+    PSID sid = nullptr;
+    if (party.sid.empty() || !ConvertStringSidToSidW(party.sid.c_str(), &sid)) {
+        DeleteBoundaryDescriptor(raw);
+        return Attempt::Busy;
+    }
+    const UniqueLocal ownedSid(sid);
+    if (!AddSIDToBoundaryDescriptor(&raw, sid)) {  // may move the descriptor: kept only afterwards
+        DeleteBoundaryDescriptor(raw);
+        return Attempt::Busy;
+    }
+    boundary.reset(raw);
+
+    const UniqueLocal descriptor = descriptorOf(L"O:" + party.sid + L"D:(A;;GA;;;" + party.sid + L")(A;;GA;;;SY)");
+    if (!descriptor) {
+        return Attempt::Busy;
+    }
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
+    HANDLE created = CreatePrivateNamespaceW(&security, boundary.get(), kNamespaceAlias);
+    if (created == nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+        created = OpenPrivateNamespaceW(boundary.get(), kNamespaceAlias);
+    }
+    if (created == nullptr) {
+        return Attempt::Busy;
+    }
+    space.reset(created);
+    mutex.reset(CreateMutexExW(&security, kNamespacedName, 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+    if (!mutex) {
+        return Attempt::Busy;
+    }
+    return take(mutex.get(), deadline) ? Attempt::Taken : Attempt::Busy;
+}
+
+// The owner of an object, in string form; empty when it cannot be read or there is none.
+std::wstring ownerOf(HANDLE object) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS) {
+        return {};
+    }
+    const UniqueLocal owned(descriptor);
+    return owner == nullptr ? std::wstring() : sidText(owner);
+}
+
+enum class Opened { Mine, Foreign, Skipped };
+
+// Opens the named mutex, creating it when it does not exist yet, and checks that it is one of this party's.
+Opened openNamedMutex(const Party& party, const wchar_t* name, bool global, UniqueKernelHandle& mutex) {
+    // Every signed-in account may wait on it, release what it took and read its owner; SYSTEM and the
+    // administrators have full control. The owner says whose it is.
+    const std::wstring rights = L"D:(A;;0x00120001;;;AU)(A;;GA;;;SY)(A;;GA;;;BA)";
+    constexpr DWORD kAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL;
+    UniqueLocal descriptor = descriptorOf(L"O:" + party.sid + rights);
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
+    mutex.reset(descriptor ? CreateMutexExW(&security, name, 0, kAccess) : nullptr);
+    if (!mutex && GetLastError() == ERROR_INVALID_OWNER) {
+        // A token that may not name that owner makes its objects with its own default owner.
+        descriptor = descriptorOf(rights);
+        security.lpSecurityDescriptor = descriptor.get();
+        mutex.reset(descriptor ? CreateMutexExW(&security, name, 0, kAccess) : nullptr);
+    }
+    if (!mutex) {
+        // Without rights, a global name that does not exist yet cannot be made (see above): the session's
+        // own mutex guards this batch then. Anything else (an object of another kind under the name, or one
+        // we may not open) is someone else's.
+        const DWORD error = GetLastError();
+        return global && !party.elevated && error == ERROR_ACCESS_DENIED ? Opened::Skipped : Opened::Foreign;
+    }
+    const std::wstring owner = ownerOf(mutex.get());
+    if (owner.empty() || std::find(party.owners.begin(), party.owners.end(), owner) == party.owners.end()) {
+        mutex.reset();
+        return Opened::Foreign;
+    }
+    return Opened::Mine;
+}
+
 }  // namespace
 
 struct BatchLock::Handles {
-    UniqueKernelHandle global;
-    UniqueKernelHandle local;
-    bool globalTaken = false;
-    bool localTaken = false;
+    UniqueBoundary boundary;
+    UniqueNamespace space;
+    // The mutexes taken, in the order they were taken.
+    std::vector<UniqueKernelHandle> taken;
+
+    void releaseAll() {
+        while (!taken.empty()) {
+            ReleaseMutex(taken.back().get());
+            taken.pop_back();
+        }
+    }
+
+    // One try at the named mutexes: both opened and checked, then taken in order.
+    Attempt takeNamed(const Party& party, ULONGLONG deadline) {
+        UniqueKernelHandle global;
+        UniqueKernelHandle local;
+        const Opened globalOpened = openNamedMutex(party, kGlobalName, true, global);
+        const Opened localOpened = openNamedMutex(party, kLocalName, false, local);
+        if (globalOpened == Opened::Foreign || localOpened != Opened::Mine) {
+            return Attempt::Foreign;
+        }
+        for (UniqueKernelHandle* mutex : {&global, &local}) {
+            if (!*mutex) {
+                continue;  // the global one, skipped
+            }
+            if (!take(mutex->get(), deadline)) {
+                releaseAll();
+                return Attempt::Busy;
+            }
+            taken.push_back(std::move(*mutex));
+        }
+        return Attempt::Taken;
+    }
 };
 
 BatchLock::BatchLock(std::chrono::milliseconds wait) : handles_(std::make_unique<Handles>()) {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max<long long>(wait.count(), 0));
     Handles& h = *handles_;
-    h.global = openOrCreateMutex(kGlobalName);
-    h.local = openOrCreateMutex(kLocalName);
-    if (h.global) {
-        h.globalTaken = take(h.global.get(), deadline);
-        if (!h.globalTaken) {
-            return;
-        }
+    const Party party = thisParty();
+
+    UniqueKernelHandle mutex;
+    Attempt attempt = takeInPrivateNamespace(party, deadline, h.boundary, h.space, mutex);
+    if (attempt == Attempt::Taken) {
+        h.taken.push_back(std::move(mutex));
     }
-    if (h.local) {
-        h.localTaken = take(h.local.get(), deadline);
-        if (!h.localTaken) {
-            if (h.globalTaken) {
-                ReleaseMutex(h.global.get());
-                h.globalTaken = false;
+    if (attempt == Attempt::NoNamespaces) {
+        // A name held by someone else may be let go while we wait; it is looked at again until the wait ends.
+        for (;;) {
+            attempt = h.takeNamed(party, deadline);
+            if (attempt != Attempt::Foreign || remainingMs(deadline) == 0) {
+                break;
             }
-            return;
+            Sleep(std::min(kRetryMilliseconds, remainingMs(deadline)));
         }
     }
-    // Held. When neither mutex could be opened or made (no resources, or an object of another kind squatting
-    // on both names, which only the account itself or an administrator can place), the batch runs unguarded
-    // rather than never: the lock keeps batches from interleaving and guards nothing against misuse.
-    held_ = true;
+    held_ = attempt == Attempt::Taken;
 }
 
 BatchLock::~BatchLock() {
-    Handles& h = *handles_;
-    if (h.localTaken) {
-        ReleaseMutex(h.local.get());
-    }
-    if (h.globalTaken) {
-        ReleaseMutex(h.global.get());
-    }
+    handles_->releaseAll();
 }

@@ -153,7 +153,9 @@ void hold(const std::string& kind, const char* name) {
         SECURITY_ATTRIBUTES security{sizeof security, &descriptor, FALSE};
         object = CreateMutexW(&security, TRUE, wide(name).c_str());
     }
-    if (object == nullptr) {
+    // A name that both of the lock's names lead to (one namespace for every session, as under Wine) is
+    // already held when the second open is refused.
+    if (object == nullptr && !(kind == "lockedmutex" && GetLastError() == ERROR_ACCESS_DENIED)) {
         ExitProcess(94);
     }
 }

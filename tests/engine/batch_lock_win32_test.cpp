@@ -1,0 +1,123 @@
+// The batch lock under Wine, which has no private namespaces, so the named mutexes stand: a process that holds
+// their names as mutexes of its own, as events, or as mutexes nobody may open keeps every batch from running,
+// and none runs without the lock.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "base/wide_text.h"
+#include "child/wine_path.h"
+#include "engine/apply.h"
+#include "engine/batch_job.h"
+#include "engine/detect.h"
+#include "store/history_log.h"
+#include "store/scoped_data_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A process of the test child that holds both names of the lock as objects of `kind` until it is ended.
+class Squatter {
+public:
+    explicit Squatter(const std::string& kind) {
+        const std::filesystem::path ready = std::filesystem::temp_directory_path() /
+                                            ("qel-squatter-" + std::to_string(Clock::now().time_since_epoch().count()));
+        std::wstring line = L"\"" + toWide(winePathFromEnvironment("QEL_TEST_CHILD")) + L"\"";
+        for (const wchar_t* name : {L"Global\\QelRuzideruz.Batch", L"Local\\QelRuzideruz.Batch"}) {
+            line += L" " + toWide(kind) + L" " + name;
+        }
+        line += L" touch \"" + ready.wstring() + L"\" sleep 600000";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                            &info_)) {
+            return;
+        }
+        // Until the names are held, or the child gave up.
+        const auto giveUp = Clock::now() + 60s;
+        while (!std::filesystem::exists(ready) && WaitForSingleObject(info_.hProcess, 10) == WAIT_TIMEOUT &&
+               Clock::now() < giveUp) {
+        }
+        holding_ = std::filesystem::exists(ready);
+        std::filesystem::remove(ready);
+    }
+    ~Squatter() {
+        if (info_.hProcess != nullptr) {
+            TerminateProcess(info_.hProcess, 0);
+            WaitForSingleObject(info_.hProcess, 10000);
+            CloseHandle(info_.hProcess);
+            CloseHandle(info_.hThread);
+        }
+    }
+    Squatter(const Squatter&) = delete;
+    Squatter& operator=(const Squatter&) = delete;
+    bool holding() const { return holding_; }
+
+private:
+    PROCESS_INFORMATION info_{};
+    bool holding_ = false;
+};
+
+}  // namespace
+
+TEST(BatchLockOnWine, ASquatterOnTheNamesKeepsEveryBatchFromRunningAndNoneRunsUnlocked) {
+    ScopedDataFolder data;
+    TweakCatalog catalog;
+    catalog.load();
+    const int index = catalog.indexOf("tailored_experiences");  // the user's own registry: any batch may run it
+    const Tweak& tweak = catalog.tweaks[static_cast<size_t>(index)];
+    ASSERT_TRUE(writeRegistryData(tweak, tweak.defaultData));
+    BatchOptions options;
+    options.lockWait = 300ms;  // the squatter never lets go: no need to wait the full half minute
+    options.requestRestorePoint = false;
+
+    for (const char* kind : {"mutex", "event", "lockedmutex"}) {
+        SCOPED_TRACE(kind);
+        const Squatter squatter(kind);
+        ASSERT_TRUE(squatter.holding());
+        const auto started = Clock::now();
+        const BatchOutcome outcome = runBatch(catalog, {index}, BatchAction::Apply, options);
+        EXPECT_TRUE(outcome.busy);
+        ASSERT_EQ(outcome.results.size(), 1u);
+        EXPECT_FALSE(outcome.results[0].ok);
+        EXPECT_EQ(outcome.results[0].message, kBatchBusy);
+        EXPECT_EQ(detectState(tweak), TweakState::NotApplied) << "the batch ran without the lock";
+        EXPECT_TRUE(readHistory(10).empty());
+        EXPECT_LT(Clock::now() - started, 20s);
+    }
+
+    // With the names free again, the lock is this program's to take.
+    const BatchOutcome outcome = runBatch(catalog, {index}, BatchAction::Apply, options);
+    EXPECT_FALSE(outcome.busy);
+    EXPECT_EQ(detectState(tweak), TweakState::Applied);
+    EXPECT_TRUE(writeRegistryData(tweak, tweak.defaultData));
+}
+
+// Under Wine every process is elevated and the lock's mutexes are made with the Administrators group as
+// their owner; a second batch of the program waits for the first, and takes the lock once it is let go.
+TEST(BatchLockOnWine, ABatchOfThisProgramWaitsForTheOneThatHoldsTheLock) {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> firstHeld{false};
+    // A mutex belongs to the thread that took it: the first batch's lock lives and goes on a thread of its own.
+    std::thread first([&] {
+        const BatchLock lock(0ms);
+        firstHeld = lock.held();
+        taken = true;
+        std::this_thread::sleep_for(300ms);
+    });
+    while (!taken) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(BatchLock(0ms).held()) << "taken while the first batch holds it";
+    const BatchLock second(30s);
+    first.join();
+    EXPECT_TRUE(firstHeld);
+    EXPECT_TRUE(second.held());
+}
