@@ -56,8 +56,9 @@ int wmain(int argc, wchar_t** argv) {
     // First of all: every DLL loaded by name from now on comes from the system directory, never from the
     // folder qel.exe was started from or lies in.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    // The process-wide COM set-up that System Restore's call-back needs, as the window makes it.
-    prepareProcessCom();
+    // The process-wide COM security that System Restore's call-back needs, as the window sets it. Without it
+    // no restore point is asked for, and the report says "unavailable".
+    const bool comReady = prepareProcessCom();
     SetConsoleCtrlHandler(onConsoleBreak, TRUE);
     // Unattended runs never stop at a system message box (a drive that is not ready, say): the call fails
     // and the report says so.
@@ -67,6 +68,9 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(toUtf8(argv[i]));
+    }
+    if (!comReady) {
+        write(STD_ERROR_HANDLE, "qel: COM security could not be set; no restore point will be requested.\n");
     }
     const CliHost host{[](std::string_view text) { write(STD_OUTPUT_HANDLE, text); },
                        [](std::string_view text) { write(STD_ERROR_HANDLE, text); }, markBatchRunning};

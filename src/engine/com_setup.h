@@ -3,10 +3,17 @@
 // security that lets them in, and the requesting thread must be in an apartment.
 #pragma once
 
-// Once per process, before the first batch and before anything else sets COM security (which can be set only
-// once): security without an access check, and COM kept loaded for the life of the process so that the
-// setting stays in force after every thread has left COM again. Later calls do nothing.
-void prepareProcessCom();
+// Once per process, first thing in each executable, before anything that may use COM (the window, Direct3D,
+// Dear ImGui, WMI) can take the process's one chance to set COM security: only Administrators, SYSTEM,
+// LocalService, NetworkService and the process's own user may call into the process, at packet-privacy
+// authentication; and COM is kept loaded for the life of the process so that the setting stays in force
+// after every thread has left COM again. True when the security was set; later calls do nothing and return
+// what the first call did.
+bool prepareProcessCom();
+
+// The process's COM security was set by prepareProcessCom. Without it no restore point is asked for: System
+// Restore's call-back would meet whatever security COM chose, if any.
+bool processComReady();
 
 // The calling thread in the multithreaded apartment for the life of the object; left again at its end
 // when this object entered it.

@@ -31,11 +31,17 @@ void storeRestorePointTime(uint64_t time) {
 
 RestorePointStatus createRestorePoint(const std::wstring& description) {
     return createRestorePoint(description, RestorePointSystem{currentFileTime, [](const std::wstring& text) {
-                                  // System Restore calls back over COM: the asking thread must be in an
-                                  // apartment (the process's security was set at start-up).
-                                  const ThreadCom com;
-                                  return requestSystemRestorePoint(text);
-                              }});
+                                                                  // System Restore calls back over COM: the process's
+                                                                  // security must have been set at start-up (without it
+                                                                  // nothing is asked, and the point counts as
+                                                                  // unavailable), and the asking thread must be in an
+                                                                  // apartment.
+                                                                  if (!processComReady()) {
+                                                                      return SystemRestoreReply{};
+                                                                  }
+                                                                  const ThreadCom com;
+                                                                  return requestSystemRestorePoint(text);
+                                                              }});
 }
 
 RestorePointStatus createRestorePoint(const std::wstring& description, const RestorePointSystem& system) {

@@ -2,6 +2,7 @@
 // own (lastrp.dat in the data folder), and the script that turns System Restore on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,12 +38,14 @@ uint64_t currentFileTime();
 SystemRestoreReply requestSystemRestorePoint(const std::wstring& description);
 
 // Blocking; called only on the batch worker. Set when a point was made or one of ours is less than 24 hours
-// old, SystemRestoreOff when System Restore is disabled, Unavailable otherwise. lastrp.dat is written only
-// after a point was made.
+// old, SystemRestoreOff when System Restore is disabled, Unavailable otherwise (also when the process's COM
+// security could not be set: System Restore is then not asked). lastrp.dat is written only after a point was
+// made.
 RestorePointStatus createRestorePoint(const std::wstring& description);
 RestorePointStatus createRestorePoint(const std::wstring& description, const RestorePointSystem& system);
 
-// Runs the enabling script through PowerShell; true when it exited with 0. Blocking.
-bool turnOnSystemRestore();
+// Runs the enabling script through PowerShell; true when it exited with 0. Blocking; `stop` lets the caller
+// stop waiting (see ProcessOptions).
+bool turnOnSystemRestore(const std::atomic<int>* stop = nullptr);
 // The exact script that turnOnSystemRestore runs.
 extern const wchar_t kTurnOnSystemRestoreScript[];

@@ -432,11 +432,26 @@ TEST_F(Jobs, ABatchRunsOverHugeDamagedDataFiles) {
     EXPECT_EQ(data.size("lastrp.dat"), 5ull << 30) << "no point was made, so the damaged file stays as it was";
 }
 
-// COM as System Restore needs it: the process's security is set when the App starts, before any batch, and
-// the worker asks for the restore point from inside an apartment of its own.
-TEST_F(Jobs, TheRestorePointIsRequestedWithCOMSetUpFirst) {
-    app.startJob({index("tailored_experiences")}, false);
-    ASSERT_TRUE(waitForJobEnd(app));
-    EXPECT_EQ(fake::comEvents(), (std::vector<std::string>{"process security", "thread enters",
-                                                           "restore point requested", "thread leaves"}));
+// COM as System Restore needs it: the process's security is the entry point's to set, before anything else
+// (never the App's), and the worker asks for the restore point from inside an apartment of its own. When the
+// security could not be set, System Restore is not asked and the point counts as unavailable.
+TEST_F(Jobs, TheRestorePointIsRequestedOnlyWithTheProcessesCOMSecuritySet) {
+    for (const bool secured : {true, false}) {
+        SCOPED_TRACE(secured);
+        fake::resetComEvents();
+        fake::setComSecurityReady(secured);
+        app.startJob({index("tailored_experiences")}, false);
+        ASSERT_TRUE(waitForJobEnd(app));
+        ASSERT_EQ(app.batch.results.size(), 1u);
+        EXPECT_TRUE(app.batch.results[0].ok);
+        if (secured) {
+            EXPECT_EQ(fake::comEvents(),
+                      (std::vector<std::string>{"thread enters", "restore point requested", "thread leaves"}));
+        } else {
+            EXPECT_TRUE(fake::comEvents().empty());
+            EXPECT_TRUE(fake::restorePointRequests().empty());
+            EXPECT_EQ(app.batch.restorePointStatus, RestorePointStatus::Unavailable);
+        }
+    }
+    fake::setComSecurityReady(true);
 }

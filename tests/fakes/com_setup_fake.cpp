@@ -1,3 +1,4 @@
+#include <atomic>
 #include <mutex>
 
 #include "engine/com_setup.h"
@@ -7,6 +8,7 @@ namespace {
 
 std::mutex lock;
 std::vector<std::string> events;
+std::atomic<bool> ready{true};
 
 }  // namespace
 
@@ -15,6 +17,10 @@ namespace fake {
 void resetComEvents() {
     std::lock_guard<std::mutex> guard(lock);
     events.clear();
+}
+
+void setComSecurityReady(bool isReady) {
+    ready = isReady;
 }
 
 void recordComEvent(const std::string& event) {
@@ -29,8 +35,13 @@ std::vector<std::string> comEvents() {
 
 }  // namespace fake
 
-void prepareProcessCom() {
+bool prepareProcessCom() {
     fake::recordComEvent("process security");
+    return ready;
+}
+
+bool processComReady() {
+    return ready;
 }
 
 ThreadCom::ThreadCom() : entered_(true) {

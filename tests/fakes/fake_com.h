@@ -8,6 +8,8 @@
 namespace fake {
 
 void resetComEvents();
+// What prepareProcessCom answers and processComReady says from then on; true unless a test says otherwise.
+void setComSecurityReady(bool ready);
 void recordComEvent(const std::string& event);
 // "process security", "thread enters", "thread leaves" and "restore point requested", in order.
 std::vector<std::string> comEvents();
