@@ -5,7 +5,7 @@
 
 #include "app/layout.h"
 #include "catalog/search.h"
-#include "engine/com_setup.h"
+#include "engine/command_runner.h"
 #include "engine/detect.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
@@ -13,8 +13,15 @@
 #include "store/presets.h"
 
 App::~App() {
-    // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
-    // finish, so that its work and its history line are complete before the process ends.
+    finishWorkers();
+}
+
+void App::finishWorkers() {
+    // Nobody will look at the list any more; its winget is ended with all it started.
+    scan.stop = static_cast<int>(StopRequest::EndChild);
+    // An install goes on by itself (winget, once it has begun, is best left to finish); only the wait ends.
+    sideTask.stop = static_cast<int>(StopRequest::LeaveChild);
+    // A batch is let finish, so that its changes and their history lines are complete before the process ends.
     batch.worker.join();
     sideTask.worker.join();
     scan.worker.join();
@@ -27,9 +34,7 @@ void App::setWorkerFinishedHook(const std::function<void()>& hook) {
 }
 
 void App::initialize() {
-    // First of all, so that no later use of COM can take the process's one chance to set COM security:
-    // System Restore must be able to call back when a batch asks for a restore point.
-    prepareProcessCom();
+    // The process's COM security was set by the entry point, before anything else could use COM.
     // Before the logo loader makes this thread a single-threaded apartment: the inventory opens and
     // closes COM as multithreaded for itself.
     takeHardwareInventory();

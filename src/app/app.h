@@ -62,8 +62,7 @@ inline constexpr int kPresetNameCapacity = 64;
 class App {
 public:
     App() = default;
-    // Waits for every worker that still runs, so a batch always finishes and logs, before any field a worker
-    // writes goes away.
+    // finishWorkers(), if it has not run yet: no worker outlives the fields it writes.
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -77,6 +76,10 @@ public:
     void runHousekeeping();
     // Called on a worker right after it has finished; set once at start-up to wake the frame loop.
     void setWorkerFinishedHook(const std::function<void()>& hook);
+    // The way out, once the window is gone: the installed-packages scan's winget is ended, the wait for an
+    // install's winget (or the System Restore script) is given up while the child runs on by itself, and a
+    // running batch is waited for, so that it finishes and logs. Returns once no worker runs.
+    void finishWorkers();
     // What of the App can make the next frame differ from the last: its animations, the page and the
     // workers (app/frame_activity.cpp).
     FrameActivity frameActivity() const;
@@ -196,6 +199,8 @@ public:
     // The side task: one application install or turning System Restore on.
     struct SideTask {
         WorkerSlot worker;
+        // A StopRequest for the child the task waits for, set when the program closes.
+        std::atomic<int> stop{0};
         SideTaskKind kind = SideTaskKind::None;
         int installingAppIndex = -1;
         std::string message;
@@ -207,6 +212,8 @@ public:
     // The installed-packages scan (installer/install_tasks.cpp).
     struct InstalledScan {
         WorkerSlot worker;
+        // A StopRequest for the scan's winget, set when the program closes.
+        std::atomic<int> stop{0};
         std::atomic<bool> rescanRequested{false};
         // Per app catalog entry, 1 when the scan found it; with `completed`, written before the flag falls.
         std::vector<uint8_t> installedApps;

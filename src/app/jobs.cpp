@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "engine/batch_job.h"
+#include "engine/command_runner.h"
 #include "engine/elevation.h"
 #include "engine/restore_point.h"
 #include "store/data_folder.h"
@@ -130,8 +131,15 @@ void App::enableSystemRestore() {
     sideTask.worker.joinIfFinished();
     sideTask.kind = SideTaskKind::EnableSystemRestore;
     sideTask.message.clear();
-    if (!sideTask.worker.start(
-            [this] { sideTask.message = turnOnSystemRestore() ? kSystemRestoreOn : kSystemRestoreFailed; })) {
+    sideTask.stop = static_cast<int>(StopRequest::Keep);
+    if (!sideTask.worker.start([this] {
+            bool on = false;
+            try {
+                on = turnOnSystemRestore(&sideTask.stop);
+            } catch (...) {
+            }
+            sideTask.message = on ? kSystemRestoreOn : kSystemRestoreFailed;
+        })) {
         sideTask.message = kSystemRestoreFailed;
     }
 }

@@ -13,6 +13,7 @@
 #include "app/frame_activity.h"
 #include "app/window_geometry.h"
 #include "app/window_win32.h"
+#include "engine/com_setup.h"
 #include "engine/elevation.h"
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
@@ -20,10 +21,6 @@
 #include "store/pending_selection.h"
 
 namespace {
-
-// The one App. Its destructor runs after WinMain has shut the window down, and waits for any worker that
-// is still running.
-App app;
 
 // Drains the message queue; true when WM_QUIT was among the messages. The wide functions keep typed
 // characters outside the ANSI code page intact on their way to the search field.
@@ -122,10 +119,13 @@ private:
 // The logo texture goes first at shutdown, before the backends and the device.
 class LogoScope {
 public:
-    LogoScope() { app.loadLogo(graphics.d3dDevice.get()); }
-    ~LogoScope() { app.releaseGraphics(); }
+    explicit LogoScope(App& app) : app_(app) { app_.loadLogo(graphics.d3dDevice.get()); }
+    ~LogoScope() { app_.releaseGraphics(); }
     LogoScope(const LogoScope&) = delete;
     LogoScope& operator=(const LogoScope&) = delete;
+
+private:
+    App& app_;
 };
 
 void renderFrame() {
@@ -164,7 +164,7 @@ struct IdleState {
     float frameStep = 1.0f / 60.0f;  // the time between two frames of a busy loop, as last measured
 };
 
-void runFrameLoop(HWND window) {
+void runFrameLoop(App& app, HWND window) {
     const ULONGLONG fadeInStart = GetTickCount64();
     bool fadeInDone = false;
     bool fadingOut = false;
@@ -250,11 +250,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // First of all: every DLL loaded from now on by name (the delay-loaded Direct3D, its compiler and the
     // window manager's, and whatever they load) comes from the system directory, never from our own folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Then the process's COM security, before the window, Direct3D or Dear ImGui can use COM and so fix it
+    // for good. If it cannot be set, batches ask for no restore point, and their results say it is
+    // unavailable.
+    prepareProcessCom();
     enablePerMonitorDpiAwareness();
+
+    // The one App, a local of this function: it goes before any static of the program does, so that no
+    // worker still running at the end can reach something already destroyed (the app catalog, say).
+    App app;
 
     // From here on every resource is owned by a local of this function and released when it returns, in
     // the reverse of the order of these declarations: a start-up that stops half-way and a normal shutdown
-    // take the same road down (logo, Dear ImGui, device, window, cursor, class).
+    // take the same road down (logo, Dear ImGui, device, window, cursor, class, and last the App).
     const WindowClassRegistration windowClass = registerWindowClass(instance);
     if (!windowClass) {
         return 1;
@@ -294,8 +302,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.initialize();
     app.loadFonts(ImGui::GetIO());
     app.applyStyle();
-    const LogoScope logo;
+    const LogoScope logo(app);
 
-    runFrameLoop(window.get());
+    runFrameLoop(app, window.get());
+
+    // Closed: the user sees the window go at once, whatever a worker still has to do.
+    ShowWindow(window.get(), SW_HIDE);
+    app.finishWorkers();
     return 0;
 }

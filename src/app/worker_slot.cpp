@@ -11,7 +11,12 @@ bool WorkerSlot::start(std::function<void()> body) {
     running_.exchange(true);
     try {
         thread_ = std::thread([this, body = std::move(body)] {
-            body();
+            // Each body catches what it can report; anything else must still not end the process, and the
+            // flag must still fall.
+            try {
+                body();
+            } catch (...) {
+            }
             // The last write of the worker: everything the body wrote is visible to whoever sees this.
             running_.exchange(false);
             if (onFinished) {

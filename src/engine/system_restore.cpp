@@ -13,7 +13,7 @@ const wchar_t kTurnOnSystemRestoreScript[] =
     L"-Value 0 -PropertyType DWord -Force | Out-Null; Set-Service -Name 'VSS' -StartupType Manual -ErrorAction "
     L"SilentlyContinue; exit 0 } catch { Write-Output $_.Exception.Message; exit 1 }";
 
-bool turnOnSystemRestore() {
+bool turnOnSystemRestore(const std::atomic<int>* stop) {
     std::string output;  // the script's error text is not shown to the user
-    return runPowerShell(kTurnOnSystemRestoreScript, output) == 0;
+    return runPowerShell(kTurnOnSystemRestoreScript, output, kCommandTimeLimit, stop) == 0;
 }

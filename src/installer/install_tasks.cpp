@@ -1,6 +1,8 @@
 // The installer's two workers on the App: the installed-packages scan, and one install on the side-task
 // slot that it shares with turning System Restore on. Each publishes its results before its slot's flag.
 #include "app/app.h"
+#include "engine/batch_job.h"
+#include "engine/command_runner.h"
 #include "installer/app_catalog.h"
 #include "installer/winget.h"
 
@@ -13,6 +15,13 @@ bool inAppCatalog(int index) {
     return index >= 0 && static_cast<size_t>(index) < appCatalog().size();
 }
 
+// An install that ended without winget's word on it: the message shows on its card.
+void failInstall(App::SideTask& task, int index, const char* message) {
+    task.message = message;
+    task.failedInstallIndex = index;
+    task.failedInstallMessage = message;
+}
+
 }  // namespace
 
 void App::startInstalledScan() {
@@ -21,9 +30,17 @@ void App::startInstalledScan() {
         return;
     }
     scan.completed = false;
+    scan.stop = static_cast<int>(StopRequest::Keep);
     if (!scan.worker.start([this] {
-            scan.installedApps = installedFlags(listInstalledPackages(), appCatalog());
-            scan.completed = true;
+            try {
+                scan.installedApps =
+                    installedFlags(listInstalledPackages(kWingetQueryTimeLimit, &scan.stop), appCatalog());
+                scan.completed = true;
+            } catch (...) {
+                // Not ready: every card offers its install, as before any scan.
+                scan.installedApps.clear();
+                scan.completed = false;
+            }
         })) {
         // No worker: nothing is known to be installed, and every card offers its install.
         scan.installedApps.assign(appCatalog().size(), 0);
@@ -46,21 +63,25 @@ void App::startAppInstall(int index) {
     sideTask.message.clear();
     sideTask.failedInstallIndex = -1;
     sideTask.failedInstallMessage.clear();
+    sideTask.stop = static_cast<int>(StopRequest::Keep);
     const bool started = sideTask.worker.start([this, index] {
-        const ActionResult result = installApp(appCatalog()[static_cast<size_t>(index)]);
-        if (result.ok) {
-            sideTask.message = kInstalled;
-            scan.rescanRequested.exchange(true);
-        } else {
-            sideTask.message = result.message;
-            sideTask.failedInstallIndex = index;
-            sideTask.failedInstallMessage = result.message;
+        try {
+            const ActionResult result =
+                installApp(appCatalog()[static_cast<size_t>(index)], kInstallTimeLimit, &sideTask.stop);
+            if (result.ok) {
+                sideTask.message = kInstalled;
+                scan.rescanRequested.exchange(true);
+            } else {
+                sideTask.message = result.message;
+                sideTask.failedInstallIndex = index;
+                sideTask.failedInstallMessage = result.message;
+            }
+        } catch (...) {
+            failInstall(sideTask, index, kTweakInterrupted);
         }
     });
     if (!started) {
-        sideTask.message = kInstallNotStarted;
-        sideTask.failedInstallIndex = index;
-        sideTask.failedInstallMessage = kInstallNotStarted;
+        failInstall(sideTask, index, kInstallNotStarted);
     }
 }
 
