@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Tools planted on the user's PATH never run in the program, which under Wine is always elevated: a reg.bat
+# when qel.exe applies a tweak whose command line calls reg, and a winget.bat in the user's own app-alias
+# folder (which Windows puts on every user's PATH) when the window scans for installed packages. WINEPATH adds
+# the folders to the PATH of every process of the prefix, as a user's own PATH setting would.
+#   planted_tools_e2e.sh PROGRAM.exe WINEPREFIX
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
+qel="$(dirname "$exe")/qel.exe"
+
+mark_whats_new_seen
+local_app_data=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+planted="$WINEPREFIX/drive_c/qel-planted"
+aliases="$local_app_data/Microsoft/WindowsApps"
+mkdir -p "$planted" "$aliases"
+marker='C:\qel-planted\ran.txt'
+printf '@echo reg planted>> "%s"\r\n' "$marker" >"$planted/reg.bat"
+printf '@echo winget planted>> "%s"\r\n@echo Planted.Package 1.0\r\n' "$marker" >"$aliases/winget.bat"
+user_path="C:\\qel-planted;$(winepath -w "$aliases" 2>/dev/null)"
+nothing_planted_ran() { [ ! -e "$planted/ran.txt" ]; }
+
+# qel.exe applies Game Mode, whose command line is "reg add ...".
+key='HKCU\Software\Microsoft\GameBar'
+wine reg add "$key" /v AutoGameModeEnabled /t REG_DWORD /d 0 /f >/dev/null 2>&1
+status=0
+WINEPATH=$user_path wine "$qel" apply game_mode_enable --no-restore-point >/dev/null 2>&1 || status=$?
+check "qel applied the tweak (exit $status)" [ "$status" -eq 0 ]
+value=$(wine reg query "$key" /v AutoGameModeEnabled 2>/dev/null | tr -d '\r' | awk '$1 == "AutoGameModeEnabled" { print $NF }')
+check "the real reg.exe wrote the value ($value)" [ "$value" = 0x1 ]
+check "the planted reg.bat did not run" nothing_planted_ran
+
+# The window's first scan asks the package's own winget (the stand-in) and nothing on PATH.
+state="$(dirname "$exe")/e2e-planted-state"
+install_winget_standin "$state" || { echo "FAIL: no Program Files folder in the prefix" >&2; exit 1; }
+WINEPATH=$user_path wine "$exe" >/dev/null 2>&1 &
+app_pid=$!
+wait_for_window "Qel Free Ruzideruz" 90 "$app_pid" >/dev/null || { echo "FAIL: no window appeared" >&2; exit 1; }
+scanned() { grep -q '^list' "$state/calls.txt" 2>/dev/null; }
+check "the scan asked the App Installer package's winget" eventually 60 scanned
+check "the planted winget.bat did not run" nothing_planted_ran
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+
+rm -rf "$planted" "$state" "$aliases/winget.bat"
+[ "$failures" -eq 0 ]
