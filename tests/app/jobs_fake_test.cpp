@@ -439,6 +439,7 @@ TEST_F(Jobs, TheRestorePointIsRequestedOnlyWithTheProcessesCOMSecuritySet) {
     for (const bool secured : {true, false}) {
         SCOPED_TRACE(secured);
         fake::resetComEvents();
+        fake::resetRestorePoints();
         fake::setComSecurityReady(secured);
         app.startJob({index("tailored_experiences")}, false);
         ASSERT_TRUE(waitForJobEnd(app));

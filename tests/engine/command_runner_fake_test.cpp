@@ -21,6 +21,7 @@ protected:
     }
 };
 
+// cmd.exe starts with /d, so no AutoRun command of the user's runs first.
 TEST_F(CommandRunnerFake, ShellCommandStartsCmdFromTheSystemDirectoryWithTheLineQuotedOnce) {
     runShellCommand(
         "reg add \"HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows\\DataCollection\" /v AllowTelemetry /t REG_DWORD "
@@ -31,7 +32,7 @@ TEST_F(CommandRunnerFake, ShellCommandStartsCmdFromTheSystemDirectoryWithTheLine
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].program, L"cmd.exe");
     EXPECT_EQ(calls[0].arguments,
-              L"/s /c \"reg add \"HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows\\DataCollection\" /v AllowTelemetry "
+              L"/d /s /c \"reg add \"HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows\\DataCollection\" /v AllowTelemetry "
               L"/t REG_DWORD /d 0 /f\"");
     EXPECT_EQ(calls[0].options.applicationPath, L"C:\\Windows\\System32\\cmd.exe");
     EXPECT_EQ(calls[0].options.timeLimit, kCommandTimeLimit);
@@ -39,7 +40,7 @@ TEST_F(CommandRunnerFake, ShellCommandStartsCmdFromTheSystemDirectoryWithTheLine
     EXPECT_TRUE(calls[0].capturesOutput);
     EXPECT_TRUE(calls[0].wait);
     // The UTF-8 line reaches the process layer as UTF-16, and the caller's own limit is passed on.
-    EXPECT_EQ(calls[1].arguments, L"/s /c \"echo caf\u00E9\"");
+    EXPECT_EQ(calls[1].arguments, L"/d /s /c \"echo caf\u00E9\"");
     EXPECT_EQ(calls[1].options.timeLimit, 2s);
 }
 

@@ -152,9 +152,9 @@ ProcessReply runRegShellLine(const std::string& line) {
 }
 
 ProcessReply runRegShell(const ProcessCall& call) {
-    // The shell layer hands cmd.exe: /s /c "LINE"
+    // The shell layer hands cmd.exe: /d /s /c "LINE"
     const std::string arguments = toUtf8(call.arguments);
-    const std::string prefix = "/s /c \"";
+    const std::string prefix = "/d /s /c \"";
     if (arguments.rfind(prefix, 0) != 0 || arguments.size() < prefix.size() + 1 || arguments.back() != '"') {
         return ProcessReply{"", 1, false};
     }
