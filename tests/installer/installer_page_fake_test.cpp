@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "app/app.h"
@@ -180,3 +181,30 @@ TEST_F(InstallerPage, TheScrollStaysBetweenTheTopAndTheEndOfTheList) {
 }
 
 }  // namespace
+
+// Whatever goes wrong inside a worker stays inside it: an install that throws ends as a failure on its card,
+// and a scan that throws leaves every card offering its install.
+TEST(InstallerWorkers, AnExceptionEndsAnInstallAsAFailureAndAScanAsNotReady) {
+    ScopedDataFolder data;
+    data.markWhatsNewSeen();
+    fake::resetProcesses();
+    fake::setProcessResponder(
+        [](const fake::ProcessCall&) -> fake::ProcessReply { throw std::runtime_error("out of something"); });
+    App app;
+    app.startInstalledScan();
+    for (int i = 0; i < 2000 && app.scan.worker.running(); ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(app.scan.worker.running());
+    EXPECT_FALSE(app.installedScanReady());
+
+    app.startAppInstall(kGit);
+    for (int i = 0; i < 2000 && app.sideTask.worker.running(); ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_FALSE(app.sideTask.worker.running());
+    EXPECT_EQ(app.sideTask.message, "Could not finish this change.");
+    EXPECT_EQ(app.sideTask.failedInstallIndex, kGit);
+    EXPECT_EQ(app.sideTask.failedInstallMessage, "Could not finish this change.");
+    fake::resetProcesses();
+}
