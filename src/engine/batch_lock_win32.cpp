@@ -30,6 +30,7 @@
 #include "base/unique_handle_win32.h"
 #include "engine/batch_lock.h"
 #include "engine/elevation.h"
+#include "engine/process_user_win32.h"
 
 namespace {
 
@@ -71,22 +72,6 @@ std::wstring sidText(PSID sid) {
     return text;
 }
 
-// The account this process runs as; empty when the token cannot be read.
-std::wstring userSid() {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
-        return {};
-    }
-    const UniqueKernelHandle token(raw);
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> buffer(size);
-    if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
-        return {};
-    }
-    return sidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
-}
-
 Party thisParty() {
     Party party;
     party.elevated = isProcessElevated();
@@ -94,7 +79,8 @@ Party thisParty() {
         party.sid = L"S-1-5-32-544";              // Administrators
         party.owners = {party.sid, L"S-1-5-18"};  // and SYSTEM, whose objects are the machine's own
     } else {
-        party.sid = userSid();
+        std::vector<BYTE> user = processUserSid();
+        party.sid = user.empty() ? std::wstring() : sidText(user.data());
         party.owners = {party.sid};
     }
     return party;

@@ -6,30 +6,12 @@
 #include <mutex>
 #include <vector>
 
-#include "base/unique_handle_win32.h"
 #include "engine/com_setup.h"
+#include "engine/process_user_win32.h"
 
 namespace {
 
 std::atomic<bool> comReady{false};
-
-// The SID of the account this process runs as; empty when the token cannot be read.
-std::vector<BYTE> processUserSid() {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
-        return {};
-    }
-    const UniqueKernelHandle token(raw);
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> buffer(size);
-    if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
-        return {};
-    }
-    const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-    const BYTE* bytes = static_cast<const BYTE*>(sid);
-    return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
-}
 
 std::vector<BYTE> wellKnownSid(WELL_KNOWN_SID_TYPE type) {
     std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);

@@ -32,23 +32,21 @@ check "the scan asked winget for its list, and winget is waiting" eventually 60 
 
 # The close button, once the window takes input (it turns red under the mouse).
 xdotool mousemove $((x0 + 1560 - 25)) $((y0 + 24))
-shot="$shots/close.png"
-close_is_red() {
-  screenshot "$shot"
-  [ "$(count_near "$shot" $((x0 + 1516)) $((y0 + 12)) 38 24 207 18 18 10)" -gt 300 ]
-}
-check "the close button turns red under the mouse" eventually 30 close_is_red
+check "the close button turns red under the mouse" eventually 30 close_button_red "$x0" "$y0" "$shots/close.png"
+clicked_at=$(date +%s%N)
 xdotool click 1
 
 window_gone() { [ -z "$(window_geometry "Qel Free Ruzideruz")" ]; }
 # The fade takes 250 ms; a busy machine may draw a few frames late.
 check "the window is gone within 5 s of the click" eventually 5 window_gone
+echo "the window was gone $((($(date +%s%N) - clicked_at) / 1000000)) ms after the click"
 process_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 check "the process ends within 20 s of the click" eventually 20 process_ended
 status=0
 if process_ended; then
   wait "$app_pid" || status=$?
   app_pid=""
+  echo "the process ended $((($(date +%s%N) - clicked_at) / 1000000)) ms after the click"
 fi
 check "exit code 0 (got $status)" [ "$status" -eq 0 ]
 no_standin() { ! standins_running; }

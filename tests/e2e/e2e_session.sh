@@ -71,6 +71,13 @@ wait_for_steady_text() {
   done
 }
 
+# close_button_red X0 Y0 SHOT: the close button at the window's top right (the window at X0, Y0) is drawn in
+# red, as it is under the pointer once the window takes input. The screenshot goes to SHOT.
+close_button_red() {
+  screenshot "$3"
+  [ "$(count_near "$3" $(($1 + 1516)) $(($2 + 12)) 38 24 207 18 18 10)" -gt 300 ]
+}
+
 # data_folder: the program's data folder in the prefix (the shell's local application-data folder +
 # \QelRuzideruz, which in a fresh prefix is %LOCALAPPDATA%\QelRuzideruz), as a Unix path; made when missing.
 data_folder() {

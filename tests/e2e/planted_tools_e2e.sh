@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Tools planted on the user's PATH never run in the program, which under Wine is always elevated: a reg.bat
-# when qel.exe applies a tweak whose command line calls reg, and a winget.bat in the user's own app-alias
-# folder (which Windows puts on every user's PATH) when the window scans for installed packages. WINEPATH adds
-# the folders to the PATH of every process of the prefix, as a user's own PATH setting would.
+# and a powershell.bat when qel.exe applies tweaks whose command lines call reg and PowerShell, and a
+# winget.bat in the user's own app-alias folder (which Windows puts on every user's PATH) when the window
+# scans for installed packages. WINEPATH adds the folders to the PATH of every process of the prefix, as a
+# user's own PATH setting would. (Wine's cmd.exe looks in its current folder, the system directory, before
+# PATH, so reg.exe wins there anyway; PowerShell lives in a folder of its own.)
 #   planted_tools_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
@@ -15,6 +17,7 @@ aliases="$local_app_data/Microsoft/WindowsApps"
 mkdir -p "$planted" "$aliases"
 marker='C:\qel-planted\ran.txt'
 printf '@echo reg planted>> "%s"\r\n' "$marker" >"$planted/reg.bat"
+printf '@echo powershell planted>> "%s"\r\n' "$marker" >"$planted/powershell.bat"
 printf '@echo winget planted>> "%s"\r\n@echo Planted.Package 1.0\r\n' "$marker" >"$aliases/winget.bat"
 user_path="C:\\qel-planted;$(winepath -w "$aliases" 2>/dev/null)"
 nothing_planted_ran() { [ ! -e "$planted/ran.txt" ]; }
@@ -28,6 +31,9 @@ check "qel applied the tweak (exit $status)" [ "$status" -eq 0 ]
 value=$(wine reg query "$key" /v AutoGameModeEnabled 2>/dev/null | tr -d '\r' | awk '$1 == "AutoGameModeEnabled" { print $NF }')
 check "the real reg.exe wrote the value ($value)" [ "$value" = 0x1 ]
 check "the planted reg.bat did not run" nothing_planted_ran
+# Disabling SMBv1 is "powershell -Command ...": Wine's own PowerShell answers it.
+WINEPATH=$user_path wine "$qel" apply disable_smbv1 --no-restore-point >/dev/null 2>&1 || true
+check "the planted powershell.bat did not run" nothing_planted_ran
 
 # The window's first scan asks the package's own winget (the stand-in) and nothing on PATH.
 state="$(dirname "$exe")/e2e-planted-state"

@@ -98,11 +98,7 @@ check "Dashboard no longer underlined" \
 # A click on the close button: 250 ms of fade, then the process ends with exit code 0.
 xdotool mousemove $((x0 + 1560 - 25)) $((y0 + 24))
 hover="$shots/shell_e2e_close_hover.png"
-close_is_red() {
-  screenshot "$hover"
-  [ "$(count_near "$hover" $((x0 + 1516)) $((y0 + 12)) 38 24 207 18 18 10)" -gt 300 ]
-}
-check "close button turns red under the mouse" eventually 20 close_is_red
+check "close button turns red under the mouse" eventually 20 close_button_red "$x0" "$y0" "$hover"
 clicked_at=$(date +%s%N)
 xdotool click 1
 status=0

@@ -286,7 +286,9 @@ TEST_F(CommandRunner, CmdIsStartedWithoutItsAutoRunCommands) {
 
 // A folder of the user's own on PATH (here this process's PATH, which every child of the old runner
 // inherited), and the other variables that decide what a child runs, reach no child: the catalog's bare tool
-// names resolve in the system directory.
+// names resolve in the system's own folders. PowerShell shows it: it lives in a folder of its own, not in the
+// system directory that children start in (which Wine's cmd.exe searches before PATH, so a planted reg.bat
+// loses to reg.exe there anyway).
 TEST_F(CommandRunner, AChildsEnvironmentFindsOnlyTheSystemsOwnTools) {
     const std::filesystem::path planted = std::filesystem::temp_directory_path() /
                                           ("qel-planted-" + std::to_string(Clock::now().time_since_epoch().count()));
@@ -294,6 +296,7 @@ TEST_F(CommandRunner, AChildsEnvironmentFindsOnlyTheSystemsOwnTools) {
     const std::filesystem::path marker = planted / "ran.txt";
     std::ofstream(planted / "reg.bat") << "@echo planted> \"" << marker.string() << "\"\r\n";
     std::ofstream(planted / "cmd.bat") << "@echo planted> \"" << marker.string() << "\"\r\n";
+    std::ofstream(planted / "powershell.bat") << "@echo planted> \"" << marker.string() << "\"\r\n";
 
     wchar_t path[32767];
     const DWORD length = GetEnvironmentVariableW(L"PATH", path, 32767);
@@ -314,6 +317,10 @@ TEST_F(CommandRunner, AChildsEnvironmentFindsOnlyTheSystemsOwnTools) {
     const ActionResult reg = runShellCommand("reg query \"HKCU\\Software\"");
     EXPECT_TRUE(reg.ok) << reg.message;
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted reg.bat ran";
+    // A catalog line as it stands (disable_smbv1): Wine's own PowerShell answers it, and nothing planted.
+    runShellCommand(
+        R"(powershell -Command "Disable-WindowsOptionalFeature -Online -FeatureName SMB1Protocol -NoRestart")");
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted powershell.bat ran";
 
     const ActionResult set = runShellCommand("set");
     ASSERT_TRUE(set.ok);

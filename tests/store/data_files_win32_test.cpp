@@ -9,6 +9,7 @@
 #include "base/wide_text.h"
 #include "store/data_folder.h"
 #include "store/history_log.h"
+#include "store/history_texts.h"
 #include "store/pending_selection.h"
 #include "store/presets.h"
 #include "store/scoped_data_folder.h"
@@ -47,17 +48,6 @@ private:
 };
 
 constexpr DWORD kReaderShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// 2000 lines over 300000 bytes: the next append trims.
-std::string fullLog() {
-    std::string text;
-    for (int i = 0; i < 2000; ++i) {
-        std::string line = "2024-05-01 09:07:03\tid" + std::to_string(i) + "\t";
-        line.resize(199, 't');
-        text += line + "\n";
-    }
-    return text;
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/history_log.h"
+#include "store/history_texts.h"
 #include "store/pending_selection.h"
 #include "store/presets.h"
 #include "store/scoped_data_folder.h"
@@ -61,17 +62,6 @@ private:
     std::string bytes_;
     bool linked_ = false;
 };
-
-// 2000 lines over 300000 bytes: an append that got through would also rewrite the log.
-std::string fullLog() {
-    std::string text;
-    for (int i = 0; i < 2000; ++i) {
-        std::string line = "2024-05-01 09:07:03\tid" + std::to_string(i) + "\t";
-        line.resize(199, 't');
-        text += line + "\n";
-    }
-    return text;
-}
 
 SystemRestoreReply pointMade(const std::wstring&) {
     SystemRestoreReply reply;

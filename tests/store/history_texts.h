@@ -1,4 +1,4 @@
-// The history log as "action id" texts, oldest first: what a batch test compares after a run.
+// History texts the tests share: the log as "action id" texts, and a log just big enough to be trimmed.
 #pragma once
 
 #include <string>
@@ -13,4 +13,15 @@ inline std::vector<std::string> historyTexts() {
         lines.push_back(it->action + " " + it->id);
     }
     return lines;
+}
+
+// 2000 lines over 300000 bytes: the next append trims.
+inline std::string fullLog() {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        std::string line = "2024-05-01 09:07:03\tid" + std::to_string(i) + "\t";
+        line.resize(199, 't');
+        text += line + "\n";
+    }
+    return text;
 }
