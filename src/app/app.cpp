@@ -2,6 +2,8 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "app/layout.h"
 #include "catalog/search.h"
@@ -47,7 +49,9 @@ void App::initialize() {
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
     stagePendingSelection(catalog, staged,
                           pendingSelectionFile.empty() ? pendingSelectionPath() : pendingSelectionFile);
-    presets = loadPresets();
+    LoadedPresets loaded = loadPresets();
+    presets = std::move(loaded.presets);
+    presetsReadable = loaded.readable;
 
     std::fill(std::begin(sampler.cpuHistory), std::end(sampler.cpuHistory), 0.0f);
     std::fill(std::begin(sampler.memoryHistory), std::end(sampler.memoryHistory), 0.0f);

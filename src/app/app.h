@@ -228,7 +228,11 @@ public:
     } sampler;
 
     // --- presets and history ---
+    // What the presets file held when it was last read or written.
     std::vector<Preset> presets;
+    // The last read of the presets file succeeded (or found none). While it has not, nothing is written to
+    // the file: its presets are unknown, and a save would replace them.
+    bool presetsReadable = true;
     // The presets page's two text fields and its status line (ui/presets_page.cpp).
     struct PresetsPage {
         char nameBuffer[kPresetNameCapacity] = {};
@@ -236,6 +240,9 @@ public:
         std::vector<char> shareCodeBuffer;
         std::string lastShareCode;
         std::string message;
+        // Moves with every new message; the page scrolls the status line into view when it has moved.
+        int messageSerial = 0;
+        int messageShown = 0;
     } presetsPage;
     // The history page's copy of the log, dropped when a batch ends.
     HistoryCache historyCache;

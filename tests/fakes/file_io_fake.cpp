@@ -112,6 +112,17 @@ bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) 
     return true;
 }
 
+FileRead readFileIfPresent(const std::wstring& path, std::string& out, size_t maxBytes) {
+    if (readFileBytes(path, out, maxBytes)) {
+        return FileRead::Read;
+    }
+    struct stat st {};
+    if (::stat(hostPath(path).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        return FileRead::Missing;
+    }
+    return FileRead::Unreadable;
+}
+
 bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile) {
     out.clear();
     wholeFile = true;
@@ -139,6 +150,26 @@ bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, b
 bool appendFileBytes(const std::wstring& path, std::string_view bytes) {
     Fd fd(::open(hostPath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     return fd && writeAll(fd.get(), bytes);
+}
+
+bool appendFileLine(const std::wstring& path, std::string_view line) {
+    Fd fd(::open(hostPath(path).c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        return false;
+    }
+    std::string bytes;
+    if (st.st_size > 0) {
+        char lastByte = 0;
+        if (::pread(fd.get(), &lastByte, 1, st.st_size - 1) != 1) {
+            return false;
+        }
+        if (lastByte != '\n') {
+            bytes.push_back('\n');
+        }
+    }
+    bytes.append(line);
+    return writeAll(fd.get(), bytes);
 }
 
 bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool /*shared*/) {
