@@ -22,7 +22,7 @@ void App::startInstalledScan() {
     }
     scan.completed = false;
     if (!scan.worker.start([this] {
-            scan.installedApps = installedFlags(listInstalledPackages(), appCatalog());
+            scan.installedApps = scanInstalledApps(appCatalog());
             scan.completed = true;
         })) {
         // No worker: nothing is known to be installed, and every card offers its install.

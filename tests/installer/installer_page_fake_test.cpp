@@ -109,14 +109,15 @@ TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
 
 TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) {
     winget->installExit = 1;
-    winget->installOutput = "\r   - \r   \\ \rNo package found matching input criteria.\r\nSecond line\r\n";
+    winget->installOutput =
+        "Found Git [Git.Git] Version 2.44.0\r\nThis application is licensed to you by its owner.\r\n"
+        "Starting package install...\r\n\r   - \r   \\ \rInstaller failed with exit code: 1\r\n";
     ui.click(boxCentre(kGit));
     framesUntilSideTaskEnds();
     ui.moveMouse(ImVec2(700.0f, 900.0f));
 
     EXPECT_TRUE(showsInstall(kGit));  // back to "Install", with the reason in place of the description
-    EXPECT_TRUE(
-        drawprobe::drewText(app.fontBody, lineOf(kGit), palette::danger, "No package found matching input criteria."));
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, lineOf(kGit), palette::danger, "Installer failed with exit code: 1"));
     EXPECT_FALSE(showsDescription(kGit));
     for (int i = 0; i < kVisibleCards; ++i) {
         if (i != kGit) {
@@ -137,6 +138,19 @@ TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) 
     framesUntilSideTaskEnds();
     EXPECT_EQ(failureVertices(kGit), 0);
     EXPECT_EQ(failureVertices(kChrome), 0);  // a successful install says nothing: its badge does
+}
+
+TEST_F(InstallerPage, AnInstallIsWingetsSilentInstallOfTheIdWithHalfAnHourToFinish) {
+    ui.click(boxCentre(kGit));
+    framesUntilSideTaskEnds();
+    const std::vector<fake::ProcessCall> calls = fake::processCalls();
+    ASSERT_FALSE(calls.empty());
+    const fake::ProcessCall& install = calls.back();
+    EXPECT_EQ(install.program, L"cmd.exe");
+    EXPECT_EQ(install.arguments,
+              L"/s /c \"winget install -e --id Git.Git --accept-package-agreements --accept-source-agreements -h\"");
+    // A large download on a slow line: anything shorter ends installs that would have finished.
+    EXPECT_EQ(install.options.timeLimit, std::chrono::minutes(30));
 }
 
 TEST_F(InstallerPage, ALongReasonIsCutBeforeTheButtonAndAnUnreadableOneSaysWingetFailed) {
