@@ -14,15 +14,25 @@
 #include "store/pending_selection.h"
 #include "store/presets.h"
 
+namespace {
+
+// How long a shutdown waits for an inventory that is still asking WMI.
+constexpr std::chrono::seconds kInventoryShutdownWait{3};
+
+}  // namespace
+
 App::~App() {
     // The window is gone by now; a worker that still runs (a batch applying tweaks, an install) is let
-    // finish, so that its work and its history line are complete before the process ends.
+    // finish, so that its work and its history line are complete before the process ends. The inventory
+    // only reads: a wedged WMI is given a few seconds and then left to end with the process.
+    inventory.waitFor(kInventoryShutdownWait);
     batch.worker.join();
     sideTask.worker.join();
     scan.worker.join();
 }
 
 void App::setWorkerFinishedHook(const std::function<void()>& hook) {
+    inventory.onFinished = hook;
     batch.worker.onFinished = hook;
     sideTask.worker.onFinished = hook;
     scan.worker.onFinished = hook;
@@ -32,8 +42,7 @@ void App::initialize() {
     // First of all, so that no later use of COM can take the process's one chance to set COM security:
     // System Restore must be able to call back when a batch asks for a restore point.
     prepareProcessCom();
-    // Before the logo loader makes this thread a single-threaded apartment: the inventory opens and
-    // closes COM as multithreaded for itself.
+    // On its own worker, which opens and closes COM for itself: WMI is off the road to the first frame.
     takeHardwareInventory();
 
     catalog.load();
@@ -71,6 +80,10 @@ void App::runHousekeeping() {
     }
     sideTask.worker.joinIfFinished();
     scan.worker.joinIfFinished();
+    if (!hardwareKnown && inventory.finished()) {
+        hardware = inventory.result();
+        hardwareKnown = true;
+    }
     // A scan still running keeps a rescan request for a later frame.
     if (!scan.worker.running() && scan.rescanRequested.exchange(false)) {
         startInstalledScan();

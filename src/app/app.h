@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inventory_task.h"
 #include "app/machine_readings.h"
 #include "app/window_control.h"
 #include "app/worker_slot.h"
@@ -112,7 +113,7 @@ public:
     const char* pageTitle() const;
     // One sampler step, driven by the frame time (monitor/sampler.cpp).
     void sampleSystemLoad();
-    // The hardware summary, asked of WMI once at start-up (monitor/hardware.cpp).
+    // Starts the hardware inventory, asked of WMI once on a worker of its own (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
 
@@ -212,7 +213,12 @@ public:
     } scan;
 
     // --- the dashboard ---
+    // The machine's texts; the fallbacks until the inventory is in.
     HardwareSummary hardware;
+    // The inventory's worker, and whether its result has been taken into `hardware` (by the housekeeping);
+    // until it has, the system card says it is reading.
+    InventoryTask inventory;
+    bool hardwareKnown = false;
     // The CPU and memory sampler (monitor/sampler.cpp): ring buffers in percent and their state.
     struct Sampler {
         float cpuHistory[kHistoryLength] = {};

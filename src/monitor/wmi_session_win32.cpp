@@ -13,6 +13,9 @@
 namespace {
 
 constexpr DWORD kUserNameCapacity = 256;
+// How long one row may take to come. A healthy WMI answers these queries in well under a second; one that
+// does not within this time is taken as having nothing more to give.
+constexpr LONG kRowWaitMilliseconds = 5000;
 
 class Bstr {
 public:
@@ -57,7 +60,7 @@ ComPtr<IEnumWbemClassObject> execQuery(IWbemServices* services, std::string_view
 ComPtr<IWbemClassObject> nextRow(IEnumWbemClassObject* rows) {
     ComPtr<IWbemClassObject> row;
     ULONG returned = 0;
-    if (rows->Next(WBEM_INFINITE, 1, row.put(), &returned) != WBEM_S_NO_ERROR || returned != 1) {
+    if (rows->Next(kRowWaitMilliseconds, 1, row.put(), &returned) != WBEM_S_NO_ERROR || returned != 1) {
         row.reset();
     }
     return row;
@@ -119,8 +122,9 @@ WmiSession::WmiSession() : connection_(std::make_unique<Connection>()) {
         return;
     }
     const Bstr space(L"ROOT\\CIMV2");
-    if (FAILED(
-            c.locator->ConnectServer(space.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, c.services.put()))) {
+    // Bounded: without the flag a connection to a wedged WMI service waits for ever.
+    if (FAILED(c.locator->ConnectServer(space.get(), nullptr, nullptr, nullptr, WBEM_FLAG_CONNECT_USE_MAX_WAIT, nullptr,
+                                        nullptr, c.services.put()))) {
         c.services.reset();
         return;
     }
