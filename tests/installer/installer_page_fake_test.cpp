@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -186,6 +187,41 @@ TEST_F(InstallerPage, TheScrollStaysBetweenTheTopAndTheEndOfTheList) {
     // The last card is then in view at the page's bottom.
     EXPECT_TRUE(drawprobe::drewText(app.fontMedium, ImVec2(kLeft + 20.0f, cardTop(21) - app.pageScroll.current + 11.0f),
                                     palette::primaryText, "Everything"));
+}
+
+// Six headings, each drawn once, from the entries' categories; every card's name once under its heading.
+TEST_F(InstallerPage, EachCategoryHeadingIsDrawnOnceAndEveryCardOnce) {
+    const char* const headings[] = {"Browsers", "Developer", "Media", "Comms", "Gaming", "Utilities"};
+    std::map<std::string, int> headingsSeen;
+    std::map<std::string, int> namesSeen;
+    const auto tally = [&] {
+        for (const char* heading : headings) {
+            const int times = drawprobe::timesDrawn(app.fontBody, palette::mutedText, heading);
+            EXPECT_LE(times, 1) << heading;
+            headingsSeen[heading] += times;
+        }
+        for (const AppEntry& entry : appCatalog()) {
+            const int times = drawprobe::timesDrawn(app.fontMedium, palette::primaryText, entry.displayName);
+            EXPECT_LE(times, 1) << entry.displayName;
+            namesSeen[entry.displayName] += times;
+        }
+    };
+    ui.moveMouse(ImVec2(700.0f, 600.0f));
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, ImVec2(kLeft, kTop + 6.0f), palette::mutedText, "Browsers"));
+    EXPECT_TRUE(
+        drawprobe::drewText(app.fontBody, ImVec2(kLeft, cardTop(3) - 30.0f + 6.0f), palette::mutedText, "Developer"));
+    // Down the page a screen at a time, to its end: every heading and card comes into view.
+    for (int screen = 0; screen < 4; ++screen) {
+        tally();
+        ImGui::GetIO().AddMouseWheelEvent(0.0f, -5.0f);
+        ui.frames(120);
+    }
+    for (const char* heading : headings) {
+        EXPECT_GE(headingsSeen[heading], 1) << heading;
+    }
+    for (const AppEntry& entry : appCatalog()) {
+        EXPECT_GE(namesSeen[entry.displayName], 1) << entry.displayName;
+    }
 }
 
 }  // namespace

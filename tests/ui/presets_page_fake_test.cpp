@@ -175,6 +175,20 @@ TEST_F(PresetsPage, APresetAnotherWindowSavedSurvivesThisWindowsSaveAndDelete) {
     EXPECT_EQ(presetNames(), (std::vector<std::string>{"Theirs", "Second", "Later"}));
 }
 
+TEST_F(PresetsPage, EachRowShowsItsNameAndHowManyTweaksItHolds) {
+    data.write("presets.txt", "Mine\tdisable_llmnr,no_such_tweak,game_mode_enable\nA much longer name\tx\n");
+    app.presets = loadPresets().presets;
+    ui.frame();
+    // The count is of the stored ids, known to the catalog or not.
+    EXPECT_TRUE(drawprobe::drewText(app.fontMedium, ImVec2(50.0f, kFirstRowTop + 12.0f), palette::primaryText, "Mine"));
+    EXPECT_TRUE(
+        drawprobe::drewText(app.fontBody, ImVec2(50.0f, kFirstRowTop + 36.0f), palette::secondaryText, "3 tweaks"));
+    EXPECT_TRUE(drawprobe::drewText(app.fontMedium, ImVec2(50.0f, kFirstRowTop + kRowPitch + 12.0f),
+                                    palette::primaryText, "A much longer name"));
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, ImVec2(50.0f, kFirstRowTop + kRowPitch + 36.0f),
+                                    palette::secondaryText, "1 tweaks"));
+}
+
 TEST_F(PresetsPage, SelectStagesAPresetOnTopOfTheSelection) {
     app.presets = {Preset{"Old", {"tailored_experiences", "no_such_tweak", "disable_llmnr"}}};
     setApplied("disable_llmnr");
