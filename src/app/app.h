@@ -109,6 +109,8 @@ public:
     // content area before it draws anything, so a navigation click earlier in the same frame already shows
     // the new page's list under the new page's title.
     void refreshVisibleList();
+    // The history page is on screen (its page chosen and no search results over it).
+    bool historyPageShown() const { return page == Page::History && searchText[0] == '\0'; }
     // The title above the content: "Search" while the search box holds text, else the page's label.
     const char* pageTitle() const;
     // One sampler step, driven by the frame time (monitor/sampler.cpp).
@@ -130,6 +132,10 @@ public:
     // The pending file named on the command line by the instance that relaunched this one elevated; empty
     // for the data folder's own.
     std::wstring pendingSelectionFile;
+    // The one-window-per-user claim: let go just before this instance starts its elevated copy (which is to be
+    // the first instance), and taken back when that copy did not start. Set by the entry point.
+    std::function<void()> handOverInstance;
+    std::function<void()> keepInstance;
     ImFont* fontBody = nullptr;
     ImFont* fontMedium = nullptr;
     ImFont* fontBrand = nullptr;
@@ -278,6 +284,9 @@ private:
     void drawReviewOverlay(float width, float height);
     void drawResultsOverlay(float width, float height);
     void drawWhatsNewOverlay(float width, float height);
+
+    // Starts this program again elevated (app/jobs.cpp), handing the instance claim over to the new copy.
+    bool relaunchAsAdministrator(const std::wstring& arguments);
 };
 
 // The navigation labels, in Page order.

@@ -93,7 +93,7 @@ void App::startJob(std::vector<int> indices, bool revert) {
             writePendingSelection(batchIds(catalog, indices));
             arguments = pendingHandoffArguments(pendingSelectionPath());
         }
-        if (relaunchElevated(arguments)) {
+        if (relaunchAsAdministrator(arguments)) {
             closeRequested = true;  // the frame loop fades this instance out
         }
         // Declined or failed: this instance carries on unchanged, and the pending file waits for the next
@@ -121,7 +121,7 @@ void App::enableSystemRestore() {
     }
     if (!isAdmin) {
         // Nothing is handed over: the user presses the button again in the elevated instance.
-        if (relaunchElevated()) {
+        if (relaunchAsAdministrator({})) {
             closeRequested = true;
         }
         return;
@@ -133,4 +133,18 @@ void App::enableSystemRestore() {
             [this] { sideTask.message = turnOnSystemRestore() ? kSystemRestoreOn : kSystemRestoreFailed; })) {
         sideTask.message = kSystemRestoreFailed;
     }
+}
+
+bool App::relaunchAsAdministrator(const std::wstring& arguments) {
+    // The elevated copy must find no other instance, or it would give way to this one, which is about to go.
+    if (handOverInstance) {
+        handOverInstance();
+    }
+    if (relaunchElevated(arguments)) {
+        return true;
+    }
+    if (keepInstance) {
+        keepInstance();  // declined or failed: this instance carries on, and is the first again
+    }
+    return false;
 }
