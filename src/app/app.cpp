@@ -2,6 +2,8 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "app/layout.h"
 #include "catalog/search.h"
@@ -12,6 +14,13 @@
 #include "store/pending_selection.h"
 #include "store/presets.h"
 
+namespace {
+
+// How long a shutdown waits for an inventory that is still asking WMI.
+constexpr std::chrono::seconds kInventoryShutdownWait{3};
+
+}  // namespace
+
 App::~App() {
     finishWorkers();
 }
@@ -21,6 +30,8 @@ void App::finishWorkers() {
     scan.stop = static_cast<int>(StopRequest::EndChild);
     // An install goes on by itself (winget, once it has begun, is best left to finish); only the wait ends.
     sideTask.stop = static_cast<int>(StopRequest::LeaveChild);
+    // The inventory only reads: a wedged WMI is given a few seconds and then left to end with the process.
+    inventory.waitFor(kInventoryShutdownWait);
     // A batch is let finish, so that its changes and their history lines are complete before the process ends.
     batch.worker.join();
     sideTask.worker.join();
@@ -28,15 +39,16 @@ void App::finishWorkers() {
 }
 
 void App::setWorkerFinishedHook(const std::function<void()>& hook) {
+    inventory.onFinished = hook;
     batch.worker.onFinished = hook;
     sideTask.worker.onFinished = hook;
     scan.worker.onFinished = hook;
 }
 
 void App::initialize() {
-    // The process's COM security was set by the entry point, before anything else could use COM.
-    // Before the logo loader makes this thread a single-threaded apartment: the inventory opens and
-    // closes COM as multithreaded for itself.
+    // The process's COM security was set by the entry point, before anything else could use COM. The
+    // inventory runs on its own worker, which opens and closes COM for itself: WMI is off the road to the
+    // first frame.
     takeHardwareInventory();
 
     dataFolderFound = hasDataFolder();
@@ -54,7 +66,9 @@ void App::initialize() {
     // on the command line of a relaunch, and those of a hand-off whose relaunch did not happen.
     stagePendingSelection(catalog, staged);
     stageKnownIds(catalog, handedOverIds, staged);
-    presets = loadPresets();
+    LoadedPresets loaded = loadPresets();
+    presets = std::move(loaded.presets);
+    presetsReadable = loaded.readable;
 
     std::fill(std::begin(sampler.cpuHistory), std::end(sampler.cpuHistory), 0.0f);
     std::fill(std::begin(sampler.memoryHistory), std::end(sampler.memoryHistory), 0.0f);
@@ -74,6 +88,10 @@ void App::runHousekeeping() {
     }
     sideTask.worker.joinIfFinished();
     scan.worker.joinIfFinished();
+    if (!hardwareKnown && inventory.finished()) {
+        hardware = inventory.result();
+        hardwareKnown = true;
+    }
     // A scan still running keeps a rescan request for a later frame.
     if (!scan.worker.running() && scan.rescanRequested.exchange(false)) {
         startInstalledScan();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inventory_task.h"
 #include "app/machine_readings.h"
 #include "app/window_control.h"
 #include "app/worker_slot.h"
@@ -111,11 +112,13 @@ public:
     // content area before it draws anything, so a navigation click earlier in the same frame already shows
     // the new page's list under the new page's title.
     void refreshVisibleList();
+    // The history page is on screen (its page chosen and no search results over it).
+    bool historyPageShown() const { return page == Page::History && searchText[0] == '\0'; }
     // The title above the content: "Search" while the search box holds text, else the page's label.
     const char* pageTitle() const;
     // One sampler step, driven by the frame time (monitor/sampler.cpp).
     void sampleSystemLoad();
-    // The hardware summary, asked of WMI once at start-up (monitor/hardware.cpp).
+    // Starts the hardware inventory, asked of WMI once on a worker of its own (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
 
@@ -134,6 +137,10 @@ public:
     // Whether the data folder could be had, at start-up and again at the start of every batch. Without one
     // the program runs all the same, and says where its history would show that changes are not recorded.
     bool dataFolderFound = true;
+    // The one-window-per-user claim: let go just before this instance starts its elevated copy (which is to be
+    // the first instance), and taken back when that copy did not start. Set by the entry point.
+    std::function<void()> handOverInstance;
+    std::function<void()> keepInstance;
     ImFont* fontBody = nullptr;
     ImFont* fontMedium = nullptr;
     ImFont* fontBrand = nullptr;
@@ -221,7 +228,12 @@ public:
     } scan;
 
     // --- the dashboard ---
+    // The machine's texts; the fallbacks until the inventory is in.
     HardwareSummary hardware;
+    // The inventory's worker, and whether its result has been taken into `hardware` (by the housekeeping);
+    // until it has, the system card says it is reading.
+    InventoryTask inventory;
+    bool hardwareKnown = false;
     // The CPU and memory sampler (monitor/sampler.cpp): ring buffers in percent and their state.
     struct Sampler {
         float cpuHistory[kHistoryLength] = {};
@@ -237,7 +249,11 @@ public:
     } sampler;
 
     // --- presets and history ---
+    // What the presets file held when it was last read or written.
     std::vector<Preset> presets;
+    // The last read of the presets file succeeded (or found none). While it has not, nothing is written to
+    // the file: its presets are unknown, and a save would replace them.
+    bool presetsReadable = true;
     // The presets page's two text fields and its status line (ui/presets_page.cpp).
     struct PresetsPage {
         char nameBuffer[kPresetNameCapacity] = {};
@@ -245,6 +261,9 @@ public:
         std::vector<char> shareCodeBuffer;
         std::string lastShareCode;
         std::string message;
+        // Moves with every new message; the page scrolls the status line into view when it has moved.
+        int messageSerial = 0;
+        int messageShown = 0;
     } presetsPage;
     // The history page's copy of the log, dropped when a batch ends.
     HistoryCache historyCache;
@@ -274,6 +293,9 @@ private:
     void drawReviewOverlay(float width, float height);
     void drawResultsOverlay(float width, float height);
     void drawWhatsNewOverlay(float width, float height);
+
+    // Starts this program again elevated (app/jobs.cpp), handing the instance claim over to the new copy.
+    bool relaunchAsAdministrator(const std::wstring& arguments);
 };
 
 // The navigation labels, in Page order.

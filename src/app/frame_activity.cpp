@@ -93,6 +93,9 @@ FrameActivity App::frameActivity() const {
     a.dashboardShown = page == Page::Dashboard && searchText[0] == '\0';
     a.dragging = drag.active;
 
+    // The inventory's result shows on the dashboard from the frame that takes it. While it runs nothing needs
+    // drawing for it (WMI may take its time): its wake brings the frame that takes the result.
+    a.workerFinished = inventory.finished() && !hardwareKnown;
     // A worker that finishes between two reads of its flag counts as running or as just finished: a frame
     // either way.
     for (const WorkerSlot* worker : {&batch.worker, &sideTask.worker, &scan.worker}) {

@@ -91,7 +91,7 @@ void App::startJob(std::vector<int> indices, bool revert) {
         // Only an apply batch travels, as its ids on the elevated instance's command line; after a relaunch
         // for a revert the user repeats it in the new instance.
         const std::vector<std::string> ids = revert ? std::vector<std::string>() : batchIds(catalog, indices);
-        if (relaunchElevated(revert ? std::wstring() : stageArguments(ids))) {
+        if (relaunchAsAdministrator(revert ? std::wstring() : stageArguments(ids))) {
             closeRequested = true;  // the frame loop fades this instance out
         } else if (!revert) {
             // Declined or failed: this instance carries on unchanged, and the batch waits in the pending file
@@ -123,7 +123,7 @@ void App::enableSystemRestore() {
     }
     if (!isAdmin) {
         // Nothing is handed over: the user presses the button again in the elevated instance.
-        if (relaunchElevated()) {
+        if (relaunchAsAdministrator({})) {
             closeRequested = true;
         }
         return;
@@ -142,4 +142,18 @@ void App::enableSystemRestore() {
         })) {
         sideTask.message = kSystemRestoreFailed;
     }
+}
+
+bool App::relaunchAsAdministrator(const std::wstring& arguments) {
+    // The elevated copy must find no other instance, or it would give way to this one, which is about to go.
+    if (handOverInstance) {
+        handOverInstance();
+    }
+    if (relaunchElevated(arguments)) {
+        return true;
+    }
+    if (keepInstance) {
+        keepInstance();  // declined or failed: this instance carries on, and is the first again
+    }
+    return false;
 }

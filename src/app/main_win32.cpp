@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/cursor_win32.h"
 #include "app/d3d_win32.h"
 #include "app/frame_activity.h"
+#include "app/single_instance_win32.h"
 #include "app/window_geometry.h"
 #include "app/window_win32.h"
 #include "engine/com_setup.h"
@@ -18,9 +20,13 @@
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
 #include "imgui_impl_win32.h"
+#include "store/data_folder.h"
 #include "store/pending_selection.h"
 
 namespace {
+
+// How long a second start looks for the first one's window, which may still be coming up.
+constexpr std::chrono::seconds kFirstInstanceWait{5};
 
 // Drains the message queue; true when WM_QUIT was among the messages. The wide functions keep typed
 // characters outside the ANSI code page intact on their way to the search field.
@@ -38,10 +44,24 @@ bool pumpMessages() {
 // How a sleep of the frame loop ended.
 enum class Wake { Due, Input, Quit };
 
+void closeChangeNotification(HANDLE handle) {
+    FindCloseChangeNotification(handle);
+}
+using UniqueChangeNotification = UniqueHandle<HANDLE, closeChangeNotification>;
+
+// While the history page is shown, a change in the data folder (qel.exe, or another program, writing the
+// history log) wakes the sleeping loop; the page's copy of the log then decides whether to read it again.
+UniqueChangeNotification watchDataFolder() {
+    const HANDLE handle = FindFirstChangeNotificationW(
+        dataFolder().c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_FILE_NAME);
+    return UniqueChangeNotification(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
 // Sleeps until something the next frame must show arrives (input for Dear ImGui, a window change, a
-// worker's wake), or `milliseconds` pass, or the window is gone. Messages that change nothing (the system's
-// timers and notifications) are handled here without a frame.
-Wake sleepUntilChange(DWORD milliseconds) {
+// worker's wake, a change of the watched folder), or `milliseconds` pass, or the window is gone. Messages
+// that change nothing (the system's timers and notifications) are handled here without a frame.
+Wake sleepUntilChange(DWORD milliseconds, HANDLE folderChange) {
     const bool forever = milliseconds == kWaitForever;
     const ULONGLONG deadline = GetTickCount64() + milliseconds;
     for (;;) {
@@ -51,7 +71,14 @@ Wake sleepUntilChange(DWORD milliseconds) {
         }
         const DWORD left = forever ? INFINITE : static_cast<DWORD>(deadline - now);
         // MWMO_INPUTAVAILABLE: messages already in the queue (a wake posted just before) end it at once.
-        if (MsgWaitForMultipleObjectsEx(0, nullptr, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+        const DWORD handles = folderChange != nullptr ? 1 : 0;
+        const DWORD woke = MsgWaitForMultipleObjectsEx(handles, handles != 0 ? &folderChange : nullptr, left,
+                                                       QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (handles != 0 && woke == WAIT_OBJECT_0) {
+            FindNextChangeNotification(folderChange);  // armed again for the next change
+            return Wake::Due;
+        }
+        if (woke != WAIT_OBJECT_0 + handles) {
             return Wake::Due;
         }
         if (pumpMessages()) {
@@ -170,6 +197,7 @@ void runFrameLoop(App& app, HWND window) {
     bool fadingOut = false;
     ULONGLONG fadeOutStart = 0;
     IdleState idle;
+    UniqueChangeNotification historyWatch;
 
     for (;;) {
         if (pumpMessages()) {
@@ -234,8 +262,13 @@ void runFrameLoop(App& app, HWND window) {
         activity.windowFading = fadingOut || !fadeInDone;
         idle.slept = !needsFrame(activity);
         idle.wokenByInput = false;
+        if (!app.historyPageShown()) {
+            historyWatch.reset();
+        } else if (!historyWatch) {
+            historyWatch = watchDataFolder();
+        }
         if (idle.slept) {
-            const Wake wake = sleepUntilChange(idleWaitMilliseconds(activity));
+            const Wake wake = sleepUntilChange(idleWaitMilliseconds(activity), historyWatch.get());
             if (wake == Wake::Quit) {
                 break;  // as at the top of the loop: no fade
             }
@@ -256,8 +289,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     prepareProcessCom();
     enablePerMonitorDpiAwareness();
 
+    // One window per user: a second start brings the first one's window to the front and ends. A claim that
+    // cannot be shown to be this user's is ignored, so no other account can keep the program from starting.
+    const std::wstring claimName = instanceClaimName();
+    InstanceClaim instanceClaim;
+    if (instanceClaim.claim(claimName) == InstanceClaimOutcome::HeldByThisUser &&
+        showRunningInstance(kFirstInstanceWait)) {
+        return 0;
+    }
+
     // The one App, a local of this function: it goes before any static of the program does, so that no
-    // worker still running at the end can reach something already destroyed (the app catalog, say).
+    // worker still running at the end can reach something already destroyed (the app catalog, say). Declared
+    // after the claim, whose hand-over it calls.
     App app;
 
     // From here on every resource is owned by a local of this function and released when it returns, in
@@ -278,6 +321,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         SetClassLongPtrW(window.get(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(appCursor.get()));
     }
     setWindowOpacity(window.get(), 0);
+    acceptShowRequests(window.get());
 
     const DeviceScope device;
     if (!createDeviceD3D(window.get()) || !createRenderTarget()) {
@@ -296,6 +340,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Taken once, before the App initialises, and never again.
     app.isAdmin = isProcessElevated();
     app.handedOverIds = stagedIdsFrom(commandLineArguments());
+    // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
+    // and comes back when it did not.
+    app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };
+    app.keepInstance = [&instanceClaim, &claimName] { instanceClaim.claim(claimName); };
     // Before the first worker starts (the installed-packages scan, in initialize). A wake posted after the
     // window is gone (a worker outliving the loop) fails harmlessly.
     app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });

@@ -1,6 +1,7 @@
 #include "app/window_win32.h"
 
 #include "app/d3d_win32.h"
+#include "app/single_instance_win32.h"
 #include "app/window_geometry.h"
 #include "imgui.h"
 #include "imgui_impl_win32.h"
@@ -111,6 +112,10 @@ LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             windowChanged = true;  // and the system's own handling below (painting validates the window)
             break;
         case kWakeMessage:
+            windowChanged = true;
+            return 0;
+        case kShowWindowMessage:
+            comeToFront(window);  // a second start of the program asks for this window
             windowChanged = true;
             return 0;
         case WM_SYSCOMMAND:

@@ -20,7 +20,12 @@ std::vector<std::string> requestedIds(const CliRequest& request, std::string& er
     }
     if (request.preset) {
         // Names may repeat in the window's list; an unattended run never guesses which one was meant.
-        const std::vector<Preset> presets = loadPresets();
+        const LoadedPresets loaded = loadPresets();
+        if (!loaded.readable) {
+            error = "the presets file is there but could not be read";
+            return {};
+        }
+        const std::vector<Preset>& presets = loaded.presets;
         const auto named = [&](const Preset& p) { return p.name == *request.preset; };
         const auto count = std::count_if(presets.begin(), presets.end(), named);
         if (count == 0) {

@@ -33,8 +33,7 @@ void App::startInstalledScan() {
     scan.stop = static_cast<int>(StopRequest::Keep);
     if (!scan.worker.start([this] {
             try {
-                scan.installedApps =
-                    installedFlags(listInstalledPackages(kWingetQueryTimeLimit, &scan.stop), appCatalog());
+                scan.installedApps = scanInstalledApps(appCatalog(), &scan.stop);
                 scan.completed = true;
             } catch (...) {
                 // Not ready: every card offers its install, as before any scan.

@@ -51,7 +51,7 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
     const int failedIndex = installRunning ? -1 : sideTask.failedInstallIndex;
     std::string failureLine;
     if (failedIndex >= 0) {
-        failureLine = firstMessageLine(sideTask.failedInstallMessage);
+        failureLine = tellingMessageLine(sideTask.failedInstallMessage);
         if (failureLine.empty()) {
             failureLine = kWingetFailed;
         }

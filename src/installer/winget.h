@@ -46,16 +46,27 @@ std::string listInstalledPackages(std::chrono::milliseconds timeLimit = kWingetQ
 ActionResult installApp(const AppEntry& app, std::chrono::milliseconds timeLimit = kInstallTimeLimit,
                         const std::atomic<int>* stop = nullptr);
 
-// Whether a lower-cased package list names the id (compared in lower case) as a whole token: the match
-// stands between the start or end of the text, line feeds, carriage returns, blanks or tabs, so "git.git"
-// is not found inside "git.gitlfs". winget cuts ids that do not fit its table and ends them with "…"; such
-// a token names the id when the part before the "…" is a prefix of the id at least 16 bytes long.
-bool packageListNames(std::string_view lowerList, std::string_view id);
+// Whether "winget list -e --id ID" exits with 0 within the limit: winget itself says the package is there.
+bool isPackageInstalled(std::string_view id, std::chrono::milliseconds timeLimit = kWingetQueryTimeLimit,
+                        const std::atomic<int>* stop = nullptr);
 
-// One flag per catalog entry, in catalog order: 1 when the list names its id.
-std::vector<uint8_t> installedFlags(std::string_view lowerList, const AppCatalog& catalog);
+// How a lower-cased package list names a catalog id. An id counts as a whole token only: the match stands
+// between the start or end of the text, line feeds, carriage returns, blanks or tabs, so "git.git" is not
+// found inside "git.gitlfs". winget cuts ids that do not fit its table and ends them with "…"; a cut token
+// whose part before the "…" is a prefix of the id at least 16 bytes long may name it, or any other package
+// whose id starts the same way ("Microsoft.Windows…" is the App Runtime as often as the Terminal).
+enum class ListMatch : uint8_t { None, Exact, Cut };
+std::vector<ListMatch> listMatches(std::string_view lowerList, const AppCatalog& catalog);
 
-// The first line of an install message that says something: lines end at line feeds or carriage returns
-// (winget redraws its spinner with them), and lines of nothing but blanks and spinner frames are skipped.
+// The installed-packages scan: one flag per catalog entry, in catalog order, 1 when the app is installed.
+// An app the list names in full is; one it names only by a cut id is asked about on its own, all such
+// questions together within kWingetQueryTimeLimit, and counts only when winget confirms it. `stop` ends the
+// scan's winget and every question after it (see ProcessOptions).
+std::vector<uint8_t> scanInstalledApps(const AppCatalog& catalog, const std::atomic<int>* stop = nullptr);
+
+// The line of a failed install's output that says most about why: the last line with something to say.
+// Lines end at line feeds or carriage returns (winget redraws its spinner and bars with them); left out are
+// progress (spinner frames, bars, percentages, "12.0 MB / 58.3 MB"), the licence and agreement notices
+// winget prints before every install, "Found ..." (which package it took) and where an installer's log is.
 // Leading and trailing blanks are left out. Empty when no line says anything.
-std::string_view firstMessageLine(std::string_view message);
+std::string_view tellingMessageLine(std::string_view message);

@@ -15,6 +15,7 @@ namespace {
 constexpr ImU32 kCardFill = IM_COL32(5, 5, 5, 255);
 constexpr ImU32 kMemoryColour = IM_COL32(129, 137, 255, 255);
 constexpr ImU32 kButtonLabel = IM_COL32(0, 0, 0, 255);
+constexpr char kReading[] = "Reading...";
 
 // Lengths at scale 1.
 constexpr float kPad = 20.0f;
@@ -87,7 +88,9 @@ void App::drawDashboard(float x, float y, float width) {
         const float rowX = x + pad + (r < 3 ? 0.0f : columnWidth);
         const float rowY = y1 + (44.0f + 26.0f * static_cast<float>(r % 3)) * s;
         drawText(drawList, fontBody, ImVec2(rowX, rowY), palette::mutedText, rows[r].label);
-        const std::string shown = fitWithEllipsis(fontMedium, fontMedium->FontSize, rows[r].value, valueRoom);
+        // Until the inventory is in, every value says so; then the value, or its fallback.
+        const std::string shown =
+            hardwareKnown ? fitWithEllipsis(fontMedium, fontMedium->FontSize, rows[r].value, valueRoom) : kReading;
         drawText(drawList, fontMedium, ImVec2(rowX + kValueIndent * s, rowY), palette::primaryText, shown.c_str());
     }
 

@@ -57,5 +57,5 @@ HardwareSummary queryHardware() {
 }
 
 void App::takeHardwareInventory() {
-    hardware = queryHardware();
+    inventory.start(queryHardware);
 }

@@ -7,8 +7,9 @@
 #include "app/machine_readings.h"
 #include "monitor/wmi_session.h"
 
-// Blocking, on the UI thread, before the first frame. Every text has its fallback, so it never fails as a
-// whole: "Unknown" for the four WMI values, "User" for the user name.
+// Blocking, on the inventory's worker; each WMI call is bounded, so it ends within a few minutes even when WMI
+// does not answer. Every text has its fallback, so it never fails as a whole: "Unknown" for the four WMI
+// values, "User" for the user name.
 HardwareSummary queryHardware();
 
 // The bytes one memory module reports: a decimal text or a 64-bit integer; anything else counts 0.

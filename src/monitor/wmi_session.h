@@ -16,9 +16,11 @@ struct WmiValue {
     uint64_t number = 0;  // Type::Integer
 };
 
-// A connection for the life of the object. COM is initialised for the calling thread as multithreaded when
-// the session opens and uninitialised when it closes (when the opening initialised it), so the thread is
-// left as it was found, free for the logo loader's single-threaded apartment afterwards.
+// A connection for the life of the object. Every call is bounded: the connection by WMI's own maximum wait,
+// each row by a few seconds, so a WMI service that does not answer ends the session instead of holding it. COM is
+// initialised for the calling thread as multithreaded when the session opens and uninitialised when it closes (when the
+// opening initialised it), so the thread is left as it was found, free for the logo loader's single-threaded apartment
+// afterwards.
 class WmiSession {
 public:
     WmiSession();

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr DWORD kUserNameCapacity = 256;
+// How long one row may take to come. A healthy WMI answers these queries in well under a second; one that
+// does not within this time is taken as having nothing more to give.
+constexpr LONG kRowWaitMilliseconds = 5000;
 
 class Bstr {
 public:
@@ -57,7 +60,7 @@ ComPtr<IEnumWbemClassObject> execQuery(IWbemServices* services, std::string_view
 ComPtr<IWbemClassObject> nextRow(IEnumWbemClassObject* rows) {
     ComPtr<IWbemClassObject> row;
     ULONG returned = 0;
-    if (rows->Next(WBEM_INFINITE, 1, row.put(), &returned) != WBEM_S_NO_ERROR || returned != 1) {
+    if (rows->Next(kRowWaitMilliseconds, 1, row.put(), &returned) != WBEM_S_NO_ERROR || returned != 1) {
         row.reset();
     }
     return row;
@@ -110,17 +113,17 @@ WmiSession::WmiSession() : connection_(std::make_unique<Connection>()) {
     // S_FALSE (already initialised this way) counts too: it must be balanced like S_OK. A thread already in
     // a single-threaded apartment refuses, and COM is used as that apartment has it.
     c.comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    // Once per process; a second call (or one after COM chose its defaults) fails harmlessly.
-    CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
-                         EOAC_NONE, nullptr);
+    // The process's COM security was set once at start-up, before anything used COM; setting it here as well
+    // could only weaken it when that failed. The proxy blanket below asks WMI for what it needs.
     if (FAILED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
                                 c.locator.putVoid()))) {
         c.locator.reset();
         return;
     }
     const Bstr space(L"ROOT\\CIMV2");
-    if (FAILED(
-            c.locator->ConnectServer(space.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, c.services.put()))) {
+    // Bounded: without the flag a connection to a wedged WMI service waits for ever.
+    if (FAILED(c.locator->ConnectServer(space.get(), nullptr, nullptr, nullptr, WBEM_FLAG_CONNECT_USE_MAX_WAIT, nullptr,
+                                        nullptr, c.services.put()))) {
         c.services.reset();
         return;
     }

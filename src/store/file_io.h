@@ -27,6 +27,14 @@ bool makePlainFolder(const std::wstring& path);
 // has it open. On failure (no file, a read error, more than maxBytes) `out` is left empty.
 bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes);
 
+// What readFileIfPresent found.
+enum class FileRead { Read, Missing, Unreadable };
+
+// readFileBytes that tells a file that is not there from one that is there but could not be read (held by
+// another program, access denied, longer than maxBytes, refused). A file of the second kind holds data that
+// must not be replaced by a writer that never saw it.
+FileRead readFileIfPresent(const std::wstring& path, std::string& out, size_t maxBytes);
+
 // The last maxBytes bytes of the file, or the whole file when it is no longer; `wholeFile` says which. The
 // same sharing as readFileBytes. On failure `out` is left empty.
 bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile);
@@ -34,6 +42,12 @@ bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, b
 // Appends at the end of the file, creating it when absent. The file is checked on the handle that writes, so
 // no link can be swapped in between the check and the write.
 bool appendFileBytes(const std::wstring& path, std::string_view bytes);
+
+// Appends `line` at the end of the file, creating it when absent. When the file does not end in an LF (a
+// damaged or hand-edited file whose last line was never ended), an LF is written first, so that the line
+// always stands on a line of its own. The last byte is read through the same handle the line is written by,
+// which is checked like every other, so no link can be swapped in between.
+bool appendFileLine(const std::wstring& path, std::string_view line);
 
 // Creates the file or empties it, and writes the bytes. `shared` lets other handles read and write meanwhile.
 // An existing file is checked before it is emptied.

@@ -274,3 +274,49 @@ bool removeFile(const std::wstring& path) {
 bool fileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+FileRead readFileIfPresent(const std::wstring& path, std::string& out, size_t maxBytes) {
+    if (readFileBytes(path, out, maxBytes)) {
+        return FileRead::Read;
+    }
+    // Only a path that leads nowhere is a missing file. Anything else that is there (a file held open
+    // without sharing, one this account may not read, one too long, a folder) is kept as it is.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return FileRead::Missing;
+        }
+    }
+    return FileRead::Unreadable;
+}
+
+bool appendFileLine(const std::wstring& path, std::string_view line) {
+    // Append access for the writes (each lands at the current end), read access for the last byte.
+    UniqueKernelHandle file = openDataFile(path, FILE_APPEND_DATA | FILE_READ_DATA, kShareAll, OPEN_ALWAYS);
+    if (!file) {
+        return false;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) {
+        return false;
+    }
+    std::string bytes;
+    bytes.reserve(line.size() + 1);
+    if (size.QuadPart > 0) {
+        LARGE_INTEGER last{};
+        last.QuadPart = size.QuadPart - 1;
+        char lastByte = 0;
+        DWORD got = 0;
+        if (!SetFilePointerEx(file.get(), last, nullptr, FILE_BEGIN) ||
+            !ReadFile(file.get(), &lastByte, 1, &got, nullptr) || got != 1) {
+            return false;
+        }
+        if (lastByte != '\n') {
+            bytes.push_back('\n');
+        }
+    }
+    bytes.append(line);
+    // One write for both, so that no other appender's line can come between the LF and the line.
+    return writeAll(file.get(), bytes);
+}

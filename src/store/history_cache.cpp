@@ -6,13 +6,16 @@ const std::vector<HistoryEntry>& HistoryCache::entries(size_t limit) {
     if (path_.empty()) {
         path_ = historyLogPath();
     }
-    // The stamp is taken before the read: a line appended in between makes the next frame read again.
+    // The count and the stamp are taken before the read: a line appended in between makes the next frame
+    // read again.
+    const uint64_t appends = historyAppendCount();
     const std::optional<FileStamp> stamp = fileStamp(path_);
-    if (valid_ && stamp == stamp_ && limit == limit_) {
+    if (valid_ && stamp == stamp_ && appends == appends_ && limit == limit_) {
         return entries_;
     }
     entries_.clear();
     stamp_ = stamp;
+    appends_ = appends;
     limit_ = limit;
     valid_ = true;
     if (stamp) {

@@ -1,9 +1,11 @@
 // The history page's parsed copy of the log. Reading and parsing a full log (2000 lines, over 300 KB) every
 // frame would cost far more than a frame has, so the log is read again only when it changed: one metadata
-// query a frame compares its size and last-write time with those of the last read.
+// query a frame compares its size and last-write time with those of the last read, and the count of this
+// process's own appends tells every append of ours even when the stamp cannot.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ private:
     std::wstring path_;  // the log's path, taken once: asking for it creates the data folder
     bool valid_ = false;
     std::optional<FileStamp> stamp_;
+    uint64_t appends_ = 0;
     size_t limit_ = 0;
     std::vector<HistoryEntry> entries_;
 };

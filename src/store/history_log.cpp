@@ -1,5 +1,6 @@
 #include "store/history_log.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "store/data_folder.h"
@@ -89,12 +90,25 @@ std::string historyLine(std::string_view timestamp, std::string_view id, std::st
     return line;
 }
 
+namespace {
+
+std::atomic<uint64_t> appendsOfThisProcess{0};
+
+}  // namespace
+
 void appendHistory(std::string_view id, std::string_view title, std::string_view action) {
     const std::wstring path = historyLogPath();
-    if (!appendFileBytes(path, historyLine(formatTimestamp(localTimeNow()), id, title, action))) {
-        return;
+    // A log whose last line lacks its LF gets one first: appended onto that line, the new one would vanish
+    // with it in the trim, which drops what it cannot read as whole lines.
+    if (appendFileLine(path, historyLine(formatTimestamp(localTimeNow()), id, title, action))) {
+        trimHistory(path);
     }
-    trimHistory(path);
+    // Moved once the log is as this append leaves it, trimmed or not.
+    appendsOfThisProcess.fetch_add(1);
+}
+
+uint64_t historyAppendCount() {
+    return appendsOfThisProcess.load();
 }
 
 std::vector<HistoryEntry> parseHistory(std::string_view text, size_t limit) {

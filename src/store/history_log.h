@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ inline constexpr size_t kHistoryReadBytes = kHistoryKeepLines * 512;
 // Appends "timestamp TAB id TAB title TAB action LF" with the local time, then trims the log when it has grown
 // too large. Silent: a log that cannot be opened gets no line.
 void appendHistory(std::string_view id, std::string_view title, std::string_view action);
+
+// How many appends this process has made to the log so far. It moves with every append, so a reader can
+// tell that the log changed even when its size and last-write time came out the same (a trim that keeps
+// the size, a clock that did not tick between two writes).
+uint64_t historyAppendCount();
 
 // The newest whole lines of the log at `path`, within kHistoryReadBytes: a tail that starts inside a line
 // loses that line's remains. `wholeFile` says whether the text is all of the log.

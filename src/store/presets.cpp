@@ -1,5 +1,7 @@
 #include "store/presets.h"
 
+#include <algorithm>
+
 #include "store/data_folder.h"
 #include "store/file_io.h"
 #include "store/text_lines.h"
@@ -33,14 +35,66 @@ std::string formatPresets(const std::vector<Preset>& presets) {
     return text;
 }
 
-std::vector<Preset> loadPresets() {
+LoadedPresets loadPresets() {
     std::string text;
-    if (!readFileBytes(presetsFilePath(), text, kPresetsMaxBytes)) {
-        return {};
+    switch (readFileIfPresent(presetsFilePath(), text, kPresetsMaxBytes)) {
+        case FileRead::Read:
+            return LoadedPresets{true, parsePresets(text)};
+        case FileRead::Missing:
+            return LoadedPresets{true, {}};
+        case FileRead::Unreadable:
+            break;
     }
-    return parsePresets(text);
+    return LoadedPresets{false, {}};
 }
 
 bool savePresets(const std::vector<Preset>& presets) {
     return replaceFileBytes(presetsFilePath(), formatPresets(presets));
+}
+
+std::vector<Preset> withPreset(std::vector<Preset> presets, const Preset& preset) {
+    const auto sameName = [&](const Preset& p) { return p.name == preset.name; };
+    const auto first = std::find_if(presets.begin(), presets.end(), sameName);
+    if (first == presets.end()) {
+        presets.push_back(preset);
+        return presets;
+    }
+    *first = preset;
+    presets.erase(std::remove_if(first + 1, presets.end(), sameName), presets.end());
+    return presets;
+}
+
+std::vector<Preset> withoutPreset(std::vector<Preset> presets, std::string_view name) {
+    presets.erase(std::remove_if(presets.begin(), presets.end(), [&](const Preset& p) { return p.name == name; }),
+                  presets.end());
+    return presets;
+}
+
+namespace {
+
+// Reads the file, changes what it holds and writes that. Between the read and the replace another window
+// could still save; that window's change is then lost, but only in that moment, not for the whole time
+// between two saves.
+template <typename Change>
+PresetsChange changePresets(Change change) {
+    PresetsChange result;
+    LoadedPresets loaded = loadPresets();
+    result.readable = loaded.readable;
+    if (!loaded.readable) {
+        return result;
+    }
+    std::vector<Preset> changed = change(loaded.presets);
+    result.saved = savePresets(changed);
+    result.presets = result.saved ? std::move(changed) : std::move(loaded.presets);
+    return result;
+}
+
+}  // namespace
+
+PresetsChange savePresetByName(const Preset& preset) {
+    return changePresets([&](const std::vector<Preset>& presets) { return withPreset(presets, preset); });
+}
+
+PresetsChange deletePresetByName(std::string_view name) {
+    return changePresets([&](const std::vector<Preset>& presets) { return withoutPreset(presets, name); });
 }

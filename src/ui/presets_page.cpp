@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "app/app.h"
 #include "store/presets.h"
@@ -23,6 +25,9 @@ constexpr int kPresetRowIdBase = 2000;
 // The name every exported code carries; an imported code's name is not used.
 constexpr const char* kExportName = "shared";
 constexpr const char* kSaveFailed = "Could not save presets.";
+constexpr const char* kReadFailed = "Could not read presets; they were left as they are.";
+// A status line's height at scale 1.
+constexpr float kStatusLineHeight = 26.0f;
 
 // The cards of the page stack down one column, 12s apart.
 struct CardColumn {
@@ -80,6 +85,18 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
     if (presetsPage.shareCodeBuffer.empty()) {
         sizeShareCodeField();  // once, on the page's first frame
     }
+    const auto say = [this](std::string text) {
+        presetsPage.message = std::move(text);
+        ++presetsPage.messageSerial;
+    };
+    // A list read or written by a change is what the file holds now; one that could not be read leaves the
+    // rows as they were.
+    const auto adoptPresets = [this](const PresetsChange& change) {
+        presetsReadable = change.readable;
+        if (change.readable) {
+            presets = change.presets;
+        }
+    };
     const float w = beginScrollPage("##pre", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -106,7 +123,7 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
             }
             presetsPage.lastShareCode = encodeShareCode(kExportName, ids);
             ImGui::SetClipboardText(presetsPage.lastShareCode.c_str());
-            presetsPage.message = "Copied to clipboard.";
+            say("Copied to clipboard.");
         }
         drawTextField(drawList, "##imp", "paste a qelset: code", presetsPage.shareCodeBuffer.data(),
                       presetsPage.shareCodeBuffer.size(), ImVec2(c.x + 20.0f * s + 150.0f * s + 12.0f * s, rowY),
@@ -119,10 +136,10 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
                 // Every id the code carries is counted, also those this catalog does not know and those
                 // already in effect, which are not staged.
                 stageIds(decoded.ids);
-                presetsPage.message = "Imported " + std::to_string(decoded.ids.size()) + " tweaks.";
+                say("Imported " + std::to_string(decoded.ids.size()) + " tweaks.");
                 presetsPage.shareCodeBuffer[0] = '\0';
             } else {
-                presetsPage.message = "That code didn't look right.";
+                say("That code didn't look right.");
             }
         }
     }
@@ -143,13 +160,34 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
                 preset.ids.push_back(catalog.tweaks[static_cast<size_t>(index)].id);
             }
             if (!preset.ids.empty()) {
-                presets.push_back(preset);
-                // The preset stays in the list either way; a failed write is said, since the preset would be
-                // gone at the next start. The next save or delete that succeeds writes it.
-                presetsPage.message = savePresets(presets) ? "Saved \"" + preset.name + "\"." : kSaveFailed;
-                presetsPage.nameBuffer[0] = '\0';
+                // Against the file as it is now, so that another window's presets survive; a name saved again
+                // keeps only its latest selection.
+                const PresetsChange change = savePresetByName(preset);
+                adoptPresets(change);
+                if (change.saved) {
+                    say("Saved \"" + preset.name + "\".");
+                    presetsPage.nameBuffer[0] = '\0';
+                } else {
+                    say(kSaveFailed);  // the name stays for another try
+                }
             }
         }
+    }
+
+    // The status lines stand above the rows, so that no number of presets pushes them out of sight; when a
+    // new message comes the page scrolls up to it if it is above the view.
+    const float statusTop = column.y - column.gap;
+    if (!presetsReadable) {
+        drawText(drawList, fontBody, ImVec2(left + 2.0f * s, column.y), palette::danger, kReadFailed);
+        column.y += kStatusLineHeight * s;
+    }
+    if (!presetsPage.message.empty()) {
+        drawText(drawList, fontBody, ImVec2(left + 2.0f * s, column.y), palette::accent, presetsPage.message.c_str());
+    }
+    column.y += kStatusLineHeight * s;  // kept when empty, so the rows never jump when a message comes
+    if (presetsPage.messageShown != presetsPage.messageSerial) {
+        presetsPage.messageShown = presetsPage.messageSerial;
+        pageScroll.target = std::min(pageScroll.target, std::max(0.0f, statusTop - y0));
     }
 
     // The presets, in file order.
@@ -176,22 +214,17 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
         if (drawButton(drawList, "##udel", ImVec2(r.x + w - 20.0f * s - 100.0f * s, r.y + 16.0f * s),
                        ImVec2(100.0f * s, 34.0f * s), "Delete", palette::inputFill, palette::secondaryText,
                        palette::line, fontBody)) {
-            presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(i));
-            if (!savePresets(presets)) {
-                presetsPage.message = kSaveFailed;
+            const PresetsChange change = deletePresetByName(preset.name);
+            adoptPresets(change);
+            if (!change.saved) {
+                say(kSaveFailed);
             }
-            // The rows after it have moved up a place; they are drawn again from the next frame on.
+            // The rows may have moved; they are drawn again from the next frame on.
             ImGui::PopID();
             break;
         }
         ImGui::PopID();
     }
 
-    float bottom = column.y;
-    if (!presetsPage.message.empty()) {
-        drawText(drawList, fontBody, ImVec2(left + 2.0f * s, bottom + 2.0f * s), palette::accent,
-                 presetsPage.message.c_str());
-        bottom += 26.0f * s;
-    }
-    endScrollPage(w, y0, bottom, pageScroll);
+    endScrollPage(w, y0, column.y, pageScroll);
 }

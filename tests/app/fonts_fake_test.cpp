@@ -56,11 +56,18 @@ TEST_F(Fonts, AtScaleOnePointFiveTheFiveFontsAre23_27_32_41_51PixelsFromTheAsset
     EXPECT_EQ(io.Fonts->ConfigData[0].OversampleH, 3);
     EXPECT_EQ(io.Fonts->ConfigData[0].OversampleV, 2);
 
-    // The glyph ranges cover Latin-1 and the typographic punctuation.
+    // The glyph ranges cover Latin-1 and the typographic punctuation in every font, Latin Extended-A and
+    // Cyrillic in the two regular ones that show people's names; the bold ones keep the atlas small.
     for (ImWchar c : {ImWchar(0x20), ImWchar(0xE9), ImWchar(0x2013), ImWchar(0x201C), ImWchar(0x2026)}) {
         EXPECT_NE(app.fontBody->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        EXPECT_NE(app.fontDisplay->FindGlyphNoFallback(c), nullptr) << std::hex << c;
     }
-    EXPECT_EQ(app.fontBody->FindGlyphNoFallback(0x0410), nullptr);  // Cyrillic is outside the ranges
+    for (ImWchar c : {ImWchar(0x0142), ImWchar(0x0159), ImWchar(0x0410), ImWchar(0x044F)}) {
+        EXPECT_NE(app.fontBody->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        EXPECT_NE(app.fontMedium->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        EXPECT_EQ(app.fontHeading->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    }
+    EXPECT_EQ(app.fontBody->FindGlyphNoFallback(0x4E2D), nullptr);  // CJK is outside the ranges
 }
 
 TEST_F(Fonts, WithoutAnyFontFileEachOfTheFiveIsItsOwnBuiltInFont) {

@@ -315,6 +315,38 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
     }
 }
 
+// The elevated copy is to be the one window of this user: the instance that starts it lets go of its claim
+// first, or the copy would find it held and give way, and takes it back when no copy started.
+TEST(ElevationGate, TheInstanceClaimIsHandedOverBeforeTheRelaunchAndKeptWhenItFails) {
+    for (const bool accepted : {true, false}) {
+        for (const bool systemRestore : {false, true}) {
+            SCOPED_TRACE(std::string(accepted ? "accepted" : "declined") +
+                         (systemRestore ? ", System Restore" : ", batch"));
+            resetStandIns();
+            fake::setRelaunchAccepted(accepted);
+            ScopedDataFolder data;
+            App app;
+            std::vector<std::string> events;
+            app.handOverInstance = [&] {
+                events.push_back("hand over, relaunches " + std::to_string(fake::relaunchCount()));
+            };
+            app.keepInstance = [&] { events.push_back("keep, relaunches " + std::to_string(fake::relaunchCount())); };
+            app.initialize();
+            if (systemRestore) {
+                app.enableSystemRestore();
+            } else {
+                app.startJob({app.catalog.indexOf("disable_llmnr")}, false);
+            }
+            std::vector<std::string> expected = {"hand over, relaunches 0"};
+            if (!accepted) {
+                expected.push_back("keep, relaunches 1");
+            }
+            EXPECT_EQ(events, expected);
+            EXPECT_EQ(app.closeRequested, accepted);
+        }
+    }
+}
+
 TEST(ElevationGate, AfterADeclinedPromptTheNextStartFindsTheBatchStaged) {
     resetStandIns();
     ScopedDataFolder data;

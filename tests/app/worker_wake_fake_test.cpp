@@ -34,6 +34,7 @@ protected:
             batchWasDone = batchWasDone && !app.batch.worker.running();
             sideTaskWasDone = sideTaskWasDone && !app.sideTask.worker.running();
             scanWasDone = scanWasDone && !app.scan.worker.running();
+            inventoryWasDone = inventoryWasDone && app.inventory.finished();
             ++wakes;
         });
         app.initialize();
@@ -53,13 +54,23 @@ protected:
     std::atomic<bool> batchWasDone{true};
     std::atomic<bool> sideTaskWasDone{true};
     std::atomic<bool> scanWasDone{true};
+    std::atomic<bool> inventoryWasDone{true};
     App app;
 };
 
 TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
-    // The installed-packages scan that initialize started.
+    // The hardware inventory and the installed-packages scan that initialize started.
+    ASSERT_TRUE(app.inventory.waitFor(30s));
     finish(app.scan.worker);
-    EXPECT_EQ(wakes.load(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (wakes.load() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(wakes.load(), 2);
+    EXPECT_TRUE(inventoryWasDone.load());
+    // The inventory's wake may come while the scan still runs; from here on one worker runs at a time.
+    wakes -= 1;
+    scanWasDone = true;
 
     app.startJob({app.catalog.indexOf("telemetry_allowtelemetry")}, false);
     finish(app.batch.worker);

@@ -1,6 +1,10 @@
 // A stand-in for winget that the installer's tests and the end-to-end run put on PATH: Wine has no winget.
 // It keeps a small package database in the folder named by QEL_WINGET_STATE, which the test prepares:
-//   list.txt            printed as it stands by "list"; a successful install adds a row for its id
+//   list.txt            printed as it stands by "list"; a successful install adds a row for its id. "list -e
+//                       --id ID" exits with 0 when the id stands in it as a word (in any case), else with
+//                       winget's "no installed package" code
+//   exact.txt           when present, what "list -e --id" looks in instead of list.txt (a package that the
+//                       table shows only under a cut id)
 //   install-output.txt  printed by "install", byte for byte (absent: nothing is printed)
 //   install-exit.txt    the exit code of "install" (absent: 0)
 //   list-hold           while it exists, "list" waits before printing (a scan still running)
@@ -17,6 +21,15 @@
 namespace {
 
 constexpr DWORD kHoldPollMilliseconds = 20;
+// What winget exits with when "list -e --id" finds nothing: 0x8A150014.
+constexpr int kNoInstalledPackage = static_cast<int>(0x8A150014u);
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
+}
 
 std::string stateFolder() {
     const char* folder = std::getenv("QEL_WINGET_STATE");
@@ -79,6 +92,19 @@ int main(int argc, char** argv) {
     appendFile("calls.txt", commandLine + "\n");
     const std::string verb = argc > 1 ? argv[1] : "";
 
+    if (verb == "list" && !id.empty()) {
+        std::string list = lowerCase(readFile(exists("exact.txt") ? "exact.txt" : "list.txt"));
+        const std::string wanted = lowerCase(id);
+        for (char& c : list) {
+            c = (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+        }
+        if ((" " + list + " ").find(" " + wanted + " ") != std::string::npos) {
+            writeOut("Name   Id   Version\r\n" + id + "   " + id + "   1.0.0\r\n");
+            return 0;
+        }
+        writeOut("No installed package found matching input criteria.\r\n");
+        return kNoInstalledPackage;
+    }
     if (verb == "list") {
         waitWhileHeld("list-hold");
         writeOut(readFile("list.txt"));

@@ -95,7 +95,8 @@ wait_for "Save preset wrote presets.txt" 10 test -f "$folder/presets.txt"
 # Both tweaks were staged by the code: the preset holds them, in catalog order.
 check "presets.txt holds the preset's line ($(tr '\t\n' '|;' <"$folder/presets.txt" 2>/dev/null))" \
   [ "$(cat "$folder/presets.txt" 2>/dev/null)" = "$(printf 'Two tweaks\tfeedback_notifications,menu_show_delay')" ]
-wait_for "a row for the preset" 10 pixel_is 1000 430 "5 5 5"
+# The rows follow the status line, from y 442.
+wait_for "a row for the preset" 10 pixel_is 1000 460 "5 5 5"
 screenshot "$shots/presets_e2e_presets.png"
 
 # History page: rows from y 152, 52 px apart; the newest line, a revert, first with the red marker.

@@ -16,6 +16,7 @@
 
 #include "base/wide_text.h"
 #include "engine/system_access.h"
+#include "fakes/fake_file_io.h"
 #include "store/file_io.h"
 
 namespace {
@@ -137,6 +138,17 @@ bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) 
     return true;
 }
 
+FileRead readFileIfPresent(const std::wstring& path, std::string& out, size_t maxBytes) {
+    if (readFileBytes(path, out, maxBytes)) {
+        return FileRead::Read;
+    }
+    struct stat st {};
+    if (::stat(hostPath(path).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        return FileRead::Missing;
+    }
+    return FileRead::Unreadable;
+}
+
 bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile) {
     out.clear();
     wholeFile = true;
@@ -166,13 +178,46 @@ bool appendFileBytes(const std::wstring& path, std::string_view bytes) {
     return fd && writeAll(fd.get(), bytes);
 }
 
+bool appendFileLine(const std::wstring& path, std::string_view line) {
+    Fd fd = openDataFile(path, O_RDWR | O_APPEND | O_CREAT);
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        return false;
+    }
+    std::string bytes;
+    if (st.st_size > 0) {
+        char lastByte = 0;
+        if (::pread(fd.get(), &lastByte, 1, st.st_size - 1) != 1) {
+            return false;
+        }
+        if (lastByte != '\n') {
+            bytes.push_back('\n');
+        }
+    }
+    bytes.append(line);
+    return writeAll(fd.get(), bytes);
+}
+
 bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool /*shared*/) {
     Fd fd = openDataFile(path, O_WRONLY | O_CREAT);
     return fd && writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0;
 }
 
+namespace {
+
+std::wstring& refusedReplace() {
+    static std::wstring path;
+    return path;
+}
+
+}  // namespace
+
+void fake::refuseReplacing(const std::wstring& path) {
+    refusedReplace() = path;
+}
+
 bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
-    if (path.empty()) {
+    if (path.empty() || (!refusedReplace().empty() && path == refusedReplace())) {
         return false;
     }
     const std::string target = hostPath(path);

@@ -1,6 +1,9 @@
 // Native stand-in for wmi_session_win32.cpp: the rows a test scripts, with the first-row and text rules of
 // the real session.
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "fakes/fake_wmi.h"
 
@@ -10,9 +13,12 @@ struct Script {
     bool available = false;
     std::map<std::string, std::vector<WmiValue>> rows;
     std::string userName;
-    int opened = 0;
-    int open = 0;
+    // Counted on the inventory's worker and read by the tests.
+    std::atomic<int> opened{0};
+    std::atomic<int> open{0};
 };
+
+std::atomic<bool> wmiHeld{false};
 
 Script& script() {
     static Script instance;
@@ -29,7 +35,12 @@ const std::vector<WmiValue>* rowsOf(std::string_view query) {
 namespace fake {
 
 void resetWmi() {
-    script() = Script{};
+    Script& s = script();
+    s.available = false;
+    s.rows.clear();
+    s.userName.clear();
+    s.opened = 0;
+    s.open = 0;
 }
 void setWmiAvailable(bool available) {
     script().available = available;
@@ -39,6 +50,9 @@ void setWmiRows(const std::string& query, std::vector<WmiValue> rows) {
 }
 void setUserName(std::string name) {
     script().userName = std::move(name);
+}
+void holdWmi(bool held) {
+    wmiHeld.store(held);
 }
 int wmiSessionsOpened() {
     return script().opened;
@@ -64,6 +78,9 @@ struct WmiSession::Connection {
 };
 
 WmiSession::WmiSession() : connection_(std::make_unique<Connection>()) {
+    while (wmiHeld.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ++script().opened;
     ++script().open;
     connection_->connected = script().available;

@@ -22,11 +22,26 @@ const char* const kHeader =
     "Name                               Id                             Version        Source\r\n"
     "---------------------------------------------------------------------------------------\r\n";
 
-// The keys of the apps a scan of this output finds, with winget present or not.
-std::set<std::string> installedKeys(const std::string& listOutput, bool wingetPresent = true) {
+// What "winget list -e --id ID" answers when the package is not there.
+constexpr int kNoInstalledPackage = -1978335212;  // 0x8A150014
+
+// The keys of the apps a scan of this output finds, with winget present or not. `confirmed` are the ids that
+// "winget list -e --id ID" finds installed.
+std::set<std::string> installedKeys(const std::string& listOutput, const std::set<std::wstring>& confirmed = {},
+                                    bool wingetPresent = true) {
     fake::resetProcesses();
     fake::setWingetPath(wingetPresent ? kWinget : L"");
-    fake::setProcessResponder([&](const fake::ProcessCall&) { return fake::ProcessReply{listOutput, 0}; });
+    fake::setProcessResponder([&](const fake::ProcessCall& call) {
+        const std::wstring exact = L"list -e --id ";
+        if (call.arguments.starts_with(exact)) {
+            const std::wstring id = call.arguments.substr(exact.size());
+            return confirmed.count(id) != 0
+                       ? fake::ProcessReply{"", 0}
+                       : fake::ProcessReply{"No installed package found matching input criteria.\r\n",
+                                            kNoInstalledPackage};
+        }
+        return fake::ProcessReply{listOutput, 0};
+    });
     App app;
     app.startInstalledScan();
     EXPECT_TRUE(waitForInstalledScan(app));
@@ -38,6 +53,17 @@ std::set<std::string> installedKeys(const std::string& listOutput, bool wingetPr
         }
     }
     return keys;
+}
+
+// The command lines of the scan's confirmations, in order.
+std::vector<std::wstring> confirmations() {
+    std::vector<std::wstring> lines;
+    for (const fake::ProcessCall& call : fake::processCalls()) {
+        if (call.arguments.find(L"-e --id") != std::wstring::npos) {
+            lines.push_back(call.arguments);
+        }
+    }
+    return lines;
 }
 
 TEST(InstalledMatch, IdsCountOnlyAsWholeTokens) {
@@ -69,12 +95,10 @@ TEST(InstalledMatch, IdsCountOnlyAsWholeTokens) {
          {"everything"}},
         {"tabs between the columns", "Notepad++\tNotepad++.Notepad++\t8.6\twinget\n", {"notepadpp"}},
         {"inside a longer token", h + "Something   xGoogle.Chrome   Brave.Brave-Nightly   1.0\r\n", {}},
-        {"cut ids that keep 16 bytes or more",
-         h + "Microsoft Visual Studio Code   Microsoft.VisualStudi\xE2\x80\xA6   1.85.1   winget\r\n"
-             "Telegram Desktop               Telegram.Telegra\xE2\x80\xA6        4.14     winget\r\n"
-             "Epic Games Launcher            EpicGames.EpicGamesLauncher\xE2\x80\xA6  1.3   winget\r\n",
-         {"vscode", "telegram", "epic"}},
-        {"cut ids that keep less, or are no prefix of the id",
+        {"ids right before a carriage return or right after one",
+         "\r   - \rGit.Git\r\nSteam   Valve.Steam\r\nVLC   VideoLAN.VLC\r",
+         {"git", "steam", "vlc"}},
+        {"cut ids that keep less than 16 bytes, or are no prefix of the id",
          h + "Telegram Desktop    Telegram.Telegr\xE2\x80\xA6        4.14    winget\r\n"
              "Windows Terminal    Microsoft.WindowsTermi-\xE2\x80\xA6  1.18    winget\r\n"
              "OBS                 OBSProject.OBS\xE2\x80\xA6         30.0    winget\r\n"
@@ -88,8 +112,69 @@ TEST(InstalledMatch, IdsCountOnlyAsWholeTokens) {
     }
 }
 
+// winget cuts long ids to fit its table. A cut id may be the catalog's app or any package whose id starts
+// the same way, so it counts only when winget, asked for that exact id, says it is installed.
+TEST(InstalledMatch, AnIdCutWithAnEllipsisCountsOnlyWhenWingetConfirmsIt) {
+    const std::string h = kHeader;
+    const std::string cut = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        std::string output;
+        std::set<std::wstring> confirmed;
+        std::set<std::string> installed;
+        std::vector<std::wstring> asked;
+    };
+    const Case cases[] = {
+        {"Visual Studio is not VS Code",
+         h + "Visual Studio Community 2022   Microsoft.VisualStudio" + cut + "   17.9.2   winget\r\n",
+         {},
+         {},
+         {L"list -e --id Microsoft.VisualStudioCode"}},
+        {"the App Runtime is not Windows Terminal",
+         h + "Windows App Runtime 1.5   Microsoft.Windows" + cut + "   5001.119   winget\r\n",
+         {},
+         {},
+         {L"list -e --id Microsoft.WindowsTerminal"}},
+        {"Python 3.11 is not Python 3.12",
+         h + "Python 3.11.8   Python.Python.3.1" + cut + "   3.11.8   winget\r\n",
+         {},
+         {},
+         {L"list -e --id Python.Python.3.12"}},
+        {"a cut id winget confirms",
+         h + "Microsoft Visual Studio Code   Microsoft.VisualStudi" + cut +
+             "   1.85.1   winget\r\n"
+             "Telegram Desktop   Telegram.Telegra" +
+             cut +
+             "   4.14   winget\r\n"
+             "Epic Games Launcher   EpicGames.EpicGamesLauncher" +
+             cut + "   1.3   winget\r\n",
+         {L"Microsoft.VisualStudioCode", L"Telegram.TelegramDesktop", L"EpicGames.EpicGamesLauncher"},
+         {"vscode", "telegram", "epic"},
+         {L"list -e --id Microsoft.VisualStudioCode",
+          L"list -e --id Telegram.TelegramDesktop",
+          L"list -e --id EpicGames.EpicGamesLauncher"}},
+        {"a whole id needs no question",
+         h +
+             "Git   Git.Git   2.44.0   winget\r\nVisual Studio Code   Microsoft.VisualStudioCode   1.85   winget\r\n"
+             "Something else   Microsoft.VisualStudio" +
+             cut + "   17.9   winget\r\n",
+         {},
+         {"git", "vscode"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(installedKeys(c.output, c.confirmed), c.installed);
+        EXPECT_EQ(confirmations(), c.asked);
+        for (const fake::ProcessCall& call : fake::processCalls()) {
+            EXPECT_LE(call.options.timeLimit, kWingetQueryTimeLimit);
+            EXPECT_GT(call.options.timeLimit.count(), 0);
+        }
+    }
+}
+
 TEST(InstalledMatch, WithoutWingetNothingIsInstalledAndNothingRuns) {
-    EXPECT_TRUE(installedKeys(std::string(kHeader) + "Git   Git.Git   2.43.0   winget\r\n", false).empty());
+    EXPECT_TRUE(installedKeys(std::string(kHeader) + "Git   Git.Git   2.43.0   winget\r\n", {}, false).empty());
     EXPECT_TRUE(fake::processCalls().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -115,14 +116,15 @@ TEST_F(InstallerPage, EachCardShowsInstallInstallingOrInstalled) {
 
 TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) {
     winget->installExit = 1;
-    winget->installOutput = "\r   - \r   \\ \rNo package found matching input criteria.\r\nSecond line\r\n";
+    winget->installOutput =
+        "Found Git [Git.Git] Version 2.44.0\r\nThis application is licensed to you by its owner.\r\n"
+        "Starting package install...\r\n\r   - \r   \\ \rInstaller failed with exit code: 1\r\n";
     ui.click(boxCentre(kGit));
     framesUntilSideTaskEnds();
     ui.moveMouse(ImVec2(700.0f, 900.0f));
 
     EXPECT_TRUE(showsInstall(kGit));  // back to "Install", with the reason in place of the description
-    EXPECT_TRUE(
-        drawprobe::drewText(app.fontBody, lineOf(kGit), palette::danger, "No package found matching input criteria."));
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, lineOf(kGit), palette::danger, "Installer failed with exit code: 1"));
     EXPECT_FALSE(showsDescription(kGit));
     for (int i = 0; i < kVisibleCards; ++i) {
         if (i != kGit) {
@@ -143,6 +145,18 @@ TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) 
     framesUntilSideTaskEnds();
     EXPECT_EQ(failureVertices(kGit), 0);
     EXPECT_EQ(failureVertices(kChrome), 0);  // a successful install says nothing: its badge does
+}
+
+TEST_F(InstallerPage, AnInstallIsWingetsSilentInstallOfTheIdWithHalfAnHourToFinish) {
+    ui.click(boxCentre(kGit));
+    framesUntilSideTaskEnds();
+    const std::vector<fake::ProcessCall> calls = fake::processCalls();
+    ASSERT_FALSE(calls.empty());
+    const fake::ProcessCall& install = calls.back();
+    EXPECT_EQ(install.program, L"winget");
+    EXPECT_EQ(install.arguments, L"install -e --id Git.Git --accept-package-agreements --accept-source-agreements -h");
+    // A large download on a slow line: anything shorter ends installs that would have finished.
+    EXPECT_EQ(install.options.timeLimit, std::chrono::minutes(30));
 }
 
 TEST_F(InstallerPage, ALongReasonIsCutBeforeTheButtonAndAnUnreadableOneSaysWingetFailed) {
@@ -178,6 +192,41 @@ TEST_F(InstallerPage, TheScrollStaysBetweenTheTopAndTheEndOfTheList) {
     // The last card is then in view at the page's bottom.
     EXPECT_TRUE(drawprobe::drewText(app.fontMedium, ImVec2(kLeft + 20.0f, cardTop(21) - app.pageScroll.current + 11.0f),
                                     palette::primaryText, "Everything"));
+}
+
+// Six headings, each drawn once, from the entries' categories; every card's name once under its heading.
+TEST_F(InstallerPage, EachCategoryHeadingIsDrawnOnceAndEveryCardOnce) {
+    const char* const headings[] = {"Browsers", "Developer", "Media", "Comms", "Gaming", "Utilities"};
+    std::map<std::string, int> headingsSeen;
+    std::map<std::string, int> namesSeen;
+    const auto tally = [&] {
+        for (const char* heading : headings) {
+            const int times = drawprobe::timesDrawn(app.fontBody, palette::mutedText, heading);
+            EXPECT_LE(times, 1) << heading;
+            headingsSeen[heading] += times;
+        }
+        for (const AppEntry& entry : appCatalog()) {
+            const int times = drawprobe::timesDrawn(app.fontMedium, palette::primaryText, entry.displayName);
+            EXPECT_LE(times, 1) << entry.displayName;
+            namesSeen[entry.displayName] += times;
+        }
+    };
+    ui.moveMouse(ImVec2(700.0f, 600.0f));
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, ImVec2(kLeft, kTop + 6.0f), palette::mutedText, "Browsers"));
+    EXPECT_TRUE(
+        drawprobe::drewText(app.fontBody, ImVec2(kLeft, cardTop(3) - 30.0f + 6.0f), palette::mutedText, "Developer"));
+    // Down the page a screen at a time, to its end: every heading and card comes into view.
+    for (int screen = 0; screen < 4; ++screen) {
+        tally();
+        ImGui::GetIO().AddMouseWheelEvent(0.0f, -5.0f);
+        ui.frames(120);
+    }
+    for (const char* heading : headings) {
+        EXPECT_GE(headingsSeen[heading], 1) << heading;
+    }
+    for (const AppEntry& entry : appCatalog()) {
+        EXPECT_GE(namesSeen[entry.displayName], 1) << entry.displayName;
+    }
 }
 
 }  // namespace

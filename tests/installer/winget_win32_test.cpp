@@ -163,9 +163,9 @@ TEST_F(WingetStandIn, TheListIsLowerCasedAndNamesOnlyWholeIds) {
     EXPECT_TRUE(isWingetAvailable());
     const std::string list = listInstalledPackages();
     EXPECT_NE(list.find("mozilla firefox (x64 en-us)   mozilla.firefox"), std::string::npos) << list;
-    const std::vector<uint8_t> found = installedFlags(list, appCatalog());
-    EXPECT_EQ(found[kFirefox], 1);
-    EXPECT_EQ(found[kGit], 0);
+    const std::vector<ListMatch> found = listMatches(list, appCatalog());
+    EXPECT_EQ(found[kFirefox], ListMatch::Exact);
+    EXPECT_EQ(found[kGit], ListMatch::None);
     EXPECT_EQ(read("calls.txt"), "list --accept-source-agreements\n");
 }
 
@@ -200,6 +200,24 @@ TEST_F(WingetStandIn, AWingetOfTheUsersOwnNeverRunsInAnElevatedProcess) {
     SetEnvironmentVariableA("PATH", userPath.c_str());
     std::filesystem::remove(aliases / "winget.bat");
     std::filesystem::remove(aliases / "winget.exe");
+}
+
+TEST_F(WingetStandIn, AnIdTheListCutsIsAskedOfWingetByItselfAndCountsOnlyWhenFound) {
+    const std::string cut = "\xE2\x80\xA6";
+    write("list.txt", "Microsoft Visual Studio Code   Microsoft.VisualStudi" + cut +
+                          "   1.85.1   winget\r\n"
+                          "Windows App Runtime 1.5   Microsoft.Windows" +
+                          cut + "   5001.119   winget\r\n");
+    write("exact.txt", "Microsoft.VisualStudioCode\r\nMicrosoft.WindowsAppRuntime.1.5\r\n");
+    const std::vector<uint8_t> installed = scanInstalledApps(appCatalog());
+    constexpr int kVsCode = 3;
+    constexpr int kTerminal = 7;
+    EXPECT_EQ(installed[kVsCode], 1);
+    EXPECT_EQ(installed[kTerminal], 0);
+    EXPECT_EQ(read("calls.txt"),
+              "list --accept-source-agreements\n"
+              "list -e --id Microsoft.VisualStudioCode\n"
+              "list -e --id Microsoft.WindowsTerminal\n");
 }
 
 TEST_F(WingetStandIn, AnInstallThatHangsPastItsLimitEndsAsAFailure) {

@@ -12,6 +12,7 @@
 #include "app/held_worker.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
+#include "fakes/fake_wmi.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
 #include "ui/draw_probe.h"
@@ -44,6 +45,7 @@ protected:
         data.markWhatsNewSeen();
         app.initialize();
         EXPECT_TRUE(waitForInstalledScan(app));
+        EXPECT_TRUE(app.inventory.waitFor(std::chrono::seconds(30)));
         fake::clearProcessCalls();
         ui.frame();
     }
@@ -176,6 +178,84 @@ TEST_F(Dashboard, NoResultLineWhileTheTaskRuns) {
     running.release();
     ui.frame();
     EXPECT_TRUE(resultLineDrawn());
+}
+
+// Half-way between two samples the whole row has slid left by half a step: the bars glide rather than
+// jump four times a second.
+TEST_F(Dashboard, HalfWayToTheNextSampleTheBarsAreHalfAStepLeft) {
+    const float barsLeft = kLeft + 20.0f;
+    const float barsTop = kTop + 150.0f - 42.0f;
+    const float barsWidth = (kWidth - 16.0f) * 0.5f - 40.0f;
+    const float pitch = 3.0f + 2.6f;
+    const int bars = static_cast<int>(barsWidth / pitch);
+    // The newest bar, the live value, is the one in the full colour.
+    const auto newestRight = [&] {
+        return drawprobe::rightmostOfColour(ImVec2(barsLeft - pitch, barsTop),
+                                            ImVec2(barsLeft + barsWidth, barsTop + 28.0f), palette::accent);
+    };
+    for (const float phase : {0.0f, 0.5f, 0.96f}) {
+        SCOPED_TRACE(phase);
+        // The frame's sampler step adds the frame time before the page is drawn.
+        app.sampler.clock = phase * 0.25f - ImGui::GetIO().DeltaTime;
+        ui.frame();
+        const float expected = barsLeft + static_cast<float>(bars - 1) * pitch - pitch * phase + 3.0f;
+        EXPECT_NEAR(newestRight(), expected, 0.01f);
+    }
+}
+
+// WMI is asked on a worker: the window opens at once, the system card says it is reading until the answers
+// are in, and a WMI that never answers neither keeps the window from opening nor from closing.
+TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHoldsNothingUp) {
+    ScopedDataFolder data;
+    data.markWhatsNewSeen();
+    fake::resetWmi();
+    fake::setWmiAvailable(true);
+    fake::setWmiRows("SELECT Name FROM Win32_Processor", {fake::wmiText("Test CPU")});
+    fake::setUserName("ada");
+    fake::holdWmi(true);
+    const float valueX = kLeft + 20.0f + 132.0f;
+    const float rightX = kLeft + kWidth * 0.5f + 20.0f + 132.0f;
+    const ImVec2 values[] = {{valueX, kSystemTop + 44.0f},
+                             {valueX, kSystemTop + 70.0f},
+                             {valueX, kSystemTop + 96.0f},
+                             {rightX, kSystemTop + 44.0f},
+                             {rightX, kSystemTop + 70.0f}};
+    {
+        App app;
+        HeadlessUi ui(app);
+        app.initialize();  // returns although WMI does not answer
+        ui.frames(3);
+        for (const ImVec2& at : values) {
+            EXPECT_TRUE(drawprobe::drewText(app.fontMedium, at, palette::primaryText, "Reading..."));
+        }
+
+        fake::holdWmi(false);
+        ASSERT_TRUE(app.inventory.waitFor(std::chrono::seconds(30)));
+        ui.frame();
+        const char* const shown[] = {"Test CPU", "Unknown", "Unknown", "Unknown", "ada"};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(drawprobe::drewText(app.fontMedium, values[i], palette::primaryText, shown[i])) << shown[i];
+        }
+        EXPECT_EQ(app.inventory.running(), false);
+    }
+
+    fake::holdWmi(true);
+    const auto closing = std::chrono::steady_clock::now();
+    {
+        App app;
+        app.initialize();
+        ASSERT_TRUE(app.inventory.running());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(10))
+        << "the App waited for the inventory";
+    // The worker left behind goes on once WMI answers, and ends before the next test scripts WMI again.
+    fake::holdWmi(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((fake::wmiSessionsOpened() < 2 || fake::wmiSessionsOpen() != 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace

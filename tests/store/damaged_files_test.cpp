@@ -66,10 +66,13 @@ TEST(DamagedDataFiles, ALogJustOverTheReadBoundLosesOnlyTheLineItCutsInto) {
     EXPECT_LT(entries.size(), static_cast<size_t>(lines));
 }
 
-TEST(DamagedDataFiles, AHugePresetsFileReadsAsNoPresets) {
+TEST(DamagedDataFiles, AHugePresetsFileIsNotReadAndNotReplaced) {
     ScopedDataFolder data;
     data.writeSparse("presets.txt", kHuge, "Mine\tmenu_show_delay\n");
-    EXPECT_TRUE(loadPresets().empty());
+    EXPECT_TRUE(loadPresets().presets.empty());
+    EXPECT_FALSE(loadPresets().readable);
+    EXPECT_FALSE(savePresetByName(Preset{"New", {"x"}}).saved);
+    EXPECT_EQ(data.size("presets.txt"), kHuge);
 }
 
 TEST(DamagedDataFiles, TheHistoryPageShowsTheNewestLinesOfAHugeLog) {

@@ -149,3 +149,22 @@ TEST(DataFolderOnWindows, IsTheShellsLocalAppDataNeverTheEnvironments) {
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(folder), data.folder())) << toUtf8(folder);
     EXPECT_FALSE(std::filesystem::exists(L"C:\\qel-not-the-data-folder"));
 }
+
+TEST(PresetsOnWindows, AFileAnotherProgramHoldsWithoutSharingIsNotReadAndNotReplaced) {
+    ScopedDataFolder data;
+    const std::string original = "Kept\ta,b\nAlso kept\tc\n";
+    data.write("presets.txt", original);
+    {
+        // Held for writing with no sharing at all: the read fails, as it does for a file the account may not
+        // read. What it holds is unknown, so no save may replace it.
+        HeldFile other(data.file("presets.txt"), GENERIC_READ | GENERIC_WRITE, 0);
+        ASSERT_TRUE(other.isOpen());
+        EXPECT_FALSE(loadPresets().readable);
+        EXPECT_FALSE(savePresetByName(Preset{"New", {"x"}}).readable);
+        EXPECT_FALSE(deletePresetByName("Kept").saved);
+    }
+    EXPECT_EQ(data.read("presets.txt"), original);
+    EXPECT_TRUE(loadPresets().readable);  // once it is let go
+    EXPECT_TRUE(savePresetByName(Preset{"New", {"x"}}).saved);
+    EXPECT_EQ(data.read("presets.txt"), original + "New\tx\n");
+}

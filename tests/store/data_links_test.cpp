@@ -113,7 +113,9 @@ TEST(DataFileLinks, NoReaderReadsThroughALinkAndThePendingFileOutsideStays) {
         ASSERT_TRUE(pending.linked() && presets.linked() && history.linked());
 
         EXPECT_TRUE(takePendingSelection().empty());
-        EXPECT_TRUE(loadPresets().empty());
+        const LoadedPresets loaded = loadPresets();
+        EXPECT_TRUE(loaded.presets.empty());
+        EXPECT_FALSE(loaded.readable) << "a linked presets file is there, but not to be read or replaced";
         EXPECT_TRUE(readHistory(400).empty());
         EXPECT_TRUE(pending.unchanged() && presets.unchanged() && history.unchanged());
     }

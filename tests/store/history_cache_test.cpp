@@ -53,3 +53,27 @@ TEST(HistoryCache, AnEditOfTheSameSizeShowsByItsTimeAndOtherwiseAfterADrop) {
     cache.drop();
     EXPECT_EQ(cache.entries(400)[0].title, "Title CCCC");
 }
+
+TEST(HistoryCache, AnAppendOfThisProcessShowsEvenWhenTheTrimKeepsSizeAndTime) {
+    ScopedDataFolder data;
+    // 2000 lines as long as the one appended, over the trim size: the append's trim keeps the size as it was.
+    const std::string title(180, 'N');
+    const size_t length = historyLine("2024-05-01 09:07:03", "newest", title, "apply").size();
+    std::string log;
+    for (int i = 0; i < 2000; ++i) {
+        std::string l = "2024-05-01 09:07:03\tid" + std::to_string(i) + "\t";
+        l.resize(length - 1, 'y');
+        log += l + "\n";
+    }
+    ASSERT_GE(log.size(), static_cast<size_t>(kHistoryTrimBytes));
+    data.write("history.log", log);
+    std::filesystem::last_write_time(data.file("history.log"), someTime());
+    HistoryCache cache;
+    ASSERT_EQ(cache.entries(400).size(), 400u);
+
+    appendHistory("newest", title, "apply");
+    ASSERT_EQ(data.size("history.log"), log.size()) << "the fixture must keep the size";
+    // A clock that did not move: the stamp is the one the cache saw.
+    std::filesystem::last_write_time(data.file("history.log"), someTime());
+    EXPECT_EQ(cache.entries(400)[0].title, title);
+}

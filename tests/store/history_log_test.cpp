@@ -179,3 +179,37 @@ TEST(HistoryTrim, TheLogIsReadBackOnlyFromThreeHundredThousandBytesOn) {
         }
     }
 }
+
+TEST(HistoryLog, ALineAppendedToALogWithoutAFinalLineFeedStandsAlone) {
+    struct Case {
+        const char* name;
+        std::string original;
+        std::vector<std::string> idsAfter;  // newest first
+    };
+    const Case cases[] = {
+        {"a short hand-edited log", "2024-05-01 09:07:03\told\tOld\tapply", {"new", "old"}},
+        {"one that ends in CR", "2024-05-01 09:07:03\told\tOld\tapply\r", {"new", "old"}},
+        // Past the trim size on one line: the trim drops that line, and the new one must survive it.
+        {"five megabytes on one line", std::string(5 * 1024 * 1024, 'x'), {"new"}},
+        {"an empty file", "", {"new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder data;
+        data.write("history.log", c.original);
+        appendHistory("new", "New tweak", "apply");
+        std::vector<std::string> ids;
+        for (const HistoryEntry& entry : readHistory(400)) {
+            ids.push_back(entry.id);
+        }
+        EXPECT_EQ(ids, c.idsAfter);
+        const std::string after = data.read("history.log");
+        EXPECT_EQ(after.back(), '\n');
+        EXPECT_NE(after.find("\tnew\tNew tweak\tapply\n"), std::string::npos);
+        if (c.original.size() < static_cast<size_t>(kHistoryTrimBytes)) {
+            EXPECT_EQ(after.substr(0, c.original.size()), c.original);  // the old text is not touched
+            EXPECT_EQ(after.size(),
+                      c.original.size() + (c.original.empty() ? 0 : 1) + appendedLength("new", "New tweak", "apply"));
+        }
+    }
+}

@@ -2,6 +2,8 @@
 // a save that cannot finish leaves the old file as it was.
 #include <gtest/gtest.h>
 
+#include "store/data_folder.h"
+#include "store/held_file.h"
 #include "store/presets.h"
 #include "store/scoped_data_folder.h"
 
@@ -26,7 +28,9 @@ TEST(Presets, LoadsToleratingHandEditsAndSavesBackWithLfOnly) {
                "Gaming\ttelemetry_allowtelemetry\n"
                "Gaps\ta,,b,\n"
                "No ids\t");
-    const std::vector<Preset> presets = loadPresets();
+    const LoadedPresets loaded = loadPresets();
+    ASSERT_TRUE(loaded.readable);
+    const std::vector<Preset>& presets = loaded.presets;
     ASSERT_EQ(presets.size(), 5u);
     expectPreset(presets[0], "Gaming", {"game_mode", "disable_llmnr"});
     expectPreset(presets[1], "", {});                                  // a line that is only a TAB
@@ -46,21 +50,82 @@ TEST(Presets, LoadsToleratingHandEditsAndSavesBackWithLfOnly) {
 
 TEST(Presets, AMissingFileLoadsEmptyAndASaveCreatesIt) {
     ScopedDataFolder data;
-    EXPECT_TRUE(loadPresets().empty());
-    ASSERT_TRUE(savePresets({Preset{"Mine", {"a", "b"}}}));
+    EXPECT_TRUE(loadPresets().readable);
+    EXPECT_TRUE(loadPresets().presets.empty());
+    const PresetsChange saved = savePresetByName(Preset{"Mine", {"a", "b"}});
+    EXPECT_TRUE(saved.readable);
+    EXPECT_TRUE(saved.saved);
     EXPECT_EQ(data.read("presets.txt"), "Mine\ta,b\n");
-    ASSERT_TRUE(savePresets({}));
+    EXPECT_TRUE(deletePresetByName("Mine").saved);
     EXPECT_EQ(data.read("presets.txt"), "");
-    EXPECT_TRUE(loadPresets().empty());
+    EXPECT_TRUE(loadPresets().presets.empty());
 }
 
-TEST(Presets, ASaveThatCannotWriteLeavesTheOldFileByteForByte) {
+// Another window, or qel.exe's user, changes the file between two saves of this one: each save reads the file
+// again and makes its one change to what it holds now.
+TEST(Presets, EachChangeIsMadeToTheFileAsItIsNow) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool save;  // else delete
+        Preset preset;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"a new name is added after the presets another window saved", "A\ta\nOther window\to\n", true,
+         Preset{"Mine", {"m"}}, "A\ta\nOther window\to\nMine\tm\n"},
+        {"a name saved again keeps its place and only the latest ids", "A\ta\nB\tb\n", true, Preset{"A", {"x", "y"}},
+         "A\tx,y\nB\tb\n"},
+        {"names repeated by hand give way to one", "X\t1\nY\t2\nX\t3\n", true, Preset{"X", {"new"}}, "X\tnew\nY\t2\n"},
+        {"a delete removes every preset of the name", "X\t1\nY\t2\nX\t3\n", false, Preset{"X", {}}, "Y\t2\n"},
+        {"a delete keeps what another window added", "A\ta\nOther window\to\n", false, Preset{"A", {}},
+         "Other window\to\n"},
+        {"a delete of a name no longer there writes the rest back", "B\tb\r\n", false, Preset{"Gone", {}}, "B\tb\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder data;
+        data.write("presets.txt", c.file);
+        const PresetsChange change = c.save ? savePresetByName(c.preset) : deletePresetByName(c.preset.name);
+        EXPECT_TRUE(change.readable);
+        EXPECT_TRUE(change.saved);
+        EXPECT_EQ(data.read("presets.txt"), c.after);
+        EXPECT_EQ(formatPresets(change.presets), c.after);  // the list the page adopts is the file's
+    }
+}
+
+TEST(Presets, AFileThatIsThereButCannotBeReadIsNeverReplaced) {
+    ScopedDataFolder data;
+    // Over the size a presets file may have: 3000 presets of the whole catalog and more. Only the part
+    // that matters is written; the rest of the file is a hole.
+    data.writeSparse("presets.txt", kPresetsMaxBytes + 1, "Last\ta,b\n");
+    const uintmax_t size = data.size("presets.txt");
+
+    EXPECT_FALSE(loadPresets().readable);
+    EXPECT_TRUE(loadPresets().presets.empty());
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "delete");
+        const PresetsChange change = save ? savePresetByName(Preset{"New", {"x"}}) : deletePresetByName("Last");
+        EXPECT_FALSE(change.readable);
+        EXPECT_FALSE(change.saved);
+        EXPECT_TRUE(change.presets.empty());
+        EXPECT_EQ(data.size("presets.txt"), size);
+        EXPECT_EQ(data.listing(), "presets.txt;");
+    }
+}
+
+TEST(Presets, ASaveThatCannotWriteLeavesTheOldFileByteForByteAndGivesItsPresets) {
     ScopedDataFolder data;
     const std::string original = "Kept\ta,b\r\nAlso kept\tc\n";
     data.write("presets.txt", original);
-    // A second name for the file outside the folder: the file is refused, and the new list never replaces it.
-    std::filesystem::create_hard_link(data.file("presets.txt"), data.folder().parent_path() / "second-name.txt");
+    // Another program holds the file open: it can be read, but the new list cannot replace it.
+    const HeldFile held(data.file("presets.txt"), presetsFilePath());
+    ASSERT_TRUE(held.held());
     EXPECT_FALSE(savePresets({Preset{"New", {"x"}}}));
+    const PresetsChange change = savePresetByName(Preset{"New", {"x"}});
+    EXPECT_TRUE(change.readable);
+    EXPECT_FALSE(change.saved);
+    EXPECT_EQ(formatPresets(change.presets), "Kept\ta,b\nAlso kept\tc\n");  // as read, without the new one
     EXPECT_EQ(data.read("presets.txt"), original);
     EXPECT_EQ(data.listing(), "presets.txt;");  // the temporary file was removed
 }

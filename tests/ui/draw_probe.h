@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "imgui.h"
@@ -38,6 +39,39 @@ inline bool drewText(ImFont* font, ImVec2 pos, ImU32 colour, std::string_view te
     scratch.PushTextureID(font->ContainerAtlas->TexID);
     scratch.AddText(font, font->FontSize, pos, colour, text.data(), text.data() + text.size());
     return frameHasVertices(scratch.VtxBuffer);
+}
+
+// How many times the last frame drew the text in the font at its own size and in the colour, wherever it
+// stands: the same glyphs one after the other, each where the text puts it relative to the first. With a
+// wrap width, as Dear ImGui wraps it; with a size, at that size.
+inline int timesDrawn(ImFont* font, ImU32 colour, std::string_view text, float wrapWidth = 0.0f, float size = 0.0f) {
+    ImDrawList scratch(ImGui::GetDrawListSharedData());
+    scratch._ResetForNewFrame();
+    scratch.PushClipRectFullScreen();
+    scratch.PushTextureID(font->ContainerAtlas->TexID);
+    scratch.AddText(font, size > 0.0f ? size : font->FontSize, ImVec2(0.0f, 0.0f), colour, text.data(),
+                    text.data() + text.size(), wrapWidth);
+    const ImVector<ImDrawVert>& expected = scratch.VtxBuffer;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr || expected.empty()) {
+        return 0;
+    }
+    int count = 0;
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImVector<ImDrawVert>& drawn = data->CmdLists[l]->VtxBuffer;
+        for (int start = 0; start + expected.Size <= drawn.Size; ++start) {
+            const ImVec2 shift(drawn[start].pos.x - expected[0].pos.x, drawn[start].pos.y - expected[0].pos.y);
+            bool same = true;
+            for (int k = 0; k < expected.Size && same; ++k) {
+                const ImDrawVert& a = drawn[start + k];
+                const ImDrawVert& b = expected[k];
+                same = a.col == b.col && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+                       std::fabs(a.pos.x - b.pos.x - shift.x) < 0.01f && std::fabs(a.pos.y - b.pos.y - shift.y) < 0.01f;
+            }
+            count += same ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 inline bool drewFilledRect(ImVec2 min, ImVec2 max, ImU32 colour) {

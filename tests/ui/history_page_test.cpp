@@ -120,6 +120,27 @@ TEST_F(HistoryPage, ALogEditedFromOutsideShowsItsNewText) {
     EXPECT_EQ(rows()[0].title, "Title 4");
 }
 
+TEST_F(HistoryPage, ARowShowsTheTitleAboveTheTimeAndWhatWasDone) {
+    data.write("history.log",
+               "2024-05-01 09:07:03\tdiagtrack_service\tConnected User Experiences service\tapply\n"
+               "2024-05-02 10:00:00\tgame_mode\tGame Mode\trevert\n");
+    ui.frame();
+    struct Row {
+        const char* title;
+        const char* detail;
+    };
+    const Row rows[] = {{"Game Mode", "2024-05-02 10:00:00   reverted"},
+                        {"Connected User Experiences service", "2024-05-01 09:07:03   applied"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(rows[i].title);
+        const float top = kPageTop + kRowPitch * static_cast<float>(i);
+        EXPECT_TRUE(drawprobe::drewText(app.fontBody, ImVec2(50.0f, top + 6.0f), palette::primaryText, rows[i].title));
+        EXPECT_TRUE(drawprobe::drewText(app.fontBody, ImVec2(50.0f, top + 24.0f), palette::mutedText, rows[i].detail));
+    }
+    // The id is not shown.
+    EXPECT_EQ(drawprobe::timesDrawn(app.fontBody, palette::primaryText, "game_mode"), 0);
+}
+
 }  // namespace
 
 TEST(HistoryPageWithoutDataFolder, SaysThatChangesAreNotRecorded) {
