@@ -14,6 +14,7 @@ std::wstring pendingSelectionPath();  // ids handed to an elevated instance
 std::wstring presetsFilePath();       // the user's presets
 std::wstring lastRestorePointPath();  // FILETIME of the last restore point, 8 bytes
 std::wstring changelogFlagPath();     // the what's-new overlay was seen
+std::wstring userUndoRecordPath();    // what the user's own registry values were before a tweak changed them
 
 // The data folder for a given value of LOCALAPPDATA (empty when unset), without creating anything.
 std::wstring dataFolderFor(std::wstring_view localAppData);
