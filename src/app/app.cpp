@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/layout.h"
+#include "catalog/read_back.h"
 #include "catalog/search.h"
 #include "engine/com_setup.h"
 #include "engine/detect.h"
@@ -18,12 +19,14 @@ App::~App() {
     batch.worker.join();
     sideTask.worker.join();
     scan.worker.join();
+    readBacks.worker.join();
 }
 
 void App::setWorkerFinishedHook(const std::function<void()>& hook) {
     batch.worker.onFinished = hook;
     sideTask.worker.onFinished = hook;
     scan.worker.onFinished = hook;
+    readBacks.worker.onFinished = hook;
 }
 
 void App::initialize() {
@@ -43,6 +46,16 @@ void App::initialize() {
     cards.checkAnim.assign(count, 0.0f);
     cards.expandAnim.assign(count, 0.0f);
     cards.hoverAnim.assign(count, 0.0f);
+    cards.oneTimeAction.assign(count, 0);
+    cards.needsRights.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        cards.oneTimeAction[i] = isOneTimeAction(catalog.tweaks[i]) ? 1 : 0;
+        cards.needsRights[i] = needsElevation(catalog.tweaks[i]) ? 1 : 0;
+    }
+    // Registry values and services were read above; commands and Store apps are read on a worker, and their
+    // cards say "Checking..." until then.
+    startReadBacks();
+    refreshDrift();
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
     stagePendingSelection(catalog, staged,
@@ -64,6 +77,15 @@ void App::runHousekeeping() {
     // A worker's last act is to let its flag fall, so these joins never wait in practice.
     if (batch.worker.joinIfFinished()) {
         historyCache.drop();  // the batch wrote its lines: the history page reads the log again
+        drift.history.drop();
+        startReadBacks();  // what the batch did to commands and Store apps shows once read back
+        refreshDrift();
+    }
+    if (readBacks.worker.joinIfFinished()) {
+        refreshDrift();
+        if (readBacks.rerunRequested) {
+            startReadBacks();
+        }
     }
     sideTask.worker.joinIfFinished();
     scan.worker.joinIfFinished();

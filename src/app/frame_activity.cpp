@@ -95,7 +95,7 @@ FrameActivity App::frameActivity() const {
 
     // A worker that finishes between two reads of its flag counts as running or as just finished: a frame
     // either way.
-    for (const WorkerSlot* worker : {&batch.worker, &sideTask.worker, &scan.worker}) {
+    for (const WorkerSlot* worker : {&batch.worker, &sideTask.worker, &scan.worker, &readBacks.worker}) {
         const bool running = worker->running();
         a.workerRunning = a.workerRunning || running;
         // Finished, and no frame's housekeeping has joined it and taken its results yet.

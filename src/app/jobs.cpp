@@ -104,6 +104,8 @@ void App::startJob(std::vector<int> indices, bool revert) {
     }
 
     batch.worker.joinIfFinished();  // a finished worker that no frame has joined yet
+    // A read-back still running reads what the batch is about to change: its answers no longer count.
+    readBacks.generation.fetch_add(1);
     batch.indices = std::move(indices);
     batch.revert = revert;
     batch.restorePointStatus = RestorePointStatus::Unavailable;

@@ -102,8 +102,16 @@ protected:
         data.markWhatsNewSeen();
         app.initialize();
         EXPECT_TRUE(waitForInstalledScan(app));
+        settleReadBacks();
         app.runHousekeeping();  // joins the start-up scan
         app.page = Page::Privacy;
+    }
+    // Lets the read-back that start-up (or a batch) started finish, and joins it.
+    void settleReadBacks() {
+        while (app.readBacks.worker.running()) {
+            std::this_thread::yield();
+        }
+        app.runHousekeeping();
     }
     ScopedDataFolder data;
     App app;
@@ -178,7 +186,7 @@ TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
         WorkerSlot& slot;
     };
     for (const Worker w : {Worker{"batch", app.batch.worker}, Worker{"side task", app.sideTask.worker},
-                           Worker{"installed scan", app.scan.worker}}) {
+                           Worker{"installed scan", app.scan.worker}, Worker{"read-back", app.readBacks.worker}}) {
         {
             HeldWorker held(w.slot);
             ASSERT_TRUE(held.started()) << w.name;
@@ -193,6 +201,7 @@ TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
         EXPECT_FALSE(done.workerRunning) << w.name;
         EXPECT_TRUE(done.workerFinished) << w.name;
         app.runHousekeeping();  // the frame that takes the results
+        settleReadBacks();      // which, after a batch, reads the commands back
         EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
     }
     app.scan.rescanRequested.store(true);

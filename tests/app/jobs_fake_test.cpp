@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/read_back_wait.h"
 #include "engine/batch_job.h"
 #include "fakes/fake_batch_lock.h"
 #include "fakes/fake_com.h"
@@ -87,8 +88,9 @@ protected:
         data.markWhatsNewSeen();
         app.isAdmin = true;
         app.initialize();
-        // The start-up scan's winget calls are not the batch's.
+        // The start-up scan's winget calls and the read-backs' queries are not the batch's.
         EXPECT_TRUE(waitForInstalledScan(app));
+        EXPECT_TRUE(waitForReadBacks(app));
         fake::clearProcessCalls();
     }
 
@@ -276,6 +278,7 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
         app.isAdmin = c.elevated;
         app.initialize();
         ASSERT_TRUE(waitForInstalledScan(app));
+        ASSERT_TRUE(waitForReadBacks(app));
         fake::clearProcessCalls();
         app.overlay = Overlay::Review;
         std::vector<int> indices;

@@ -40,6 +40,42 @@ inline bool drewText(ImFont* font, ImVec2 pos, ImU32 colour, std::string_view te
     return frameHasVertices(scratch.VtxBuffer);
 }
 
+// The text drawn anywhere in the frame in the font at its own size and this colour.
+inline bool drewTextAnywhere(ImFont* font, ImU32 colour, std::string_view text) {
+    ImDrawList scratch(ImGui::GetDrawListSharedData());
+    scratch._ResetForNewFrame();
+    scratch.PushClipRectFullScreen();
+    scratch.PushTextureID(font->ContainerAtlas->TexID);
+    scratch.AddText(font, font->FontSize, ImVec2(0.0f, 0.0f), colour, text.data(), text.data() + text.size());
+    const ImVector<ImDrawVert>& expected = scratch.VtxBuffer;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr || expected.empty()) {
+        return false;
+    }
+    // The same glyphs at the same distances from each other: text drawn at a whole-pixel offset.
+    const auto matchesAt = [&expected](const ImVector<ImDrawVert>& drawn, int start) {
+        const ImVec2 offset(drawn[start].pos.x - expected[0].pos.x, drawn[start].pos.y - expected[0].pos.y);
+        for (int k = 0; k < expected.Size; ++k) {
+            const ImDrawVert& d = drawn[start + k];
+            const ImDrawVert& e = expected[k];
+            if (d.uv.x != e.uv.x || d.uv.y != e.uv.y || d.col != e.col || d.pos.x != e.pos.x + offset.x ||
+                d.pos.y != e.pos.y + offset.y) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImVector<ImDrawVert>& drawn = data->CmdLists[l]->VtxBuffer;
+        for (int start = 0; start + expected.Size <= drawn.Size; ++start) {
+            if (matchesAt(drawn, start)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 inline bool drewFilledRect(ImVec2 min, ImVec2 max, ImU32 colour) {
     ImDrawList scratch(ImGui::GetDrawListSharedData());
     scratch._ResetForNewFrame();
