@@ -5,24 +5,14 @@
 // the in-memory registry as fake_shell.h runs them.
 #pragma once
 
-#include <map>
-#include <set>
 #include <string>
 
+#include "child/tool_behaviour.h"
 #include "fakes/fake_process.h"
 
 namespace fake {
 
-struct ToolMachine {
-    std::string activeScheme = "381b4222-f694-41f0-9685-ff5bb260df2e";  // Balanced
-    std::map<std::string, std::string> tasks;                           // path -> "Ready", "Disabled", ...
-    std::string autoTuningLevel = "normal";
-    std::string ecnCapability = "disabled";
-    std::string smb1State = "Disabled";           // a feature state's name
-    std::map<std::string, std::string> adapters;  // interface GUID -> "Enabled", "Disabled", "Unsupported"
-    std::set<std::string> packages;               // the current user's Store packages
-    std::set<std::string> stagedPackages;         // copies Windows keeps, which a revert re-registers
-};
+using ToolMachine = tools::Machine;
 
 // A fresh machine: Balanced, the five telemetry tasks ready, normal auto-tuning, ECN off, SMB1 off, one
 // adapter Windows may power down, and the fifteen Store packages installed and staged.
