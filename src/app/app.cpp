@@ -52,9 +52,9 @@ void App::initialize() {
         cards.oneTimeAction[i] = isOneTimeAction(catalog.tweaks[i]) ? 1 : 0;
         cards.needsRights[i] = needsElevation(catalog.tweaks[i]) ? 1 : 0;
     }
-    // Registry values and services were read above; commands and Store apps are read on a worker, and their
-    // cards say "Checking..." until then.
-    startReadBacks();
+    // Registry values and services were read above; commands and Store apps are read on a worker once the
+    // window is up, and their cards say "Checking..." until then.
+    readBacks.startPending = true;
     refreshDrift();
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read.
@@ -89,6 +89,15 @@ void App::runHousekeeping() {
     }
     sideTask.worker.joinIfFinished();
     scan.worker.joinIfFinished();
+    // The window is up and faded in by then; a frame is due until it starts (frame_activity.cpp).
+    if (readBacks.startPending) {
+        const auto now = std::chrono::steady_clock::now();
+        if (readBacks.firstFrame == std::chrono::steady_clock::time_point{}) {
+            readBacks.firstFrame = now;
+        } else if (now - readBacks.firstFrame >= readBacks.startDelay) {
+            startReadBacks();
+        }
+    }
     // A scan still running keeps a rescan request for a later frame.
     if (!scan.worker.running() && scan.rescanRequested.exchange(false)) {
         startInstalledScan();

@@ -60,6 +60,9 @@ inline constexpr float kSelectionBarHeight = 58.0f;
 inline constexpr float kSelectionBarRise = 24.0f;
 inline constexpr int kHistoryLength = 160;
 inline constexpr int kPresetNameCapacity = 64;
+// How long after the first frame start-up's read-back waits: its child processes are heavy to start (under
+// Wine above all) and would slow the window's 250 ms fade-in and first frames on a busy machine.
+inline constexpr std::chrono::milliseconds kReadBackStartDelay{1000};
 
 class App {
 public:
@@ -95,7 +98,9 @@ public:
     // process lacks to an elevated instance.
     void startJob(std::vector<int> indices, bool revert);
     // Reads back the state of every command and Store-app record on the read-back worker (app/read_backs.cpp);
-    // while one runs, asks for another once it has finished.
+    // while one runs, asks for another once it has finished. Start-up leaves it to the housekeeping of the
+    // first frame kReadBackStartDelay after the first one, so that the queries' child processes never compete
+    // with the first frames and the window's fade-in.
     void startReadBacks();
     // Opens the review for reverting the listed tweaks, each row saying what the revert will put back.
     void openRevertReview(std::vector<int> indices);
@@ -217,6 +222,9 @@ public:
         // Raised when a batch starts: what a read-back took before the batch changed the machine is dropped.
         std::atomic<uint32_t> generation{0};
         bool rerunRequested = false;  // a batch ended while a read-back ran
+        bool startPending = false;    // start-up's read-back waits for the first frames to be drawn
+        std::chrono::steady_clock::time_point firstFrame{};  // of start-up, once drawn
+        std::chrono::milliseconds startDelay = kReadBackStartDelay;
         std::chrono::milliseconds timeLimit = kReadBackTimeLimit;
     } readBacks;
 

@@ -101,6 +101,8 @@ FrameActivity App::frameActivity() const {
         // Finished, and no frame's housekeeping has joined it and taken its results yet.
         a.workerFinished = a.workerFinished || (!running && worker->holdsThread());
     }
-    a.rescanRequested = scan.rescanRequested.load();
+    // A worker waits to be started by the next frame's housekeeping: the installed scan again, or the
+    // read-back of start-up.
+    a.rescanRequested = scan.rescanRequested.load() || readBacks.startPending;
     return a;
 }

@@ -4,6 +4,7 @@
 #include "app/app.h"
 
 void App::startReadBacks() {
+    readBacks.startPending = false;
     if (readBacks.worker.running()) {
         readBacks.rerunRequested = true;  // the housekeeping starts it again once this one has finished
         return;

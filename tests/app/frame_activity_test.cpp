@@ -10,10 +10,13 @@
 #include "app/app.h"
 #include "app/frame_activity.h"
 #include "app/held_worker.h"
+#include "app/read_back_wait.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // A window at rest: long past its last event, nothing moving, no worker.
 FrameActivity atRest() {
@@ -108,9 +111,7 @@ protected:
     }
     // Lets the read-back that start-up (or a batch) started finish, and joins it.
     void settleReadBacks() {
-        while (app.readBacks.worker.running()) {
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(waitForReadBacks(app));
         app.runHousekeeping();
     }
     ScopedDataFolder data;
@@ -178,6 +179,31 @@ TEST_F(AppActivity, TheSpinnerShowsOnlyOverARunningBatch) {
     HeldWorker batch(app.batch.worker);
     ASSERT_TRUE(batch.started());
     EXPECT_TRUE(app.frameActivity().spinnerShown);
+}
+
+// The queries of start-up's read-back start no child process while the first frames are drawn and the window
+// fades in: the housekeeping of a frame its delay after the first starts them, and the loop keeps drawing
+// until it has.
+TEST(StartUpReadBack, WaitsForItsDelayAfterTheFirstFrameAndKeepsTheLoopDrawingUntilItStarts) {
+    ScopedDataFolder data;
+    data.markWhatsNewSeen();
+    App app;
+    app.initialize();
+    app.readBacks.startDelay = std::chrono::milliseconds(200);
+    EXPECT_TRUE(waitForInstalledScan(app));
+    FrameActivity activity = app.frameActivity();
+    activity.framesSinceEvent = kSettleFrames;
+    EXPECT_TRUE(needsFrame(activity)) << "a frame is due to start it";
+    const auto firstFrame = std::chrono::steady_clock::now();
+    app.runHousekeeping();
+    EXPECT_FALSE(app.readBacks.worker.holdsThread());
+    while (!app.readBacks.worker.holdsThread() && std::chrono::steady_clock::now() - firstFrame < 30s) {
+        app.runHousekeeping();  // a frame
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - firstFrame, std::chrono::milliseconds(200));
+    EXPECT_TRUE(app.readBacks.worker.holdsThread());
+    EXPECT_FALSE(app.readBacks.startPending);
 }
 
 TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {

@@ -64,8 +64,9 @@ protected:
 };
 
 TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
-    // The installed-packages scan and the read-back that initialize started.
+    // The installed-packages scan that initialize started, and the read-back a later frame starts.
     finish(app.scan.worker);
+    app.startReadBacks();
     finish(app.readBacks.worker);
     EXPECT_EQ(wakes.load(), 2);
 

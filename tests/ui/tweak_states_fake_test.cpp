@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "app/read_back_wait.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_system.h"
 #include "store/scoped_data_folder.h"
@@ -27,9 +28,7 @@ protected:
         app.isAdmin = true;
         app.initialize();
         ui = std::make_unique<HeadlessUi>(app);
-        while (app.readBacks.worker.running()) {
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(waitForReadBacks(app));
         ui->frame();  // joins the start-up read-back
     }
     ~TweakStates() override {
