@@ -89,8 +89,9 @@ const char* settingKind(ReadBackForm form) {
     }
 }
 
-bool readSetting(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit, PriorState& prior) {
-    const ReadBackReading reading = readBack(t, timeLimit);
+bool readSetting(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit,
+                 const StorePackages* packages, PriorState& prior) {
+    const ReadBackReading reading = readBack(t, timeLimit, packages);
     if (!reading.answered) {
         return false;
     }
@@ -117,7 +118,8 @@ std::vector<std::string> keyAncestry(const std::string& keyPath) {
     return keys;
 }
 
-PriorState readPriorState(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit) {
+PriorState readPriorState(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit,
+                          const StorePackages* packages) {
     PriorState prior;
     if (isOneTimeAction(t)) {
         prior.read = true;
@@ -131,7 +133,7 @@ PriorState readPriorState(const Tweak& t, const std::string& takenAt, std::chron
             prior.read = readService(t, takenAt, prior);
             break;
         default:
-            prior.read = readSetting(t, takenAt, timeLimit, prior);
+            prior.read = readSetting(t, takenAt, timeLimit, packages, prior);
             break;
     }
     if (!prior.read) {

@@ -18,9 +18,11 @@ struct PriorState {
     std::vector<UndoEntry> entries;  // empty for a one-time action: it changes nothing that could come back
 };
 
-// What the tweak will change, as the machine has it now, stamped `takenAt`.
+// What the tweak will change, as the machine has it now, stamped `takenAt`. `packages`, when given, answers a
+// Store app without listing the packages again.
 PriorState readPriorState(const Tweak& t, const std::string& takenAt,
-                          std::chrono::milliseconds timeLimit = kReadBackTimeLimit);
+                          std::chrono::milliseconds timeLimit = kReadBackTimeLimit,
+                          const StorePackages* packages = nullptr);
 
 // "A", "A\B", "A\B\C" for the key path "A\B\C": every key from the top down to it.
 std::vector<std::string> keyAncestry(const std::string& keyPath);

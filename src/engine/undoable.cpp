@@ -34,7 +34,11 @@ const char* undoBookMessage(UndoBookProblem problem) {
 
 ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
     if (!isOneTimeAction(t) && !context.book.has(t.id)) {
-        const PriorState prior = readPriorState(t, formatTimestamp(localTimeNow()), context.readBackTimeLimit);
+        if (t.kind == TweakKind::AppRemoval && (!context.packages || !context.packages->answered)) {
+            context.packages = readStorePackages(context.readBackTimeLimit);
+        }
+        const PriorState prior = readPriorState(t, formatTimestamp(localTimeNow()), context.readBackTimeLimit,
+                                                context.packages ? &*context.packages : nullptr);
         if (!prior.read) {
             return {false, kPriorUnreadable};
         }

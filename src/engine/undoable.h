@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "catalog/tweak.h"
 #include "engine/action_result.h"
@@ -27,6 +28,9 @@ struct UndoContext {
     // Without a record or a history line, write the catalog's values anyway (qel revert --use-default).
     bool useDefaultWithoutRecord = false;
     std::chrono::milliseconds readBackTimeLimit = kReadBackTimeLimit;
+    // The Store packages as the batch found them, listed once for all its Store apps: removing one app
+    // does not change whether another was there.
+    std::optional<StorePackages> packages = std::nullopt;
 };
 
 // Keeps the record (unless one is kept already), then applies. Nothing is changed when the record cannot be

@@ -3,6 +3,8 @@
 // revert follows this account's history, or has nothing to restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "catalog/command_steps.h"
 #include "engine/batch_job.h"
 #include "engine/command_runner.h"
@@ -183,6 +185,26 @@ TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
     EXPECT_EQ(after.smb1State, before.smb1State) << "SMB1 stays off: it was never on here";
     EXPECT_EQ(after.adapters, before.adapters);
     EXPECT_EQ(after.packages, before.packages) << "News back, Weather not: it was not there";
+}
+
+TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
+    BatchOptions options;
+    options.requestRestorePoint = false;
+    fake::clearProcessCalls();
+    const BatchOutcome outcome = runBatch(
+        catalog,
+        {catalog.indexOf("remove_bing_news"), catalog.indexOf("remove_bing_weather"), catalog.indexOf("remove_todos")},
+        BatchAction::Apply, options);
+    ASSERT_EQ(outcome.results.size(), 3u);
+    const std::vector<fake::ProcessCall> calls = fake::processCalls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const fake::ProcessCall& call) {
+                                return call.arguments.find(L"Get-AppxPackage | ForEach-Object") != std::wstring::npos;
+                            }),
+              1);
+    for (const char* id : {"remove_bing_news", "remove_bing_weather", "remove_todos"}) {
+        EXPECT_EQ(UndoBook::open().entriesOf(id).size(), 1u) << id << " was present, and its record says so";
+    }
 }
 
 TEST_F(ExactUndo, ARecordThatCannotBeReadChangesNothing) {
