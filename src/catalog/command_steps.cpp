@@ -2,25 +2,18 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
+
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 // "HKLM\key" (or the long root names) as a hive and a key path below it. Only the two roots the catalog
 // writes: a line naming another is not one this program reads.
 bool splitRoot(std::string_view full, RegistryHive& hive, std::string& keyPath) {
     const size_t slash = full.find('\\');
     const std::string_view root = full.substr(0, slash);
-    if (sameWord(root, "HKLM") || sameWord(root, "HKEY_LOCAL_MACHINE")) {
+    if (equalsIgnoringCase(root, "HKLM") || equalsIgnoringCase(root, "HKEY_LOCAL_MACHINE")) {
         hive = RegistryHive::HKLM;
-    } else if (sameWord(root, "HKCU") || sameWord(root, "HKEY_CURRENT_USER")) {
+    } else if (equalsIgnoringCase(root, "HKCU") || equalsIgnoringCase(root, "HKEY_CURRENT_USER")) {
         hive = RegistryHive::HKCU;
     } else {
         return false;
@@ -110,13 +103,13 @@ std::vector<std::string> commandWords(std::string_view step) {
 
 std::optional<RegistryOperation> parseRegistryStep(std::string_view step) {
     const std::vector<std::string> words = commandWords(step);
-    if (words.size() < 3 || !(sameWord(words[0], "reg") || sameWord(words[0], "reg.exe"))) {
+    if (words.size() < 3 || !(equalsIgnoringCase(words[0], "reg") || equalsIgnoringCase(words[0], "reg.exe"))) {
         return std::nullopt;
     }
     RegistryOperation op;
-    if (sameWord(words[1], "add")) {
+    if (equalsIgnoringCase(words[1], "add")) {
         op.action = RegistryAction::Write;
-    } else if (sameWord(words[1], "delete")) {
+    } else if (equalsIgnoringCase(words[1], "delete")) {
         op.action = RegistryAction::Delete;
     } else {
         return std::nullopt;
@@ -130,23 +123,23 @@ std::optional<RegistryOperation> parseRegistryStep(std::string_view step) {
     for (size_t i = 3; i < words.size(); ++i) {
         const std::string& word = words[i];
         const bool hasNext = i + 1 < words.size();
-        if (sameWord(word, "/v") && hasNext && !named) {
+        if (equalsIgnoringCase(word, "/v") && hasNext && !named) {
             op.valueName = words[++i];
             named = true;
-        } else if (sameWord(word, "/t") && hasNext && !typed) {
+        } else if (equalsIgnoringCase(word, "/t") && hasNext && !typed) {
             const std::string& type = words[++i];
-            if (sameWord(type, "REG_DWORD")) {
+            if (equalsIgnoringCase(type, "REG_DWORD")) {
                 op.type = ValueType::Dword;
-            } else if (sameWord(type, "REG_SZ")) {
+            } else if (equalsIgnoringCase(type, "REG_SZ")) {
                 op.type = ValueType::String;
             } else {
                 return std::nullopt;  // a type the catalog never writes
             }
             typed = true;
-        } else if (sameWord(word, "/d") && hasNext && !hasData) {
+        } else if (equalsIgnoringCase(word, "/d") && hasNext && !hasData) {
             op.data = words[++i];
             hasData = true;
-        } else if (sameWord(word, "/f")) {
+        } else if (equalsIgnoringCase(word, "/f")) {
             continue;
         } else {
             return std::nullopt;  // /ve, /reg:32, a stray word: not a step this program reads
@@ -178,7 +171,8 @@ std::vector<RegistryOperation> touchedRegistryValues(const Tweak& t, bool* under
     bool allRead = true;
     const auto add = [&values](const RegistryOperation& op) {
         const bool known = std::any_of(values.begin(), values.end(), [&op](const RegistryOperation& v) {
-            return v.hive == op.hive && sameWord(v.keyPath, op.keyPath) && sameWord(v.valueName, op.valueName);
+            return v.hive == op.hive && equalsIgnoringCase(v.keyPath, op.keyPath) &&
+                   equalsIgnoringCase(v.valueName, op.valueName);
         });
         if (!known) {
             values.push_back(op);
@@ -212,5 +206,5 @@ std::vector<RegistryOperation> touchedRegistryValues(const Tweak& t, bool* under
 }
 
 bool isConsentValue(std::string_view valueName) {
-    return sameWord(valueName, "AcceptedPrivacyPolicy") || sameWord(valueName, "HarvestContacts");
+    return equalsIgnoringCase(valueName, "AcceptedPrivacyPolicy") || equalsIgnoringCase(valueName, "HarvestContacts");
 }

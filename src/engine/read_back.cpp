@@ -2,38 +2,17 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "base/wide_text.h"
 #include "engine/command_runner.h"
 #include "engine/read_back_output.h"
 
 namespace {
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
-// A tool of the system folder, started by its full path; -1 when it could not start or ran out of time.
-int runTool(const std::wstring& program, const std::wstring& arguments, std::chrono::milliseconds timeLimit,
-            std::string& output) {
-    const std::wstring folder = systemDirectory();
-    if (folder.empty()) {
-        return -1;
-    }
-    ProcessOptions options;
-    options.applicationPath = folder + L"\\" + program;
-    options.timeLimit = timeLimit;
-    return runProcess(program, arguments, &output, true, options);
-}
-
 ReadBackReading activeScheme(const ReadBack& rb, std::chrono::milliseconds timeLimit) {
     ReadBackReading reading;
     std::string output;
-    if (runTool(rb.program, rb.arguments, timeLimit, output) != 0) {
+    if (runSystemTool(rb.program, rb.arguments, timeLimit, output) != 0) {
         return reading;
     }
     const std::optional<std::string> scheme = parseActiveScheme(output);
@@ -42,7 +21,7 @@ ReadBackReading activeScheme(const ReadBack& rb, std::chrono::milliseconds timeL
     }
     reading.answered = true;
     reading.values.push_back({"", *scheme});
-    reading.state = sameText(*scheme, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied;
+    reading.state = equalsIgnoringCase(*scheme, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied;
     return reading;
 }
 
@@ -55,7 +34,7 @@ ReadBackReading scheduledTasks(const ReadBack& rb, std::chrono::milliseconds tim
         const size_t at = arguments.find(L"{task}");
         arguments.replace(at, 6, toWide(task));
         std::string output;
-        const int exitCode = runTool(rb.program, arguments, timeLimit, output);
+        const int exitCode = runSystemTool(rb.program, arguments, timeLimit, output);
         if (exitCode < 0) {
             return ReadBackReading{};
         }
@@ -81,7 +60,7 @@ ReadBackReading scheduledTasks(const ReadBack& rb, std::chrono::milliseconds tim
 ReadBackReading tcpGlobal(const ReadBack& rb, std::chrono::milliseconds timeLimit) {
     ReadBackReading reading;
     std::string output;
-    if (runTool(rb.program, rb.arguments, timeLimit, output) != 0) {
+    if (runSystemTool(rb.program, rb.arguments, timeLimit, output) != 0) {
         return reading;
     }
     const std::optional<std::string> value = parseTcpGlobalRow(output, rb.row);
@@ -90,7 +69,7 @@ ReadBackReading tcpGlobal(const ReadBack& rb, std::chrono::milliseconds timeLimi
     }
     reading.answered = true;
     reading.values.push_back({rb.subject, *value});
-    reading.state = sameText(*value, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied;
+    reading.state = equalsIgnoringCase(*value, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied;
     return reading;
 }
 
@@ -153,7 +132,7 @@ ReadBackReading storePackage(const ReadBack& rb, const StorePackages& packages) 
         return reading;
     }
     const bool present = std::any_of(packages.names.begin(), packages.names.end(),
-                                     [&rb](const std::string& name) { return sameText(name, rb.subject); });
+                                     [&rb](const std::string& name) { return equalsIgnoringCase(name, rb.subject); });
     reading.answered = true;
     reading.values.push_back({rb.subject, present ? "present" : "absent"});
     reading.state = present ? TweakState::NotApplied : TweakState::Applied;
@@ -194,6 +173,20 @@ ReadBackReading readBack(const Tweak& t, std::chrono::milliseconds timeLimit, co
         default:
             return ReadBackReading{};
     }
+}
+
+int runSystemTool(const std::wstring& program, const std::wstring& arguments, std::chrono::milliseconds timeLimit,
+                  std::string& output) {
+    // Started by its full path: a tool of the same name planted beside the program, or in the current
+    // folder, never runs in its place.
+    const std::wstring folder = systemDirectory();
+    if (folder.empty()) {
+        return -1;
+    }
+    ProcessOptions options;
+    options.applicationPath = folder + L"\\" + program;
+    options.timeLimit = timeLimit;
+    return runProcess(program, arguments, &output, true, options);
 }
 
 std::vector<int> readBackIndices(const TweakCatalog& catalog) {

@@ -45,5 +45,10 @@ void readBackStates(TweakCatalog& catalog, const std::vector<int>& indices,
                     std::chrono::milliseconds timeLimit = kReadBackTimeLimit,
                     const std::function<bool()>& stillCurrent = {});
 
+// Runs a tool of the system folder by its full path ("powercfg.exe" and its arguments), hidden, with the time
+// limit; -1 when it could not start or ran out of time.
+int runSystemTool(const std::wstring& program, const std::wstring& arguments, std::chrono::milliseconds timeLimit,
+                  std::string& output);
+
 // The catalog indices of every record that has a read-back.
 std::vector<int> readBackIndices(const TweakCatalog& catalog);

@@ -2,19 +2,10 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "catalog/read_back.h"
 
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
-    return out;
-}
 
 bool isHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -82,10 +73,6 @@ std::vector<std::string> csvFields(std::string_view line) {
     return fields;
 }
 
-bool sameText(std::string_view a, std::string_view b) {
-    return lowered(a) == lowered(b);
-}
-
 }  // namespace
 
 bool isSchemeGuid(std::string_view text) {
@@ -99,7 +86,7 @@ std::optional<std::string> parseActiveScheme(std::string_view output) {
     for (size_t at = 0; at + kGuidLength <= output.size(); ++at) {
         if (isBareGuid(output.substr(at, kGuidLength)) && (at == 0 || !isHex(output[at - 1])) &&
             (at + kGuidLength == output.size() || !isHex(output[at + kGuidLength]))) {
-            return lowered(output.substr(at, kGuidLength));
+            return loweredAscii(output.substr(at, kGuidLength));
         }
     }
     return std::nullopt;
@@ -113,12 +100,12 @@ std::optional<std::string> parseTaskStatus(std::string_view output, std::string_
             continue;  // a blank line, a "Folder:" heading or an error
         }
         const std::vector<std::string> fields = csvFields(text);
-        if (fields.size() < 3 || !sameText(trimmed(fields.front()), taskPath)) {
+        if (fields.size() < 3 || !equalsIgnoringCase(trimmed(fields.front()), taskPath)) {
             continue;
         }
         const std::string_view status = trimmed(fields.back());
         for (const std::string_view known : kStatuses) {
-            if (sameText(status, known)) {
+            if (equalsIgnoringCase(status, known)) {
                 return std::string(known);
             }
         }
@@ -130,14 +117,14 @@ std::optional<std::string> parseTaskStatus(std::string_view output, std::string_
 std::optional<std::string> parseTcpGlobalRow(std::string_view output, std::string_view label) {
     for (const std::string_view line : lines(output)) {
         const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || !sameText(trimmed(line.substr(0, colon)), label)) {
+        if (colon == std::string_view::npos || !equalsIgnoringCase(trimmed(line.substr(0, colon)), label)) {
             continue;
         }
         const std::string_view value = trimmed(line.substr(colon + 1));
         if (value.empty()) {
             return std::nullopt;
         }
-        return lowered(value);
+        return loweredAscii(value);
     }
     return std::nullopt;
 }

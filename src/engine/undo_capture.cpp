@@ -71,7 +71,8 @@ bool readService(const Tweak& t, const std::string& takenAt, PriorState& prior) 
     return true;
 }
 
-// The word an undo record files a read-back's values under.
+}  // namespace
+
 const char* settingKind(ReadBackForm form) {
     switch (form) {
         case ReadBackForm::ActivePowerScheme:
@@ -84,10 +85,14 @@ const char* settingKind(ReadBackForm form) {
             return "feature";
         case ReadBackForm::AdapterPowerSaving:
             return "adapter";
-        default:
+        case ReadBackForm::StorePackage:
             return "package";
+        default:
+            return "";
     }
 }
+
+namespace {
 
 bool readSetting(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit,
                  const StorePackages* packages, PriorState& prior) {

@@ -3,7 +3,9 @@
 // reaches a command line, since a record file is outside text.
 #include <algorithm>
 #include <set>
+#include <tuple>
 
+#include "base/ascii_case.h"
 #include "base/wide_text.h"
 #include "catalog/command_steps.h"
 #include "engine/command_runner.h"
@@ -18,15 +20,6 @@ constexpr char kRegistryRefused[] = "Access denied (need admin?).";
 constexpr char kServiceRefused[] = "Could not change service (need admin?).";
 constexpr char kCommandFailed[] = "Command failed.";
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 // The levels netsh takes for each TCP setting the catalog changes.
 bool isTcpLevel(std::string_view setting, std::string_view level) {
     static constexpr std::string_view kAutoTuning[] = {"disabled", "highlyrestricted", "restricted", "normal",
@@ -36,18 +29,6 @@ bool isTcpLevel(std::string_view setting, std::string_view level) {
         return std::find(std::begin(words), std::end(words), level) != std::end(words);
     };
     return (setting == "autotuninglevel" && in(kAutoTuning)) || (setting == "ecncapability" && in(kEcn));
-}
-
-int runTool(const wchar_t* program, const std::wstring& arguments, std::chrono::milliseconds timeLimit,
-            std::string& output) {
-    const std::wstring folder = systemDirectory();
-    if (folder.empty()) {
-        return -1;
-    }
-    ProcessOptions options;
-    options.applicationPath = folder + L"\\" + program;
-    options.timeLimit = timeLimit;
-    return runProcess(program, arguments, &output, true, options);
 }
 
 ActionResult toolResult(int exitCode, std::string output) {
@@ -62,7 +43,8 @@ ActionResult toolResult(int exitCode, std::string output) {
 
 bool touchedBy(const std::vector<RegistryOperation>& touched, const PriorRegistryValue& value) {
     return std::any_of(touched.begin(), touched.end(), [&value](const RegistryOperation& op) {
-        return op.hive == value.hive && sameText(op.keyPath, value.keyPath) && sameText(op.valueName, value.valueName);
+        return op.hive == value.hive && equalsIgnoringCase(op.keyPath, value.keyPath) &&
+               equalsIgnoringCase(op.valueName, value.valueName);
     });
 }
 
@@ -95,7 +77,7 @@ ActionResult restoreRegistry(const Tweak& t, const std::vector<const PriorRegist
 ActionResult restoreService(const Tweak& t, const std::vector<const PriorService*>& services) {
     bool ok = true;
     for (const PriorService* service : services) {
-        if (!sameText(service->name, t.serviceName)) {
+        if (!equalsIgnoringCase(service->name, t.serviceName)) {
             continue;
         }
         const std::wstring name = toWide(t.serviceName);
@@ -112,8 +94,8 @@ ActionResult restoreScheme(const std::vector<const PriorSetting*>& settings, std
         return {false, kCommandFailed};
     }
     std::string output;
-    return toolResult(runTool(L"powercfg.exe", L"/setactive " + toWide(settings.front()->value), timeLimit, output),
-                      output);
+    return toolResult(
+        runSystemTool(L"powercfg.exe", L"/setactive " + toWide(settings.front()->value), timeLimit, output), output);
 }
 
 ActionResult restoreTasks(const ReadBack& rb, const std::vector<const PriorSetting*>& settings,
@@ -127,7 +109,7 @@ ActionResult restoreTasks(const ReadBack& rb, const std::vector<const PriorSetti
         }
         std::string output;
         const int exitCode =
-            runTool(L"schtasks.exe", L"/Change /TN \"" + toWide(*known) + L"\" /ENABLE", timeLimit, output);
+            runSystemTool(L"schtasks.exe", L"/Change /TN \"" + toWide(*known) + L"\" /ENABLE", timeLimit, output);
         if (exitCode != 0) {
             return toolResult(exitCode, output);
         }
@@ -143,7 +125,7 @@ ActionResult restoreTcp(const ReadBack& rb, const std::vector<const PriorSetting
     }
     std::string output;
     const std::wstring arguments = L"int tcp set global " + toWide(rb.subject) + L"=" + toWide(settings.front()->value);
-    return toolResult(runTool(L"netsh.exe", arguments, timeLimit, output), output);
+    return toolResult(runSystemTool(L"netsh.exe", arguments, timeLimit, output), output);
 }
 
 // The record's own revert line (it enables the feature or re-registers the package) when the entry says
@@ -194,29 +176,7 @@ ActionResult restorePriorState(const Tweak& t, const std::vector<UndoEntry>& ent
     std::vector<const PriorService*> services;
     std::vector<const PriorSetting*> settings;
     const ReadBack rb = readBackOf(t);
-    const char* kind = nullptr;
-    switch (rb.form) {
-        case ReadBackForm::ActivePowerScheme:
-            kind = "scheme";
-            break;
-        case ReadBackForm::ScheduledTasks:
-            kind = "task";
-            break;
-        case ReadBackForm::TcpGlobal:
-            kind = "tcp";
-            break;
-        case ReadBackForm::OptionalFeature:
-            kind = "feature";
-            break;
-        case ReadBackForm::AdapterPowerSaving:
-            kind = "adapter";
-            break;
-        case ReadBackForm::StorePackage:
-            kind = "package";
-            break;
-        default:
-            break;
-    }
+    const char* kind = settingKind(rb.form);
     for (const UndoEntry& e : entries) {
         if (e.id != t.id) {
             continue;
@@ -226,7 +186,7 @@ ActionResult restorePriorState(const Tweak& t, const std::vector<UndoEntry>& ent
         } else if (const auto* s = std::get_if<PriorService>(&e.prior)) {
             services.push_back(s);
         } else if (const auto* setting = std::get_if<PriorSetting>(&e.prior);
-                   setting != nullptr && kind != nullptr && setting->what == kind) {
+                   setting != nullptr && setting->what == kind) {
             settings.push_back(setting);
         }
     }
