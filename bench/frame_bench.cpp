@@ -29,10 +29,12 @@ void useRepositoryFonts() {
     fakeAssets().folder = (here.parent_path().parent_path() / "third_party" / "fonts").string() + "/";
 }
 
-// Start-up reads the data folder; the benchmark gets one of its own under the system's temporary folder.
+// Start-up reads the data folder; the benchmark gets one of its own under the system's temporary folder,
+// without the history an earlier benchmark left (its applies would put badges on the cards).
 void usePrivateDataFolder() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qel-frame-bench";
     std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "QelRuzideruz" / "history.log");
     setenv("LOCALAPPDATA", folder.string().c_str(), 1);
     writeChangelogFlag();  // no what's-new overlay over the pages being measured
 }
@@ -44,7 +46,8 @@ enum class Extra {
     HundredPresets,
     HistoryShortLog,
     HistoryFullLog,
-    HistoryFullLogReadEveryFrame
+    HistoryFullLogReadEveryFrame,
+    UndoneBadges
 };
 
 // A history log of `lines` lines as the batch writes them, with long titles: 2000 of them come to over
@@ -87,6 +90,22 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
     if (extra == Extra::HistoryFullLog || extra == Extra::HistoryFullLogReadEveryFrame) {
         writeHistoryLog(2000);
     }
+    if (extra == Extra::UndoneBadges) {
+        // Every tweak applied last by this account and no longer in effect: an "Undone since" badge on every
+        // card, and the dashboard's line counting them.
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / "qel-frame-bench" / "QelRuzideruz";
+        std::ofstream log(folder / "history.log", std::ios::binary | std::ios::trunc);
+        for (const Tweak& t : app.catalog.tweaks) {
+            log << "2024-05-01 09:07:03\t" << t.id << "\t" << t.title << "\tapply\n";
+        }
+        log.close();
+        app.readBacks.startPending = false;  // no read-back to overwrite the states below
+        for (auto& state : app.catalog.states) {
+            state.store(static_cast<int32_t>(TweakState::NotApplied));
+        }
+        app.refreshDrift();
+    }
     if (extra == Extra::ResultsOverlay) {
         // A finished batch of every tweak, every other one failed with a long message.
         for (int i = 0; i < static_cast<int>(app.catalog.tweaks.size()); ++i) {
@@ -103,6 +122,7 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
         ui.frame();
     }
     state.counters["visible"] = static_cast<double>(app.visibleTweaks.size());
+    state.counters["undone"] = static_cast<double>(app.undoneTweaks().size());
 }
 
 void BM_FrameEmptyPage(benchmark::State& state) {
@@ -124,6 +144,14 @@ void BM_FrameSearchListingAll(benchmark::State& state) {
 }
 void BM_FrameSearchListingAllDetailsOpen(benchmark::State& state) {
     runFrames(state, Page::Dashboard, " ", Extra::AllDetailsOpen);
+}
+// All 75 cards, each with its amber "Undone since" badge: the heaviest list a page can show.
+void BM_FrameSearchListingAllUndoneBadges(benchmark::State& state) {
+    runFrames(state, Page::Dashboard, " ", Extra::UndoneBadges);
+}
+// The dashboard with its line about the 75 undone tweaks.
+void BM_FrameDashboardAllUndone(benchmark::State& state) {
+    runFrames(state, Page::Dashboard, "", Extra::UndoneBadges);
 }
 void BM_FrameResultsOverlayOf75(benchmark::State& state) {
     runFrames(state, Page::Privacy, "", Extra::ResultsOverlay);
@@ -244,6 +272,8 @@ BENCHMARK(BM_FrameWithSearchText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithOneLetterSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSearchListingAll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSearchListingAllDetailsOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSearchListingAllUndoneBadges)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDashboardAllUndone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameResultsOverlayOf75)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePresetsPageOf100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHistoryShortLog)->Unit(benchmark::kMicrosecond);

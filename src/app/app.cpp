@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/layout.h"
+#include "catalog/read_back.h"
 #include "catalog/search.h"
 #include "engine/command_runner.h"
 #include "engine/detect.h"
@@ -30,12 +31,15 @@ void App::finishWorkers() {
     scan.stop = static_cast<int>(StopRequest::EndChild);
     // An install goes on by itself (winget, once it has begun, is best left to finish); only the wait ends.
     sideTask.stop = static_cast<int>(StopRequest::LeaveChild);
+    // The read-backs only read: the query that runs is ended, and no other starts.
+    readBacks.stop = static_cast<int>(StopRequest::EndChild);
     // The inventory only reads: a wedged WMI is given a few seconds and then left to end with the process.
     inventory.waitFor(kInventoryShutdownWait);
     // A batch is let finish, so that its changes and their history lines are complete before the process ends.
     batch.worker.join();
     sideTask.worker.join();
     scan.worker.join();
+    readBacks.worker.join();
 }
 
 void App::setWorkerFinishedHook(const std::function<void()>& hook) {
@@ -43,6 +47,7 @@ void App::setWorkerFinishedHook(const std::function<void()>& hook) {
     batch.worker.onFinished = hook;
     sideTask.worker.onFinished = hook;
     scan.worker.onFinished = hook;
+    readBacks.worker.onFinished = hook;
 }
 
 void App::initialize() {
@@ -61,6 +66,16 @@ void App::initialize() {
     cards.checkAnim.assign(count, 0.0f);
     cards.expandAnim.assign(count, 0.0f);
     cards.hoverAnim.assign(count, 0.0f);
+    cards.oneTimeAction.assign(count, 0);
+    cards.needsRights.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        cards.oneTimeAction[i] = isOneTimeAction(catalog.tweaks[i]) ? 1 : 0;
+        cards.needsRights[i] = needsElevation(catalog.tweaks[i]) ? 1 : 0;
+    }
+    // Registry values and services were read above; commands and Store apps are read on a worker once the
+    // window is up, and their cards say "Checking..." until then.
+    readBacks.startPending = true;
+    refreshDrift();
 
     // A selection handed over by an unelevated instance is staged here, before the presets are read: the ids
     // on the command line of a relaunch, and those of a hand-off whose relaunch did not happen.
@@ -85,12 +100,30 @@ void App::runHousekeeping() {
     // A worker's last act is to let its flag fall, so these joins never wait in practice.
     if (batch.worker.joinIfFinished()) {
         historyCache.drop();  // the batch wrote its lines: the history page reads the log again
+        drift.history.drop();
+        startReadBacks();  // what the batch did to commands and Store apps shows once read back
+        refreshDrift();
+    }
+    if (readBacks.worker.joinIfFinished()) {
+        refreshDrift();
+        if (readBacks.rerunRequested) {
+            startReadBacks();
+        }
     }
     sideTask.worker.joinIfFinished();
     scan.worker.joinIfFinished();
     if (!hardwareKnown && inventory.finished()) {
         hardware = inventory.result();
         hardwareKnown = true;
+    }
+    // The window is up and faded in by then; a frame is due until it starts (frame_activity.cpp).
+    if (readBacks.startPending) {
+        const auto now = std::chrono::steady_clock::now();
+        if (readBacks.firstFrame == std::chrono::steady_clock::time_point{}) {
+            readBacks.firstFrame = now;
+        } else if (now - readBacks.firstFrame >= readBacks.startDelay) {
+            startReadBacks();
+        }
     }
     // A scan still running keeps a rescan request for a later frame.
     if (!scan.worker.running() && scan.rescanRequested.exchange(false)) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "app/worker_slot.h"
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
+#include "engine/read_back.h"
 #include "imgui.h"
 #include "store/history_cache.h"
 #include "store/preset.h"
@@ -59,6 +61,9 @@ inline constexpr float kSelectionBarHeight = 58.0f;
 inline constexpr float kSelectionBarRise = 24.0f;
 inline constexpr int kHistoryLength = 160;
 inline constexpr int kPresetNameCapacity = 64;
+// How long after the first frame start-up's read-back waits: its child processes are heavy to start (under
+// Wine above all) and would slow the window's 250 ms fade-in and first frames on a busy machine.
+inline constexpr std::chrono::milliseconds kReadBackStartDelay{1000};
 
 class App {
 public:
@@ -96,6 +101,15 @@ public:
     // Applies or reverts the listed tweaks on the batch worker, or hands a batch that needs rights the
     // process lacks to an elevated instance.
     void startJob(std::vector<int> indices, bool revert);
+    // Reads back the state of every command and Store-app record on the read-back worker (app/read_backs.cpp);
+    // while one runs, asks for another once it has finished. Start-up leaves it to the housekeeping of the
+    // first frame kReadBackStartDelay after the first one, so that the queries' child processes never compete
+    // with the first frames and the window's fade-in.
+    void startReadBacks();
+    // Opens the review for reverting the listed tweaks, each row saying what the revert will put back.
+    void openRevertReview(std::vector<int> indices);
+    // Stages exactly the tweaks Windows undid since this account applied them, and opens their review.
+    void reviewUndoneTweaks();
     // Turns System Restore on as the side task, or relaunches elevated to do it there.
     void enableSystemRestore();
     void startInstalledScan();
@@ -121,6 +135,14 @@ public:
     // Starts the hardware inventory, asked of WMI once on a worker of its own (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
+
+    // Tweaks this account applied last (their newest history line is an apply) that the machine says are not
+    // in effect now: Windows, or someone, undid them (app/drift.cpp).
+    // Reads the history again when it changed; after start-up, every batch and every read-back.
+    void refreshDrift();
+    // The date of the apply when the tweak is undone since, else empty.
+    const std::string& undoneSince(size_t index) const;
+    std::vector<int> undoneTweaks() const;
 
     // Assets: the five fonts and the logo texture, which is released before the device goes away.
     void loadFonts(ImGuiIO& io);
@@ -181,6 +203,9 @@ public:
         std::vector<float> hoverAnim;
         // The exact change line of each record, built once.
         std::vector<std::string> changeLines;
+        // Per record, built once: it is a one-time action (no state, no revert); applying it needs rights.
+        std::vector<uint8_t> oneTimeAction;
+        std::vector<uint8_t> needsRights;
     } cards;
 
     // The catalog indices the content area lists this frame, and what they were built for.
@@ -202,6 +227,20 @@ public:
         // worker could be started, and nothing was run.
         std::optional<RestorePointStatus> restorePointStatus = RestorePointStatus::Unavailable;
     } batch;
+
+    // The read-back of the command and Store-app records' states, after start-up and after every batch.
+    struct ReadBacks {
+        WorkerSlot worker;
+        // Raised when a batch starts: what a read-back took before the batch changed the machine is dropped.
+        std::atomic<uint32_t> generation{0};
+        bool rerunRequested = false;  // a batch ended while a read-back ran
+        bool startPending = false;    // start-up's read-back waits for the first frames to be drawn
+        std::chrono::steady_clock::time_point firstFrame{};  // of start-up, once drawn
+        std::chrono::milliseconds startDelay = kReadBackStartDelay;
+        std::chrono::milliseconds timeLimit = kReadBackTimeLimit;
+        // A StopRequest for the query that runs, set when the program closes.
+        std::atomic<int> stop{0};
+    } readBacks;
 
     // The side task: one application install or turning System Restore on.
     struct SideTask {
@@ -267,6 +306,22 @@ public:
     } presetsPage;
     // The history page's copy of the log, dropped when a batch ends.
     HistoryCache historyCache;
+    // What this account applied last, per tweak, for the cards' "Undone since" and the dashboard.
+    struct Drift {
+        HistoryCache history;
+        // Per record: the date of its newest history line when that line is an apply, else empty.
+        std::vector<std::string> appliedOn;
+    } drift;
+
+    // The review overlay: the staged tweaks for applying, or the tweaks a card asked to revert.
+    enum class RevertSource { Record, History, Nothing, OneTimeAction };
+    struct Review {
+        std::vector<int> revertIndices;  // empty: the review applies the staged tweaks
+        // Per revert row, read when the review opened: where its values come from, and when the record was
+        // taken ("2026-12-13 09:07").
+        std::vector<RevertSource> sources;
+        std::vector<std::string> takenAt;
+    } review;
 
 private:
     // The frame, drawn by drawFrame in this order (ui/).
@@ -284,6 +339,9 @@ private:
     void drawTweakList(float x, float y, float width, float height, const std::vector<int>& indices);
     // One card at its top-left, `width` wide; returns its height.
     float drawTweakCard(int index, ImVec2 topLeft, float width);
+    // "Checking...", "One-time action" or "Undone since DATE", right-aligned at `topRight`, for a card that
+    // is not in effect.
+    void drawStateNote(int index, ImVec2 topRight);
     // The exact change line of a tweak, built once per record.
     const std::string& changeLine(int index);
     void drawPresetsPage(float x, float y, float width, float height);
@@ -291,6 +349,8 @@ private:
     void drawAppInstaller(float x, float y, float width, float height);
     void drawHistoryPage(float x, float y, float width, float height);
     void drawReviewOverlay(float width, float height);
+    // Below the dashboard's safety card: how many applied tweaks are no longer in effect, and their review.
+    void drawUndoneNotice(float x, float y, float width);
     void drawResultsOverlay(float width, float height);
     void drawWhatsNewOverlay(float width, float height);
 

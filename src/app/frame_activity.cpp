@@ -98,12 +98,14 @@ FrameActivity App::frameActivity() const {
     a.workerFinished = inventory.finished() && !hardwareKnown;
     // A worker that finishes between two reads of its flag counts as running or as just finished: a frame
     // either way.
-    for (const WorkerSlot* worker : {&batch.worker, &sideTask.worker, &scan.worker}) {
+    for (const WorkerSlot* worker : {&batch.worker, &sideTask.worker, &scan.worker, &readBacks.worker}) {
         const bool running = worker->running();
         a.workerRunning = a.workerRunning || running;
         // Finished, and no frame's housekeeping has joined it and taken its results yet.
         a.workerFinished = a.workerFinished || (!running && worker->holdsThread());
     }
-    a.rescanRequested = scan.rescanRequested.load();
+    // A worker waits to be started by the next frame's housekeeping: the installed scan again, or the
+    // read-back of start-up.
+    a.rescanRequested = scan.rescanRequested.load() || readBacks.startPending;
     return a;
 }

@@ -60,12 +60,14 @@ std::vector<JobResult> everyTweakFailed(const TweakCatalog& catalog, const std::
 
 // The body of the batch worker. Its results are built apart from the App and published in one step; the
 // slot's flag falls after it returns.
-void runJob(App::Batch& batch, TweakCatalog& catalog) {
+void runJob(App::Batch& batch, TweakCatalog& catalog, bool elevated) {
     try {
         // A batch of another program (qel.exe, or a second window) that is still running after the lock's
         // wait leaves this one unrun: every row then says so, and the overlay counts none of them done.
+        BatchOptions options;
+        options.elevated = elevated;
         BatchOutcome outcome =
-            runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply);
+            runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply, options);
         batch.restorePointStatus = outcome.restorePoint;
         batch.results = std::move(outcome.results);
     } catch (...) {
@@ -104,13 +106,15 @@ void App::startJob(std::vector<int> indices, bool revert) {
     batch.worker.joinIfFinished();  // a finished worker that no frame has joined yet
     // Asked again for every batch: the results say whether its history lines had anywhere to go.
     dataFolderFound = hasDataFolder();
+    // A read-back still running reads what the batch is about to change: its answers no longer count.
+    readBacks.generation.fetch_add(1);
     batch.indices = std::move(indices);
     batch.revert = revert;
     batch.restorePointStatus = RestorePointStatus::Unavailable;
     batch.results.clear();
     overlay = Overlay::Results;
 
-    if (!batch.worker.start([this] { runJob(batch, catalog); })) {
+    if (!batch.worker.start([this, elevated = isAdmin] { runJob(batch, catalog, elevated); })) {
         // No worker: the batch ends at once with every tweak reported as not run.
         batch.results = everyTweakFailed(catalog, batch.indices, kJobNotStarted);
         batch.restorePointStatus = std::nullopt;

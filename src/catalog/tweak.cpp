@@ -2,6 +2,10 @@
 // room asks about a record (its category's name, whether applying it needs administrator rights).
 #include "catalog/tweak.h"
 
+#include <algorithm>
+
+#include "catalog/command_steps.h"
+
 void TweakCatalog::load() {
     tweaks.clear();
     buildCatalog(tweaks);
@@ -40,27 +44,18 @@ const char* categoryName(int32_t category) {
     }
 }
 
-namespace {
-
-// A current-user registry record normally needs no rights, but a command line that also writes a
-// machine-wide value (#16 sets the HKLM Game DVR policy next to its own HKCU values) would fail half-way
-// in an unelevated process, leaving only the user's values changed.
-bool writesMachineKeys(const Tweak& t) {
-    for (const std::string* line : {&t.applyCommand, &t.revertCommand}) {
-        if (line->find("HKLM\\") != std::string::npos || line->find("HKEY_LOCAL_MACHINE") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 bool needsElevation(const Tweak& t) {
-    if (t.kind == TweakKind::Registry && t.hive == RegistryHive::HKCU) {
-        return writesMachineKeys(t);
+    if (t.kind != TweakKind::Registry) {
+        return true;
     }
-    return true;
+    // A current-user record needs no rights only when every value its lines touch is the user's own: #16
+    // also sets a machine-wide Game DVR policy next to its HKCU values, and without rights it would change
+    // the user's values and then fail half-way. A step that is not a registry write of ours could touch
+    // anything, so it needs rights too.
+    bool understood = true;
+    const std::vector<RegistryOperation> values = touchedRegistryValues(t, &understood);
+    return !understood || std::any_of(values.begin(), values.end(),
+                                      [](const RegistryOperation& op) { return op.hive != RegistryHive::HKCU; });
 }
 
 bool isDeleteMarker(std::string_view data) {

@@ -17,7 +17,8 @@ enum class RegistryHive : int32_t { HKLM = 0, HKCU = 1, HKCR = 2, HKU = 3 };
 
 enum class ValueType : int32_t { Dword = 0, String = 1 };
 
-enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2 };
+// Checking: the record's state is read back by a query that has not answered yet (start-up, after a batch).
+enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2, Checking = 3 };
 
 struct Tweak {
     std::string id;

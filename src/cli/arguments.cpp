@@ -61,9 +61,14 @@ public:
                      "the history, and every state is read again. Tweaks already applied are skipped.\n"
                      "Name the tweaks by id, by a share code or by a preset of the window.\n"),
                  request);
-        addBatch(add("revert", "Reverts tweaks as one batch",
-                     "Reverts the tweaks as one batch, like apply. Tweaks not in effect are skipped.\n"),
-                 request);
+        CLI::App* revert = add("revert", "Reverts tweaks as one batch",
+                               "Reverts the tweaks as one batch, like apply. Each tweak gets back what it found\n"
+                               "when it was first applied. One applied before such records were kept gets\n"
+                               "Windows' usual value; one never applied here (in effect because the machine\n"
+                               "was that way) is skipped, as are tweaks not in effect.\n");
+        addBatch(revert, request);
+        revert->add_flag("--use-default", request.useDefault,
+                         "Write Windows' usual value where nothing was ever applied here");
 
         CLI::App* exportCommand =
             add("export", "The share code of every tweak in effect now",

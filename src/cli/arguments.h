@@ -28,6 +28,9 @@ struct CliRequest {
     std::optional<std::string> preset;
     bool dryRun = false;
     bool noRestorePoint = false;
+    // revert: a tweak with no record of its earlier value and no apply in this account's history gets the
+    // catalog's value anyway, instead of being skipped.
+    bool useDefault = false;
     int waitSeconds = kDefaultWaitSeconds;
     std::string exportName = kDefaultExportName;
     int historyCount = kDefaultHistoryCount;

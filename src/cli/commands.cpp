@@ -7,6 +7,7 @@
 #include "cli/report.h"
 #include "engine/detect.h"
 #include "engine/elevation.h"
+#include "engine/read_back.h"
 #include "store/data_folder.h"
 #include "store/history_log.h"
 #include "store/share_code.h"
@@ -52,8 +53,9 @@ int refuseChoice(const CliRequest& request, const TweakChoice& choice, const Cli
 int runList(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
     catalog.load();
-    // Every state read from the machine exactly as the window's first detection reads it.
+    // Every state read from the machine exactly as the window's cards read it, read-backs included.
     refreshStates(catalog);
+    readBackStates(catalog, readBackIndices(catalog));
     std::vector<int> indices;
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         if (!request.category || catalog.tweaks[i].category == *request.category) {
@@ -135,6 +137,7 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
     options.requestRestorePoint = !request.noRestorePoint;
     options.lockWait = std::chrono::seconds(request.waitSeconds);
     options.started = host.batchStarted;
+    options.useDefaultWithoutRecord = request.useDefault;
     BatchOutcome outcome = runBatch(catalog, toRun, report.action, options);
     report.restorePoint = outcome.restorePoint;
 
@@ -152,18 +155,29 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
         return exitValue(report.exit);
     }
 
+    // The batch detected the whole catalog again; the tweaks of this report read back by a query are
+    // read back too, so the states printed are the machine's.
+    std::vector<int> readBacks;
+    for (const TweakLine& line : report.tweaks) {
+        if (hasReadBack(catalog.tweaks[static_cast<size_t>(line.index)])) {
+            readBacks.push_back(line.index);
+        }
+    }
+    readBackStates(catalog, readBacks);
+
     bool anyFailed = false;
     for (TweakLine& line : report.tweaks) {
         for (const JobResult& result : outcome.results) {
             if (result.index == line.index && line.outcome == TweakOutcome::NotRun) {
-                line.outcome = !result.ok ? TweakOutcome::Failed
-                               : apply    ? TweakOutcome::Applied
-                                          : TweakOutcome::Reverted;
+                // A skip (nothing to restore) is neither done nor failed.
+                line.outcome = result.skipped ? TweakOutcome::Skipped
+                               : !result.ok   ? TweakOutcome::Failed
+                               : apply        ? TweakOutcome::Applied
+                                              : TweakOutcome::Reverted;
                 line.message = result.message;
-                anyFailed = anyFailed || !result.ok;
+                anyFailed = anyFailed || (!result.ok && !result.skipped);
             }
         }
-        // The batch detected the whole catalog again after its last tweak.
         line.state = catalog.stateOf(static_cast<size_t>(line.index));
     }
     report.exit = anyFailed ? ExitCode::TweakFailed : ExitCode::Done;

@@ -177,9 +177,11 @@ std::string showJson(const TweakCatalog& catalog, const std::vector<int>& indice
 std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
     const bool apply = report.action == BatchAction::Apply;
     std::string text;
+    const char* skippedWhy = apply ? "already applied" : "not in effect";
     int done = 0;
     int ran = 0;
     int skipped = 0;
+    bool skippedOtherwise = false;  // a tweak the batch itself skipped, with its own reason on its line
     for (const TweakLine& line : report.tweaks) {
         text += column(outcomePhrase(line.outcome), 12) + column(tweakAt(catalog, line.index).id, kIdWidth);
         text += firstLine(line.message);
@@ -188,11 +190,12 @@ std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
             text.pop_back();
         }
         text += "\n";
-        skipped += line.outcome == TweakOutcome::Skipped ? 1 : 0;
-        ran += line.outcome == TweakOutcome::Skipped ? 0 : 1;
+        const bool skip = line.outcome == TweakOutcome::Skipped;
+        skipped += skip ? 1 : 0;
+        skippedOtherwise = skippedOtherwise || (skip && line.message != skippedWhy);
+        ran += skip ? 0 : 1;
         done += line.outcome == TweakOutcome::Applied || line.outcome == TweakOutcome::Reverted ? 1 : 0;
     }
-    const char* skippedWhy = apply ? "already applied" : "not in effect";
     char summary[160];
     if (report.dryRun) {
         std::snprintf(summary, sizeof summary, "Dry run, nothing changed: %d to %s, %d skipped (%s).\n", ran,
@@ -205,7 +208,7 @@ std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
     text += restorePointLine(report.restorePoint);
     text += "\n";
     std::snprintf(summary, sizeof summary, "%s %d of %d, %d skipped (%s).\n", apply ? "Applied" : "Reverted", done, ran,
-                  skipped, skippedWhy);
+                  skipped, skippedOtherwise ? "each line says why" : skippedWhy);
     return text + summary;
 }
 

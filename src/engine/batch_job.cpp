@@ -1,8 +1,10 @@
 #include "engine/batch_job.h"
 
-#include "engine/apply.h"
 #include "engine/detect.h"
+#include "engine/elevation.h"
 #include "engine/restore_point.h"
+#include "engine/undoable.h"
+#include "store/history_index.h"
 #include "store/history_log.h"
 
 namespace {
@@ -10,18 +12,19 @@ namespace {
 // Where applying and reverting differ: the restore point's name, the operation and the history action.
 struct BatchKind {
     const wchar_t* restorePointDescription;
-    ActionResult (*operation)(const Tweak&);
+    ActionResult (*operation)(const Tweak&, UndoContext&);
     const char* historyAction;
 };
 
 // One tweak through the operation, with its history line on success. Nothing thrown inside (an allocation
 // that fails, say) leaves the worker: the tweak then counts as failed and the batch goes on.
-JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind) {
+JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoContext& context) {
     JobResult result{index, false, {}};
     try {
         // A tweak already in its target state runs again and, on success, is logged again.
-        ActionResult outcome = kind.operation(tweak);
+        ActionResult outcome = kind.operation(tweak, context);
         result.ok = outcome.ok;
+        result.skipped = outcome.skipped;
         result.message = std::move(outcome.message);
         if (result.ok) {
             appendHistory(tweak.id, tweak.title, kind.historyAction);
@@ -40,8 +43,8 @@ bool inCatalog(const TweakCatalog& catalog, int index) {
 }
 
 const BatchKind& kindOf(BatchAction action) {
-    static const BatchKind apply{kApplyRestorePointDescription, applyTweak, kApplyAction};
-    static const BatchKind revert{kRevertRestorePointDescription, revertTweak, kRevertAction};
+    static const BatchKind apply{kApplyRestorePointDescription, applyKeepingRecord, kApplyAction};
+    static const BatchKind revert{kRevertRestorePointDescription, revertToRecord, kRevertAction};
     return action == BatchAction::Revert ? revert : apply;
 }
 
@@ -74,10 +77,15 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         }
     }
 
+    // The records and this account's history, read once under the lock: no other batch changes them now.
+    UndoBook book = UndoBook::open();
+    const HistoryIndex history(readHistory(kHistoryKeepLines));
+    UndoContext context{book, history, options.elevated.value_or(isProcessElevated()), options.useDefaultWithoutRecord,
+                        options.readBackTimeLimit};
     outcome.results.reserve(indices.size());
     for (const int index : indices) {
         if (inCatalog(catalog, index)) {
-            outcome.results.push_back(runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind));
+            outcome.results.push_back(runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context));
         }
     }
 

@@ -10,6 +10,7 @@
 #include "catalog/tweak.h"
 #include "engine/batch_lock.h"
 #include "engine/job_result.h"
+#include "engine/read_back.h"
 
 // The result of a tweak whose run ended in an exception rather than an outcome (out of memory, say).
 inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
@@ -30,6 +31,13 @@ struct BatchOptions {
     std::chrono::milliseconds lockWait = kBatchLockWait;
     // Called once the lock is held, before anything changes: from here on the batch runs to its end.
     void (*started)() = nullptr;
+    // A revert of a tweak with neither an undo record nor an apply in this account's history writes the
+    // catalog's values anyway, instead of being skipped.
+    bool useDefaultWithoutRecord = false;
+    // Whether this process runs elevated and so may create the machine-wide undo folder; empty: ask Windows.
+    std::optional<bool> elevated = std::nullopt;
+    // How long the read of a command's or Store app's setting may take before its apply.
+    std::chrono::milliseconds readBackTimeLimit = kReadBackTimeLimit;
 };
 
 struct BatchOutcome {
@@ -46,7 +54,8 @@ struct BatchOutcome {
 const char* restorePointLine(const std::optional<RestorePointStatus>& status);
 
 // One batch, under the machine-wide batch lock: the restore-point request, every listed tweak in list order
-// with a history line per success, and a fresh detection of the whole catalog. Indices outside the catalog
+// with a history line per success, and a fresh detection of the whole catalog. An apply first keeps a record
+// of what the tweak changes; a revert puts that record back (engine/undoable.h). Indices outside the catalog
 // are skipped without a result. Blocking: for the batch worker, or a console program's own thread.
 BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action,
                       const BatchOptions& options = {});

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/wide_text.h"
+#include "catalog/read_back.h"
 #include "engine/system_access.h"
 
 namespace {
@@ -56,6 +57,8 @@ void refreshStates(TweakCatalog& catalog) {
     // states was sized by load() and is never resized, so a reader on another thread never sees it move.
     const size_t count = std::min(catalog.tweaks.size(), catalog.states.size());
     for (size_t i = 0; i < count; ++i) {
-        catalog.states[i].store(static_cast<int32_t>(detectState(catalog.tweaks[i])), std::memory_order_relaxed);
+        const Tweak& t = catalog.tweaks[i];
+        const TweakState state = hasReadBack(t) ? TweakState::Checking : detectState(t);
+        catalog.states[i].store(static_cast<int32_t>(state), std::memory_order_relaxed);
     }
 }

@@ -26,6 +26,7 @@ HKEY rootKey(RegistryHive hive) {
 constexpr DWORD kReadDwordFlags = RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY;
 constexpr DWORD kReadStringFlags = RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY;
 constexpr REGSAM kSetValueAccess = KEY_SET_VALUE | KEY_WOW64_64KEY;
+constexpr REGSAM kQueryAccess = KEY_QUERY_VALUE | KEY_WOW64_64KEY;
 
 UniqueHkey createKeyForWriting(RegistryHive hive, const std::wstring& keyPath) {
     UniqueHkey key;
@@ -120,6 +121,87 @@ bool regDeleteValue(RegistryHive hive, const std::wstring& keyPath, const std::w
     return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
 }
 
+RegistryPresence regReadRaw(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName,
+                            RegistryRawValue& out) {
+    UniqueHkey key;
+    const LSTATUS opened = RegOpenKeyExW(rootKey(hive), keyPath.c_str(), 0, kQueryAccess, key.put());
+    if (opened != ERROR_SUCCESS) {
+        key.release();
+        return opened == ERROR_FILE_NOT_FOUND ? RegistryPresence::Absent : RegistryPresence::Failed;
+    }
+    // The value may grow between the size query and the read: ask again until the buffer holds it.
+    std::vector<uint8_t> bytes;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        DWORD type = 0;
+        DWORD size = static_cast<DWORD>(bytes.size());
+        const LSTATUS read = RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type,
+                                              bytes.empty() ? nullptr : bytes.data(), &size);
+        if (read == ERROR_FILE_NOT_FOUND) {
+            return RegistryPresence::Absent;
+        }
+        if (read == ERROR_MORE_DATA || (read == ERROR_SUCCESS && bytes.empty() && size > 0)) {
+            bytes.resize(size);
+            continue;
+        }
+        if (read != ERROR_SUCCESS) {
+            return RegistryPresence::Failed;
+        }
+        bytes.resize(size);
+        out.type = type;
+        out.bytes = std::move(bytes);
+        return RegistryPresence::Present;
+    }
+    return RegistryPresence::Failed;
+}
+
+bool regWriteRaw(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName,
+                 const RegistryRawValue& value) {
+    UniqueHkey key = createKeyForWriting(hive, keyPath);
+    if (!key) {
+        return false;
+    }
+    return RegSetValueExW(key.get(), valueName.c_str(), 0, value.type,
+                          value.bytes.empty() ? nullptr : value.bytes.data(),
+                          static_cast<DWORD>(value.bytes.size())) == ERROR_SUCCESS;
+}
+
+RegistryPresence regKeyPresence(RegistryHive hive, const std::wstring& keyPath) {
+    UniqueHkey key;
+    const LSTATUS opened = RegOpenKeyExW(rootKey(hive), keyPath.c_str(), 0, kQueryAccess, key.put());
+    if (opened != ERROR_SUCCESS) {
+        key.release();
+    }
+    switch (opened) {
+        case ERROR_SUCCESS:
+        case ERROR_ACCESS_DENIED:
+            return RegistryPresence::Present;
+        case ERROR_FILE_NOT_FOUND:
+            return RegistryPresence::Absent;
+        default:
+            return RegistryPresence::Failed;
+    }
+}
+
+bool regDeleteKeyIfEmpty(RegistryHive hive, const std::wstring& keyPath) {
+    {
+        UniqueHkey key;
+        const LSTATUS opened = RegOpenKeyExW(rootKey(hive), keyPath.c_str(), 0, kQueryAccess, key.put());
+        if (opened != ERROR_SUCCESS) {
+            key.release();
+            return opened == ERROR_FILE_NOT_FOUND;
+        }
+        DWORD subkeys = 0;
+        DWORD values = 0;
+        if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+            subkeys != 0 || values != 0) {
+            return false;  // something else lives there now: it stays
+        }
+    }
+    const LSTATUS deleted = RegDeleteKeyExW(rootKey(hive), keyPath.c_str(), KEY_WOW64_64KEY, 0);
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+}
+
 int32_t serviceQueryStartType(const std::wstring& serviceName) {
     UniqueScHandle manager;
     UniqueScHandle service = openService(serviceName, SERVICE_QUERY_CONFIG, manager);
@@ -147,6 +229,38 @@ bool serviceSetStartType(const std::wstring& serviceName, int32_t startType) {
     }
     return ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, static_cast<DWORD>(startType), SERVICE_NO_CHANGE,
                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != FALSE;
+}
+
+bool serviceQueryStartConfig(const std::wstring& serviceName, ServiceStartConfig& out) {
+    const int32_t startType = serviceQueryStartType(serviceName);
+    if (startType < 0) {
+        return false;
+    }
+    UniqueScHandle manager;
+    UniqueScHandle service = openService(serviceName, SERVICE_QUERY_CONFIG, manager);
+    if (!service) {
+        return false;
+    }
+    out.startType = startType;
+    out.delayedAutoStart.reset();
+    SERVICE_DELAYED_AUTO_START_INFO delayed{};
+    DWORD needed = 0;
+    if (QueryServiceConfig2W(service.get(), SERVICE_CONFIG_DELAYED_AUTO_START_INFO, reinterpret_cast<BYTE*>(&delayed),
+                             sizeof delayed, &needed)) {
+        out.delayedAutoStart = delayed.fDelayedAutostart != FALSE;
+    }
+    return true;
+}
+
+bool serviceSetDelayedAutoStart(const std::wstring& serviceName, bool delayed) {
+    UniqueScHandle manager;
+    UniqueScHandle service = openService(serviceName, SERVICE_CHANGE_CONFIG, manager);
+    if (!service) {
+        return false;
+    }
+    SERVICE_DELAYED_AUTO_START_INFO info{};
+    info.fDelayedAutostart = delayed ? TRUE : FALSE;
+    return ChangeServiceConfig2W(service.get(), SERVICE_CONFIG_DELAYED_AUTO_START_INFO, &info) != FALSE;
 }
 
 bool serviceStop(const std::wstring& serviceName) {

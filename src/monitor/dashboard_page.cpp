@@ -115,4 +115,6 @@ void App::drawDashboard(float x, float y, float width) {
     if (!sideTask.worker.running() && sideTask.kind == SideTaskKind::EnableSystemRestore && !sideTask.message.empty()) {
         drawText(drawList, fontBody, ImVec2(x + pad, y2 + 90.0f * s), palette::accent, sideTask.message.c_str());
     }
+
+    drawUndoneNotice(x, y2 + kSafetyHeight * s + gap, width);
 }

@@ -41,6 +41,9 @@ std::wstring lastRestorePointPath() {
 std::wstring changelogFlagPath() {
     return dataFile(L"\\changelog-v1_1.flag");
 }
+std::wstring userUndoRecordPath() {
+    return dataFile(L"\\undo.txt");
+}
 
 std::string sanitizeField(std::string_view text) {
     std::string out(text);

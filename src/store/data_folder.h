@@ -20,6 +20,7 @@ std::wstring pendingSelectionPath();  // ids handed to an elevated instance
 std::wstring presetsFilePath();       // the user's presets
 std::wstring lastRestorePointPath();  // FILETIME of the last restore point, 8 bytes
 std::wstring changelogFlagPath();     // the what's-new overlay was seen
+std::wstring userUndoRecordPath();    // what the user's own registry values were before a tweak changed them
 
 // Every TAB, LF and CR becomes one space, so that a field can never break the line structure of a data file.
 std::string sanitizeField(std::string_view text);

@@ -39,11 +39,19 @@ void App::drawResultsOverlay(float width, float height) {
         return;
     }
 
-    const int total = static_cast<int>(batch.results.size());
+    // A skipped tweak had nothing to do: it is neither among the done nor among the failed.
+    const int skipped = static_cast<int>(
+        std::count_if(batch.results.begin(), batch.results.end(), [](const JobResult& r) { return r.skipped; }));
+    const int total = static_cast<int>(batch.results.size()) - skipped;
     const int succeeded = static_cast<int>(
         std::count_if(batch.results.begin(), batch.results.end(), [](const JobResult& r) { return r.ok; }));
     char title[64];
-    std::snprintf(title, sizeof(title), "%s  %d of %d", batch.revert ? "Reverted" : "Applied", succeeded, total);
+    const char* done = batch.revert ? "Reverted" : "Applied";
+    if (skipped > 0) {
+        std::snprintf(title, sizeof(title), "%s  %d of %d, %d skipped", done, succeeded, total, skipped);
+    } else {
+        std::snprintf(title, sizeof(title), "%s  %d of %d", done, succeeded, total);
+    }
     drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 26.0f * s), palette::primaryText,
                       title);
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
@@ -58,7 +66,9 @@ void App::drawResultsOverlay(float width, float height) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
         drawPanel(listDraw, p, ImVec2(v, 44.0f * s), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
         listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + 44.0f * s),
-                                result.ok ? palette::accent : palette::danger);
+                                result.ok        ? palette::accent
+                                : result.skipped ? palette::mutedText
+                                                 : palette::danger);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
         if (known) {
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 16.0f * s, p.y + 6.0f * s),
@@ -72,7 +82,8 @@ void App::drawResultsOverlay(float width, float height) {
             // The row holds one line: a message of several lines shows its first.
             const std::string_view message(result.message);
             const size_t shown = utf8PrefixLength(message.substr(0, message.find_first_of("\r\n")), kMessageBytes);
-            listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::danger, message.data(),
+            listDraw->AddText(fontBody, fontBody->FontSize, detail,
+                              result.skipped ? palette::secondaryText : palette::danger, message.data(),
                               message.data() + shown);
         }
         reserveBlock(p, ImVec2(v, 52.0f * s));

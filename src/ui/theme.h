@@ -15,6 +15,8 @@ inline constexpr ImU32 primaryText = IM_COL32(237, 237, 237, 255);
 inline constexpr ImU32 accent = IM_COL32(70, 85, 255, 255);
 inline constexpr ImU32 accentHoverText = IM_COL32(129, 137, 255, 255);
 inline constexpr ImU32 danger = IM_COL32(207, 18, 18, 255);
+// Amber, for what the user should know before going on: a tweak Windows undid, a revert without a record.
+inline constexpr ImU32 warning = IM_COL32(240, 166, 38, 255);
 
 // The colour with its alpha replaced (0 to 255).
 inline constexpr ImU32 withAlpha(ImU32 colour, unsigned alpha) {

@@ -55,6 +55,35 @@ void drawRevertIcon(ImDrawList* drawList, ImVec2 centre, float s, ImU32 colour) 
 
 }  // namespace
 
+void App::drawStateNote(int i, ImVec2 topRight) {
+    // What a card that is not in effect can still say about its state, at its top right: its read-back has
+    // not answered yet, it has no state at all, or Windows undid it since this account applied it.
+    const size_t at = static_cast<size_t>(i);
+    const float s = dpiScale;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    const auto note = [&](const char* text, ImU32 colour) {
+        const float w = textSize(fontBody, text).x;
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(topRight.x - w, topRight.y), colour, text);
+    };
+    if (batch.worker.running()) {
+        return;  // the states are being rewritten
+    }
+    if (catalog.stateOf(at) == TweakState::Checking) {
+        note("Checking...", palette::mutedText);
+    } else if (at < cards.oneTimeAction.size() && cards.oneTimeAction[at]) {
+        note("One-time action", palette::mutedText);
+    } else if (const std::string& since = undoneSince(at); !since.empty()) {
+        const std::string text = "Undone since " + since;
+        const ImVec2 size = textSize(fontBody, text.c_str());
+        const ImVec2 padding(8.0f * s, 3.0f * s);
+        const ImVec2 box(topRight.x - size.x - 2.0f * padding.x, topRight.y - padding.y);
+        drawPanel(drawList, box, ImVec2(size.x + 2.0f * padding.x, size.y + 2.0f * padding.y),
+                  palette::withAlpha(palette::warning, 20), palette::warning, 1.0f);
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(box.x + padding.x, topRight.y), palette::warning,
+                          text.c_str());
+    }
+}
+
 const std::string& App::changeLine(int index) {
     // A change line depends only on its record, which never changes after start-up: build them once.
     if (cards.changeLines.size() != catalog.tweaks.size()) {
@@ -185,6 +214,8 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         const float onWidth = textSize(fontMedium, "ON").x;
         drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + u - 24.0f * s - onWidth, y + 21.0f * s),
                           palette::accent, "ON");
+    } else {
+        drawStateNote(i, ImVec2(x + u - 24.0f * s, y + 23.0f * s));
     }
 
     const float reserve = applied ? revertWidth + 36.0f * s : 54.0f * s;
@@ -222,7 +253,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
                           ImVec2(buttonPos.x + 33.0f * s, buttonPos.y + (buttonSize.y - fontBody->FontSize) * 0.5f),
                           ink, "Revert");
         if (clicked) {
-            startJob({i}, true);
+            openRevertReview({i});  // the review says what the revert will put back
         }
     }
 

@@ -10,10 +10,13 @@
 #include "app/app.h"
 #include "app/frame_activity.h"
 #include "app/held_worker.h"
+#include "app/read_back_wait.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // A window at rest: long past its last event, nothing moving, no worker.
 FrameActivity atRest() {
@@ -102,8 +105,14 @@ protected:
         data.markWhatsNewSeen();
         app.initialize();
         EXPECT_TRUE(waitForInstalledScan(app));
+        settleReadBacks();
         app.runHousekeeping();  // joins the start-up scan
         app.page = Page::Privacy;
+    }
+    // Lets the read-back that start-up (or a batch) started finish, and joins it.
+    void settleReadBacks() {
+        EXPECT_TRUE(waitForReadBacks(app));
+        app.runHousekeeping();
     }
     ScopedDataFolder data;
     App app;
@@ -172,13 +181,38 @@ TEST_F(AppActivity, TheSpinnerShowsOnlyOverARunningBatch) {
     EXPECT_TRUE(app.frameActivity().spinnerShown);
 }
 
+// The queries of start-up's read-back start no child process while the first frames are drawn and the window
+// fades in: the housekeeping of a frame its delay after the first starts them, and the loop keeps drawing
+// until it has.
+TEST(StartUpReadBack, WaitsForItsDelayAfterTheFirstFrameAndKeepsTheLoopDrawingUntilItStarts) {
+    ScopedDataFolder data;
+    data.markWhatsNewSeen();
+    App app;
+    app.initialize();
+    app.readBacks.startDelay = std::chrono::milliseconds(200);
+    EXPECT_TRUE(waitForInstalledScan(app));
+    FrameActivity activity = app.frameActivity();
+    activity.framesSinceEvent = kSettleFrames;
+    EXPECT_TRUE(needsFrame(activity)) << "a frame is due to start it";
+    const auto firstFrame = std::chrono::steady_clock::now();
+    app.runHousekeeping();
+    EXPECT_FALSE(app.readBacks.worker.holdsThread());
+    while (!app.readBacks.worker.holdsThread() && std::chrono::steady_clock::now() - firstFrame < 30s) {
+        app.runHousekeeping();  // a frame
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - firstFrame, std::chrono::milliseconds(200));
+    EXPECT_TRUE(app.readBacks.worker.holdsThread());
+    EXPECT_FALSE(app.readBacks.startPending);
+}
+
 TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
     struct Worker {
         const char* name;
         WorkerSlot& slot;
     };
     for (const Worker w : {Worker{"batch", app.batch.worker}, Worker{"side task", app.sideTask.worker},
-                           Worker{"installed scan", app.scan.worker}}) {
+                           Worker{"installed scan", app.scan.worker}, Worker{"read-back", app.readBacks.worker}}) {
         {
             HeldWorker held(w.slot);
             ASSERT_TRUE(held.started()) << w.name;
@@ -193,6 +227,7 @@ TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
         EXPECT_FALSE(done.workerRunning) << w.name;
         EXPECT_TRUE(done.workerFinished) << w.name;
         app.runHousekeeping();  // the frame that takes the results
+        settleReadBacks();      // which, after a batch, reads the commands back
         EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
     }
     app.scan.rescanRequested.store(true);

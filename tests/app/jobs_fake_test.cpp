@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/read_back_wait.h"
 #include "engine/batch_job.h"
 #include "fakes/fake_batch_lock.h"
 #include "fakes/fake_com.h"
@@ -87,8 +88,9 @@ protected:
         data.markWhatsNewSeen();
         app.isAdmin = true;
         app.initialize();
-        // The start-up scan's winget calls are not the batch's.
+        // The start-up scan's winget calls and the read-backs' queries are not the batch's.
         EXPECT_TRUE(waitForInstalledScan(app));
+        EXPECT_TRUE(waitForReadBacks(app));
         fake::clearProcessCalls();
     }
 
@@ -281,6 +283,7 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
         app.isAdmin = c.elevated;
         app.initialize();
         ASSERT_TRUE(waitForInstalledScan(app));
+        ASSERT_TRUE(waitForReadBacks(app));
         fake::clearProcessCalls();
         app.overlay = Overlay::Review;
         std::vector<int> indices;
@@ -416,7 +419,7 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
             // Each entry is read whole: the old state or the new one, never a torn value.
             for (size_t i = 0; i < app.catalog.tweaks.size(); ++i) {
                 const int32_t raw = app.catalog.states[i].load(std::memory_order_relaxed);
-                EXPECT_TRUE(raw >= 0 && raw <= 2) << raw;
+                EXPECT_TRUE(raw >= 0 && raw <= static_cast<int32_t>(TweakState::Checking)) << raw;
             }
             EXPECT_EQ(app.batch.indices.size(), everything.size());
             EXPECT_EQ(app.batch.revert, revert);

@@ -29,14 +29,23 @@ protected:
         fake::resetElevation();
         data.markWhatsNewSeen();
         app.isAdmin = true;
-        // What the frame loop's wake sees of the worker that calls it.
-        app.setWorkerFinishedHook([this] {
-            batchWasDone = batchWasDone && !app.batch.worker.running();
-            sideTaskWasDone = sideTaskWasDone && !app.sideTask.worker.running();
-            scanWasDone = scanWasDone && !app.scan.worker.running();
+        // What the frame loop's wake sees of the worker that calls it: each slot's hook, as the App set it,
+        // is wrapped to look at its own slot (the scan and the read-back of start-up run side by side).
+        app.setWorkerFinishedHook([this] { ++wakes; });
+        const auto watch = [](WorkerSlot& slot, std::atomic<bool>& wasDone) {
+            slot.onFinished = [&slot, &wasDone, hook = slot.onFinished] {
+                wasDone = wasDone && !slot.running();
+                hook();
+            };
+        };
+        watch(app.batch.worker, batchWasDone);
+        watch(app.sideTask.worker, sideTaskWasDone);
+        watch(app.scan.worker, scanWasDone);
+        watch(app.readBacks.worker, readBackWasDone);
+        app.inventory.onFinished = [this, hook = app.inventory.onFinished] {
             inventoryWasDone = inventoryWasDone && app.inventory.finished();
-            ++wakes;
-        });
+            hook();
+        };
         app.initialize();
     }
     // Until the worker's flag has fallen, then one frame's housekeeping joins it (and with it its wake).
@@ -55,11 +64,12 @@ protected:
     std::atomic<bool> sideTaskWasDone{true};
     std::atomic<bool> scanWasDone{true};
     std::atomic<bool> inventoryWasDone{true};
+    std::atomic<bool> readBackWasDone{true};
     App app;
 };
 
 TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
-    // The hardware inventory and the installed-packages scan that initialize started.
+    // The hardware inventory and the installed-packages scan that initialize started, side by side.
     ASSERT_TRUE(app.inventory.waitFor(30s));
     finish(app.scan.worker);
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -68,18 +78,22 @@ TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
     }
     EXPECT_EQ(wakes.load(), 2);
     EXPECT_TRUE(inventoryWasDone.load());
-    // The inventory's wake may come while the scan still runs; from here on one worker runs at a time.
+    // From here on one worker runs at a time: the read-back a later frame starts.
     wakes -= 1;
-    scanWasDone = true;
+    app.startReadBacks();
+    finish(app.readBacks.worker);
+    EXPECT_EQ(wakes.load(), 2);
 
+    // A batch, and the read-back that follows it.
     app.startJob({app.catalog.indexOf("telemetry_allowtelemetry")}, false);
     finish(app.batch.worker);
-    EXPECT_EQ(wakes.load(), 2);
     EXPECT_TRUE(batchWasDone.load());
+    finish(app.readBacks.worker);
+    EXPECT_EQ(wakes.load(), 4);
 
     app.enableSystemRestore();
     finish(app.sideTask.worker);
-    EXPECT_EQ(wakes.load(), 3);
+    EXPECT_EQ(wakes.load(), 5);
 
     // An install that succeeds (winget exits 0) asks for a rescan, which the next frame starts and which wakes
     // in turn.
@@ -88,10 +102,11 @@ TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
     finish(app.sideTask.worker);
     EXPECT_FALSE(app.scan.rescanRequested.load());  // the frame above took the request
     finish(app.scan.worker);
-    EXPECT_EQ(wakes.load(), 5);
+    EXPECT_EQ(wakes.load(), 7);
 
     EXPECT_TRUE(sideTaskWasDone.load());
     EXPECT_TRUE(scanWasDone.load());
+    EXPECT_TRUE(readBackWasDone.load());
 }
 
 }  // namespace

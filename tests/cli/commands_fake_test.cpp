@@ -308,8 +308,12 @@ TEST_F(Qel, ExportCarriesWhatIsInEffectAndReversingItsCodeRestoresTheDefaults) {
 }
 
 TEST_F(Qel, AFailedTweakMeansExitOneAndAToolsOwnBytesStillMakeAValidDocument) {
-    // A tool that answers in the console's code page, not UTF-8, and fails.
-    fake::setProcessResponder([](const fake::ProcessCall&) {
+    // A tool that answers in the console's code page, not UTF-8, and fails; its read-back still answers, so
+    // the record of the earlier setting is kept and the apply runs.
+    fake::setProcessResponder([](const fake::ProcessCall& call) {
+        if (call.program == L"netsh.exe") {
+            return fake::ProcessReply{"ECN Capability                      : enabled\r\n", 0};
+        }
         return fake::ProcessReply{"Zugriff verweigert \x84\xff", 5};
     });
     const QelRun run = qel({"apply", "tcp_ecn_off", "--json"});
@@ -323,6 +327,26 @@ TEST_F(Qel, AFailedTweakMeansExitOneAndAToolsOwnBytesStillMakeAValidDocument) {
     }
     EXPECT_TRUE(historyTexts().empty());
     EXPECT_EQ(qel({"apply", "tcp_ecn_off"}).out.find("failed       tcp_ecn_off"), 0u);
+}
+
+// OneDrive's Run value never existed here, so the tweak is in effect without ever having been applied: its
+// revert is skipped, says why, and is no failure; --use-default writes the catalog's value anyway.
+TEST_F(Qel, RevertOfWhatWasNeverAppliedHereIsSkippedUnlessTheDefaultIsAskedFor) {
+    const Tweak& oneDrive = tweak("disable_startupapproved_onedrive");
+    const QelRun skipped = qel({"revert", oneDrive.id, "--json"});
+    EXPECT_EQ(skipped.exit, 0);
+    const json document = skipped.document();
+    EXPECT_EQ(document.at("tweaks")[0].at("outcome"), "skipped");
+    EXPECT_EQ(document.at("tweaks")[0].at("message"), "Nothing to restore: this was never applied here.");
+    EXPECT_FALSE(fake::value(RegistryHive::HKCU, oneDrive.keyPath, oneDrive.regValue));
+    EXPECT_NE(qel({"revert", oneDrive.id}).out.find("Reverted 0 of 0, 1 skipped (each line says why)."),
+              std::string::npos);
+
+    const QelRun forced = qel({"revert", oneDrive.id, "--use-default", "--json"});
+    EXPECT_EQ(forced.exit, 0);
+    EXPECT_EQ(forced.document().at("tweaks")[0].at("outcome"), "reverted");
+    EXPECT_TRUE(fake::value(RegistryHive::HKCU, oneDrive.keyPath, oneDrive.regValue));
+    EXPECT_EQ(qel({"apply", oneDrive.id, "--use-default"}).exit, 2) << "an option of revert alone";
 }
 
 TEST_F(Qel, NoRestorePointMeansNoneIsAskedFor) {
@@ -349,11 +373,18 @@ TEST_F(Qel, HistoryGivesTheNewestLinesFirst) {
     EXPECT_LT(text.out.find("third"), text.out.find("first"));
 }
 
+// Without a data folder a per-user tweak has nowhere to keep the value it would replace, so it is not
+// changed; a machine-wide one keeps its record in the machine's own folder and runs.
 TEST_F(Qel, WithoutADataFolderApplyAndHistorySaySoAndTheBatchStillRuns) {
     data.blockFolder();
-    const QelRun apply = qel({"apply", "tailored_experiences"});
-    EXPECT_EQ(apply.exit, 0);
-    EXPECT_EQ(state("tailored_experiences"), TweakState::Applied);
+    const QelRun apply = qel({"apply", "tailored_experiences", "disable_llmnr", "--json"});
+    EXPECT_EQ(apply.exit, 1);
+    EXPECT_EQ(state("tailored_experiences"), TweakState::NotApplied);
+    EXPECT_EQ(state("disable_llmnr"), TweakState::Applied);
+    const json tweaks = apply.document().at("tweaks");
+    ASSERT_EQ(tweaks.size(), 2u);
+    EXPECT_EQ(tweaks[0].at("id"), "tailored_experiences");
+    EXPECT_EQ(tweaks[0].at("message"), "Nothing changed: without a data folder the earlier value cannot be kept.");
     EXPECT_EQ(apply.err, "qel apply: No data folder: changes are not recorded in the history.\n");
     const QelRun history = qel({"history", "--json"});
     EXPECT_EQ(history.exit, 0);

@@ -198,7 +198,10 @@ TEST_F(QelOnWine, APresetNamedOutsideASCIIArrivesWhole) {
     EXPECT_EQ(run.document().at("tweaks")[0].at("id"), "feedback_notifications");
 }
 
-TEST_F(QelOnWine, ExportThenRevertOfItsCodeReturnsEveryValueToItsDefault) {
+// The tweaks this account applied go back to what they found; those in effect because the prefix was that
+// way (OneDrive's Run value that never existed, policies never set) have nothing to restore and stay as they
+// are, with no Run entry written for a OneDrive that is not installed.
+TEST_F(QelOnWine, ExportThenRevertOfItsCodeUndoesWhatWasAppliedAndLeavesTheRest) {
     const QelRun applied =
         qel(L"apply tailored_experiences feedback_notifications telemetry_allowtelemetry diagtrack_service", data);
     ASSERT_EQ(applied.exit, 0) << applied.err << applied.out;
@@ -219,13 +222,24 @@ TEST_F(QelOnWine, ExportThenRevertOfItsCodeReturnsEveryValueToItsDefault) {
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " missing from " << code;
     }
 
-    const QelRun reverted = qel(L"revert --code " + toWide(code), data);
+    const QelRun reverted = qel(L"revert --code " + toWide(code) + L" --json", data);
     ASSERT_EQ(reverted.exit, 0) << reverted.err << reverted.out;
-    for (const std::string& id : ids) {
-        const int index = catalog.indexOf(id);
-        ASSERT_GE(index, 0) << id;
-        EXPECT_TRUE(atDefault(catalog.tweaks[static_cast<size_t>(index)])) << id;
+    const std::vector<std::string> appliedHere = {"tailored_experiences", "feedback_notifications",
+                                                  "telemetry_allowtelemetry", "diagtrack_service"};
+    for (const json& line : reverted.document().at("tweaks")) {
+        const std::string id = line.at("id");
+        const Tweak& t = catalog.tweaks[static_cast<size_t>(catalog.indexOf(id))];
+        if (std::find(appliedHere.begin(), appliedHere.end(), id) != appliedHere.end()) {
+            EXPECT_EQ(line.at("outcome"), "reverted") << id;
+            EXPECT_TRUE(atDefault(t)) << id;
+        } else {
+            EXPECT_EQ(line.at("outcome"), "skipped") << id;
+            EXPECT_EQ(line.at("message"), "Nothing to restore: this was never applied here.") << id;
+        }
     }
+    const Tweak& oneDrive = catalog.tweaks[static_cast<size_t>(catalog.indexOf("disable_startupapproved_onedrive"))];
+    std::wstring run;
+    EXPECT_FALSE(regReadString(oneDrive.hive, toWide(oneDrive.keyPath), toWide(oneDrive.regValue), run));
     EXPECT_EQ(qel(L"export", data).out.find("tailored_experiences"), std::string::npos);
 }
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The core journey in the real program under Wine, driven like a user: two per-user tweaks found through
 # the search box and staged on their cards, reviewed and applied; the results overlay, the registry, the
-# history log and the cards' "ON"; then one tweak reverted from its card.
+# history log and the cards' "ON"; then one tweak reverted from its card through the review, which says it
+# puts back the value from before, and the registry holds the user's own value again, not the catalog's.
 #   journey_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
+text_extent=${QEL_TEXT_EXTENT:?the text-extent probe (qel_text_extent.exe) is set by CTest}
+font="$(dirname "$exe")/assets/Montserrat-Regular.ttf"
 
 # The two tweaks: per-user registry values, so no rights are needed.
 menu_key='HKCU\Control Panel\Desktop'
@@ -12,11 +15,12 @@ feedback_key='HKCU\Software\Microsoft\Siuf\Rules'
 reg_value() {  # reg_value KEY NAME: the data column of `reg query`, or nothing
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { print $NF }'
 }
-# Start from the Windows defaults, whatever an earlier test left behind.
-wine reg add "$menu_key" /v MenuShowDelay /t REG_SZ /d 400 /f >/dev/null 2>&1
+# Start from a menu delay the user chose (250 ms; Windows' own is 400, the revert line's value) and no
+# feedback value, whatever an earlier test left behind, with no history and no undo records.
+wine reg add "$menu_key" /v MenuShowDelay /t REG_SZ /d 250 /f >/dev/null 2>&1
 wine reg delete "$feedback_key" /v NumberOfSIUFInPeriod /f >/dev/null 2>&1 || true
-history=$(find "$WINEPREFIX/drive_c/users" -path '*QelRuzideruz/history.log' 2>/dev/null | head -n 1)
-[ -n "$history" ] && rm -f "$history"
+folder=$(data_folder)
+rm -f "$folder/history.log" "$folder/undo.txt"
 
 # Not a first start: the what's-new overlay would cover what this test clicks.
 mark_whats_new_seen
@@ -126,13 +130,34 @@ check "applied card has the full accent bar" \
 check "applied card has a Revert button outline" \
   [ "$(count_near "$shot" $((x0 + 1400)) $((y0 + 201)) 110 1 42 42 42 5)" -gt 50 ]
 
-# Revert from the card: a one-tweak batch; the value goes back to 400 and the log gains a revert line.
+# Revert from the card: the review opens on that one tweak, and under its change says where the value comes
+# from. Its ink there must end where that sentence's does, with the record's time in it, and not be amber.
 click 1460 216 0.3
+taken=$(awk -F'\t' '$1 == "reg" && $2 == "menu_show_delay" { print substr($3, 1, 16); exit }' "$folder/undo.txt")
+check "the apply kept an undo record ($taken)" [ -n "$taken" ]
+sentence="Puts back the value from before it was applied ($taken)."
+read -r _ sentence_right <<<"$(wine "$text_extent" "$(winepath -w "$font")" 15 "$sentence" 2>/dev/null | tr -d '\r')"
+shot="$shots/journey_revert_review.png"
+# The review's first row: its box at (448, 287), the change line at y 316, the line under it at y 335.
+source_line_drawn() {
+  screenshot "$shot"
+  mapfile -t runs < <(bright_columns "$shot" $((x0 + 452)) $((y0 + 334)) 640 18)
+  read -r _ run_to <<<"${runs[-1]:-0 0}"
+  local right=$((run_to + 452 - 462 + 1))
+  awk -v a="$right" -v b="${sentence_right:-0}" 'BEGIN { d = a - b; exit !(d <= 3 && d >= -3) }'
+}
+check "the review says it puts back the value from before it was applied" eventually 20 source_line_drawn
+check "in the secondary text colour, not the warning amber" \
+  [ "$(count_near "$shot" $((x0 + 452)) $((y0 + 334)) 640 18 240 166 38 40)" -eq 0 ]
+click 1070 761 0.3  # the review's "Revert"
 for _ in $(seq 1 60); do
-  [ "$(reg_value "$menu_key" MenuShowDelay)" = 400 ] && break
+  [ "$(reg_value "$menu_key" MenuShowDelay)" = 250 ] && break
   sleep 0.5
 done
-check "MenuShowDelay back to 400 ($(reg_value "$menu_key" MenuShowDelay))" eventually 10 reg_is "$menu_key" MenuShowDelay 400
+check "MenuShowDelay back to the user's 250 ($(reg_value "$menu_key" MenuShowDelay))" \
+  eventually 10 reg_is "$menu_key" MenuShowDelay 250
+record_dropped() { ! grep -q "menu_show_delay" "$folder/undo.txt"; }
+check "the undo record is dropped once everything is back" eventually 20 record_dropped
 revert_logged() { [ "$(log_lines menu_show_delay revert)" -eq 1 ]; }
 check "one revert line for menu_show_delay" eventually 20 revert_logged
 shot="$shots/journey_reverted.png"

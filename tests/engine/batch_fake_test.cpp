@@ -7,6 +7,7 @@
 
 #include "engine/batch_job.h"
 #include "fakes/fake_batch_lock.h"
+#include "fakes/fake_elevation.h"
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
@@ -24,6 +25,8 @@ protected:
         fake::useRegShell();
         fake::resetRestorePoints();
         fake::resetBatchLock();
+        fake::resetElevation();
+        fake::setProcessElevated(true);  // machine-wide tweaks keep their undo records in ProgramData
         fake::addService("DiagTrack", 2);
         catalog.load();
     }
@@ -143,8 +146,9 @@ TEST_F(Batch, ABatchThatFindsAnotherRunningForItsWholeWaitChangesNothing) {
     const int tailored = index("tailored_experiences");
     const int llmnr = index("disable_llmnr");
     fake::setBatchLockHeldElsewhere(true);
-    const BatchOutcome busy = runBatch(catalog, {tailored, 1000, llmnr}, BatchAction::Apply,
-                                       BatchOptions{true, std::chrono::milliseconds(1500), nullptr});
+    const BatchOutcome busy =
+        runBatch(catalog, {tailored, 1000, llmnr}, BatchAction::Apply,
+                 BatchOptions{.requestRestorePoint = true, .lockWait = std::chrono::milliseconds(1500)});
     EXPECT_TRUE(busy.busy);
     EXPECT_FALSE(busy.restorePoint);
     ASSERT_EQ(busy.results.size(), 2u);  // a row for every tweak it was given, none for the stray index
@@ -176,14 +180,18 @@ TEST_F(Batch, ABatchWaitsForOneRunningOnAnotherThreadAndCanSkipTheRestorePoint) 
     std::optional<BatchLock> running(std::in_place, std::chrono::milliseconds(0));
     ASSERT_TRUE(running->held());
     // Too short a wait: busy. A wait that outlasts the other batch: it runs once that one lets go.
-    EXPECT_TRUE(runBatch(catalog, {tailored}, BatchAction::Apply, {true, std::chrono::milliseconds(20), nullptr}).busy);
+    EXPECT_TRUE(runBatch(catalog, {tailored}, BatchAction::Apply,
+                         {.requestRestorePoint = true, .lockWait = std::chrono::milliseconds(20)})
+                    .busy);
     static std::atomic<int> started{0};
     started = 0;
     const size_t attempts = fake::batchLockWaits().size();
     BatchOutcome outcome;
     std::thread second([&] {
-        outcome = runBatch(catalog, {tailored}, BatchAction::Apply,
-                           BatchOptions{false, std::chrono::minutes(1), [] { ++started; }});
+        outcome = runBatch(
+            catalog, {tailored}, BatchAction::Apply,
+            BatchOptions{
+                .requestRestorePoint = false, .lockWait = std::chrono::minutes(1), .started = [] { ++started; }});
     });
     while (fake::batchLockWaits().size() == attempts) {
         std::this_thread::yield();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "catalog/read_back.h"
 #include "engine/detect.h"
 #include "fakes/fake_system.h"
 
@@ -32,7 +33,8 @@ TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
     while (!done.load()) {
         for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
             const TweakState s = catalog.stateOf(i);
-            ASSERT_TRUE(s == TweakState::Unknown || s == TweakState::Applied || s == TweakState::NotApplied);
+            ASSERT_TRUE(s == TweakState::Unknown || s == TweakState::Applied || s == TweakState::NotApplied ||
+                        s == TweakState::Checking);
         }
         (catalog.stateOf(static_cast<size_t>(diag)) == TweakState::Applied ? appliedSeen : otherSeen)++;
     }
@@ -43,7 +45,7 @@ TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
     EXPECT_GT(appliedSeen + otherSeen, 0);
 }
 
-TEST(RefreshStates, CommandKindsStayUnknownAndLiveValuesShow) {
+TEST(RefreshStates, ReadBackRecordsWaitForTheirQueryAndLiveValuesShow) {
     fake::resetSystem();
     fake::addService("DiagTrack", 4);
     fake::setDword(RegistryHive::HKLM, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Multimedia\\SystemProfile",
@@ -66,7 +68,8 @@ TEST(RefreshStates, CommandKindsStayUnknownAndLiveValuesShow) {
             const TweakState expected = t.serviceName == "DiagTrack" ? TweakState::Applied : TweakState::Unknown;
             EXPECT_EQ(s, expected) << t.id;
         } else {
-            EXPECT_EQ(s, TweakState::Unknown) << t.id;
+            // Commands and Store apps are read back by a query of their own; a one-time action has no state.
+            EXPECT_EQ(s, isOneTimeAction(t) ? TweakState::Unknown : TweakState::Checking) << t.id;
         }
     }
 }

@@ -4,68 +4,12 @@
 
 #include <vector>
 
+#include "catalog/command_steps.h"
 #include "engine/system_access.h"
 #include "fakes/fake_system.h"
 
 namespace fake {
 namespace {
-
-// Splits on blanks, keeping quoted runs together and dropping the quotes; \" inside quotes is a quote.
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::string current;
-    bool quoted = false;
-    bool any = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted && c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
-            current.push_back('"');
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == ' ' && !quoted) {
-            if (any || !current.empty()) {
-                out.push_back(current);
-            }
-            current.clear();
-            any = false;
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (any || !current.empty()) {
-        out.push_back(current);
-    }
-    return out;
-}
-
-struct Step {
-    std::string text;
-    bool stopOnFailure = false;  // joined to the next step by "&&"
-};
-
-// Splits a line at "&&" and "&" outside quotes.
-std::vector<Step> steps(const std::string& line) {
-    std::vector<Step> out;
-    std::string current;
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') {
-            quoted = !quoted;
-        }
-        if (!quoted && line[i] == '&') {
-            const bool both = i + 1 < line.size() && line[i + 1] == '&';
-            out.push_back({current, both});
-            current.clear();
-            i += both ? 1 : 0;
-            continue;
-        }
-        current.push_back(line[i]);
-    }
-    out.push_back({current, false});
-    return out;
-}
 
 bool splitKey(const std::string& full, RegistryHive& hive, std::string& key) {
     const size_t slash = full.find('\\');
@@ -91,7 +35,7 @@ std::string expanded(std::string text) {
 }
 
 ProcessReply runStep(const std::string& text) {
-    const std::vector<std::string> w = words(expanded(text));
+    const std::vector<std::string> w = commandWords(expanded(text));
     const ProcessReply bad{"ERROR: Invalid syntax.\r\n", 1, false};
     if (w.size() < 3 || w[0] != "reg") {
         return {"'" + (w.empty() ? std::string() : w[0]) + "' is not recognized as a command.\r\n", 1, false};
@@ -141,10 +85,10 @@ ProcessReply runStep(const std::string& text) {
 ProcessReply runRegShellLine(const std::string& line) {
     ProcessReply last{"", 0, false};
     std::string output;
-    for (const Step& step : steps(line)) {
+    for (const CommandStep& step : splitCommandSteps(line)) {
         last = runStep(step.text);
         output += last.output;
-        if (last.exitCode != 0 && step.stopOnFailure) {
+        if (last.exitCode != 0 && step.stopsOnFailure) {
             break;
         }
     }

@@ -24,7 +24,15 @@ void resetSystem();
 void setDword(RegistryHive hive, const std::string& key, const std::string& name, uint32_t data);
 void setString(RegistryHive hive, const std::string& key, const std::string& name, const std::wstring& data);
 void setOtherType(RegistryHive hive, const std::string& key, const std::string& name);
+// Any type and bytes, as RegSetValueExW stores them.
+void setRaw(RegistryHive hive, const std::string& key, const std::string& name, uint32_t type,
+            std::vector<uint8_t> bytes);
 std::optional<RegValue> value(RegistryHive hive, const std::string& key, const std::string& name);
+// The value's type and bytes exactly as stored.
+std::optional<std::pair<uint32_t, std::vector<uint8_t>>> rawValue(RegistryHive hive, const std::string& key,
+                                                                  const std::string& name);
+// Keys exist on their own, with their ancestors: storing a value creates its key and every key above it.
+void createKey(RegistryHive hive, const std::string& key);
 bool keyExists(RegistryHive hive, const std::string& key);
 // Writes and deletes under HKLM fail, as for an unelevated process.
 void setMachineHiveReadOnly(bool readOnly);
@@ -33,7 +41,8 @@ void setRegistryBroken(bool broken);
 // How many registry and service calls have been made since the last reset.
 int systemCallCount();
 
-void addService(const std::string& name, int32_t startType);
+void addService(const std::string& name, int32_t startType, bool delayedAutoStart = false);
+bool serviceDelayedAutoStart(const std::string& name);
 // -1 when the service does not exist.
 int32_t serviceStartType(const std::string& name);
 int serviceStopRequests(const std::string& name);

@@ -1,8 +1,11 @@
 // The registry and service manager kept in memory for the native build. A mutex guards the maps because the
-// batch worker and the tests' own threads may reach them at once; the real ones are thread-safe too.
+// batch worker and the tests' own threads may reach them at once; the real ones are thread-safe too. Values
+// are kept as the registry keeps them, a type and bytes, so an exact undo can be checked byte for byte.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "base/wide_text.h"
@@ -11,13 +14,23 @@
 
 namespace {
 
+constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegBinary = 3;
+constexpr uint32_t kRegDword = 4;
+
 using Key = std::tuple<int32_t, std::wstring, std::wstring>;
+using KeyPath = std::pair<int32_t, std::wstring>;
+
+struct Service {
+    int32_t startType = 3;
+    bool delayed = false;
+};
 
 struct State {
     std::mutex mutex;
-    std::map<Key, fake::RegValue> values;
-    std::map<std::pair<int32_t, std::wstring>, bool> keys;
-    std::map<std::wstring, int32_t> services;
+    std::map<Key, RegistryRawValue> values;
+    std::set<KeyPath> keys;
+    std::map<std::wstring, Service> services;
     std::map<std::wstring, int> stops;
     bool machineReadOnly = false;
     bool registryBroken = false;
@@ -46,15 +59,60 @@ Key keyOf(RegistryHive hive, const std::wstring& key, const std::wstring& name) 
     return {hiveOf(hive), folded(key), folded(name)};
 }
 
+bool hasKey(RegistryHive hive, const std::wstring& key) {
+    return state().keys.count({hiveOf(hive), folded(key)}) != 0;
+}
+
 bool writable(RegistryHive hive) {
     State& s = state();
     return !s.registryBroken && !(s.machineReadOnly && hiveOf(hive) == 0);
 }
 
-void storeValue(RegistryHive hive, const std::wstring& key, const std::wstring& name, fake::RegValue v) {
-    State& s = state();
-    s.keys[{hiveOf(hive), folded(key)}] = true;
-    s.values[keyOf(hive, key, name)] = std::move(v);
+// RegCreateKeyExW: the key and every missing key above it.
+void createKeys(RegistryHive hive, const std::wstring& key) {
+    const std::wstring path = folded(key);
+    for (size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+        state().keys.insert({hiveOf(hive), path.substr(0, at)});
+    }
+    state().keys.insert({hiveOf(hive), path});
+}
+
+void storeValue(RegistryHive hive, const std::wstring& key, const std::wstring& name, RegistryRawValue v) {
+    createKeys(hive, key);
+    state().values[keyOf(hive, key, name)] = std::move(v);
+}
+
+RegistryRawValue dwordValue(uint32_t data) {
+    RegistryRawValue v{kRegDword, std::vector<uint8_t>(4)};
+    std::memcpy(v.bytes.data(), &data, 4);  // little-endian, as on Windows
+    return v;
+}
+
+RegistryRawValue stringValue(const std::wstring& text) {
+    RegistryRawValue v{kRegSz, {}};
+    for (wchar_t c : text) {
+        v.bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        v.bytes.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
+    }
+    v.bytes.push_back(0);
+    v.bytes.push_back(0);
+    return v;
+}
+
+std::wstring textOf(const RegistryRawValue& v) {
+    std::wstring text;
+    for (size_t i = 0; i + 1 < v.bytes.size(); i += 2) {
+        text.push_back(static_cast<wchar_t>(v.bytes[i] | (v.bytes[i + 1] << 8)));
+    }
+    if (!text.empty() && text.back() == L'\0') {
+        text.pop_back();
+    }
+    return text;
+}
+
+const RegistryRawValue* find(RegistryHive hive, const std::wstring& key, const std::wstring& name) {
+    auto it = state().values.find(keyOf(hive, key, name));
+    return it == state().values.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -76,33 +134,62 @@ void resetSystem() {
 
 void setDword(RegistryHive hive, const std::string& key, const std::string& name, uint32_t data) {
     std::lock_guard lock(state().mutex);
-    storeValue(hive, toWide(key), toWide(name), RegValue{RegValue::Type::Dword, data, {}});
+    storeValue(hive, toWide(key), toWide(name), dwordValue(data));
 }
 
 void setString(RegistryHive hive, const std::string& key, const std::string& name, const std::wstring& data) {
     std::lock_guard lock(state().mutex);
-    storeValue(hive, toWide(key), toWide(name), RegValue{RegValue::Type::String, 0, data});
+    storeValue(hive, toWide(key), toWide(name), stringValue(data));
 }
 
 void setOtherType(RegistryHive hive, const std::string& key, const std::string& name) {
     std::lock_guard lock(state().mutex);
-    storeValue(hive, toWide(key), toWide(name), RegValue{RegValue::Type::Other, 0, {}});
+    storeValue(hive, toWide(key), toWide(name), RegistryRawValue{kRegBinary, {1, 2, 3}});
+}
+
+void setRaw(RegistryHive hive, const std::string& key, const std::string& name, uint32_t type,
+            std::vector<uint8_t> bytes) {
+    std::lock_guard lock(state().mutex);
+    storeValue(hive, toWide(key), toWide(name), RegistryRawValue{type, std::move(bytes)});
 }
 
 std::optional<RegValue> value(RegistryHive hive, const std::string& key, const std::string& name) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    auto it = s.values.find(keyOf(hive, toWide(key), toWide(name)));
-    if (it == s.values.end()) {
+    std::lock_guard lock(state().mutex);
+    const RegistryRawValue* raw = find(hive, toWide(key), toWide(name));
+    if (raw == nullptr) {
         return std::nullopt;
     }
-    return it->second;
+    RegValue v;
+    if (raw->type == kRegDword && raw->bytes.size() == 4) {
+        v.type = RegValue::Type::Dword;
+        std::memcpy(&v.dword, raw->bytes.data(), 4);
+    } else if (raw->type == kRegSz) {
+        v.type = RegValue::Type::String;
+        v.text = textOf(*raw);
+    } else {
+        v.type = RegValue::Type::Other;
+    }
+    return v;
+}
+
+std::optional<std::pair<uint32_t, std::vector<uint8_t>>> rawValue(RegistryHive hive, const std::string& key,
+                                                                  const std::string& name) {
+    std::lock_guard lock(state().mutex);
+    const RegistryRawValue* raw = find(hive, toWide(key), toWide(name));
+    if (raw == nullptr) {
+        return std::nullopt;
+    }
+    return std::make_pair(raw->type, raw->bytes);
+}
+
+void createKey(RegistryHive hive, const std::string& key) {
+    std::lock_guard lock(state().mutex);
+    createKeys(hive, toWide(key));
 }
 
 bool keyExists(RegistryHive hive, const std::string& key) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.keys.count({hiveOf(hive), folded(toWide(key))}) != 0;
+    std::lock_guard lock(state().mutex);
+    return hasKey(hive, toWide(key));
 }
 
 void setMachineHiveReadOnly(bool readOnly) {
@@ -120,16 +207,23 @@ int systemCallCount() {
     return state().calls;
 }
 
-void addService(const std::string& name, int32_t startType) {
+void addService(const std::string& name, int32_t startType, bool delayedAutoStart) {
     std::lock_guard lock(state().mutex);
-    state().services[folded(toWide(name))] = startType;
+    state().services[folded(toWide(name))] = Service{startType, delayedAutoStart};
 }
 
 int32_t serviceStartType(const std::string& name) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     auto it = s.services.find(folded(toWide(name)));
-    return it == s.services.end() ? -1 : it->second;
+    return it == s.services.end() ? -1 : it->second.startType;
+}
+
+bool serviceDelayedAutoStart(const std::string& name) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = s.services.find(folded(toWide(name)));
+    return it != s.services.end() && it->second.delayed;
 }
 
 int serviceStopRequests(const std::string& name) {
@@ -150,14 +244,11 @@ bool regReadDword(RegistryHive hive, const std::wstring& keyPath, const std::wst
     State& s = state();
     std::lock_guard lock(s.mutex);
     ++s.calls;
-    if (s.registryBroken) {
+    const RegistryRawValue* raw = s.registryBroken ? nullptr : find(hive, keyPath, valueName);
+    if (raw == nullptr || raw->type != kRegDword || raw->bytes.size() != 4) {
         return false;
     }
-    auto it = s.values.find(keyOf(hive, keyPath, valueName));
-    if (it == s.values.end() || it->second.type != fake::RegValue::Type::Dword) {
-        return false;
-    }
-    out = it->second.dword;
+    std::memcpy(&out, raw->bytes.data(), 4);
     return true;
 }
 
@@ -165,14 +256,11 @@ bool regReadString(RegistryHive hive, const std::wstring& keyPath, const std::ws
     State& s = state();
     std::lock_guard lock(s.mutex);
     ++s.calls;
-    if (s.registryBroken) {
+    const RegistryRawValue* raw = s.registryBroken ? nullptr : find(hive, keyPath, valueName);
+    if (raw == nullptr || raw->type != kRegSz) {
         return false;
     }
-    auto it = s.values.find(keyOf(hive, keyPath, valueName));
-    if (it == s.values.end() || it->second.type != fake::RegValue::Type::String) {
-        return false;
-    }
-    const std::wstring& text = it->second.text;
+    const std::wstring text = textOf(*raw);
     out = text.substr(0, text.find(L'\0'));
     return true;
 }
@@ -183,7 +271,7 @@ bool regWriteDword(RegistryHive hive, const std::wstring& keyPath, const std::ws
     if (!writable(hive)) {
         return false;
     }
-    storeValue(hive, keyPath, valueName, fake::RegValue{fake::RegValue::Type::Dword, data, {}});
+    storeValue(hive, keyPath, valueName, dwordValue(data));
     return true;
 }
 
@@ -194,7 +282,7 @@ bool regWriteString(RegistryHive hive, const std::wstring& keyPath, const std::w
     if (!writable(hive)) {
         return false;
     }
-    storeValue(hive, keyPath, valueName, fake::RegValue{fake::RegValue::Type::String, 0, data});
+    storeValue(hive, keyPath, valueName, stringValue(data));
     return true;
 }
 
@@ -205,7 +293,7 @@ bool regDeleteValue(RegistryHive hive, const std::wstring& keyPath, const std::w
     if (s.registryBroken) {
         return false;
     }
-    if (!s.keys.count({hiveOf(hive), folded(keyPath)})) {
+    if (!hasKey(hive, keyPath)) {
         return true;  // a missing key means the value is already absent
     }
     if (!writable(hive)) {
@@ -215,12 +303,87 @@ bool regDeleteValue(RegistryHive hive, const std::wstring& keyPath, const std::w
     return true;
 }
 
+RegistryPresence regReadRaw(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName,
+                            RegistryRawValue& out) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.calls;
+    if (s.registryBroken) {
+        return RegistryPresence::Failed;
+    }
+    const RegistryRawValue* raw = find(hive, keyPath, valueName);
+    if (raw == nullptr) {
+        return RegistryPresence::Absent;
+    }
+    out = *raw;
+    return RegistryPresence::Present;
+}
+
+bool regWriteRaw(RegistryHive hive, const std::wstring& keyPath, const std::wstring& valueName,
+                 const RegistryRawValue& value) {
+    std::lock_guard lock(state().mutex);
+    ++state().calls;
+    if (!writable(hive)) {
+        return false;
+    }
+    storeValue(hive, keyPath, valueName, value);
+    return true;
+}
+
+RegistryPresence regKeyPresence(RegistryHive hive, const std::wstring& keyPath) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.calls;
+    if (s.registryBroken) {
+        return RegistryPresence::Failed;
+    }
+    return hasKey(hive, keyPath) ? RegistryPresence::Present : RegistryPresence::Absent;
+}
+
+bool regDeleteKeyIfEmpty(RegistryHive hive, const std::wstring& keyPath) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.calls;
+    if (!hasKey(hive, keyPath)) {
+        return !s.registryBroken;
+    }
+    if (!writable(hive)) {
+        return false;
+    }
+    const std::wstring path = folded(keyPath);
+    const int32_t h = hiveOf(hive);
+    const bool holdsValue = std::any_of(s.values.begin(), s.values.end(), [&](const auto& entry) {
+        return std::get<0>(entry.first) == h && std::get<1>(entry.first) == path;
+    });
+    const bool holdsKey = std::any_of(s.keys.begin(), s.keys.end(), [&](const KeyPath& k) {
+        return k.first == h && k.second.size() > path.size() && k.second.compare(0, path.size(), path) == 0 &&
+               k.second[path.size()] == L'\\';
+    });
+    if (holdsValue || holdsKey) {
+        return false;
+    }
+    s.keys.erase({h, path});
+    return true;
+}
+
 int32_t serviceQueryStartType(const std::wstring& serviceName) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     ++s.calls;
     auto it = s.services.find(folded(serviceName));
-    return it == s.services.end() ? -1 : it->second;
+    return it == s.services.end() ? -1 : it->second.startType;
+}
+
+bool serviceQueryStartConfig(const std::wstring& serviceName, ServiceStartConfig& out) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.calls;
+    auto it = s.services.find(folded(serviceName));
+    if (it == s.services.end()) {
+        return false;
+    }
+    out = ServiceStartConfig{it->second.startType, it->second.delayed};
+    return true;
 }
 
 bool serviceSetStartType(const std::wstring& serviceName, int32_t startType) {
@@ -231,7 +394,19 @@ bool serviceSetStartType(const std::wstring& serviceName, int32_t startType) {
     if (it == s.services.end() || s.servicesLocked || startType < 0 || startType > 4) {
         return false;
     }
-    it->second = startType;
+    it->second.startType = startType;
+    return true;
+}
+
+bool serviceSetDelayedAutoStart(const std::wstring& serviceName, bool delayed) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.calls;
+    auto it = s.services.find(folded(serviceName));
+    if (it == s.services.end() || s.servicesLocked) {
+        return false;
+    }
+    it->second.delayed = delayed;
     return true;
 }
 

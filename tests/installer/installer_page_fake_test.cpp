@@ -2,6 +2,8 @@
 // card shows, clicks, the reason of a failed install on its card, and the page's scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -150,9 +152,13 @@ TEST_F(InstallerPage, AFailedInstallShowsItsReasonOnItsCardUntilTheNextInstall) 
 TEST_F(InstallerPage, AnInstallIsWingetsSilentInstallOfTheIdWithHalfAnHourToFinish) {
     ui.click(boxCentre(kGit));
     framesUntilSideTaskEnds();
+    // The rescan a successful install asks for may already have started: the install is the call that installs.
     const std::vector<fake::ProcessCall> calls = fake::processCalls();
-    ASSERT_FALSE(calls.empty());
-    const fake::ProcessCall& install = calls.back();
+    const auto found = std::find_if(calls.begin(), calls.end(), [](const fake::ProcessCall& call) {
+        return call.arguments.starts_with(L"install ");
+    });
+    ASSERT_NE(found, calls.end());
+    const fake::ProcessCall& install = *found;
     EXPECT_EQ(install.program, L"winget");
     EXPECT_EQ(install.arguments, L"install -e --id Git.Git --accept-package-agreements --accept-source-agreements -h");
     // A large download on a slow line: anything shorter ends installs that would have finished.

@@ -74,6 +74,11 @@ inline int timesDrawn(ImFont* font, ImU32 colour, std::string_view text, float w
     return count;
 }
 
+// The text drawn anywhere in the frame in the font at its own size and this colour.
+inline bool drewTextAnywhere(ImFont* font, ImU32 colour, std::string_view text) {
+    return timesDrawn(font, colour, text) > 0;
+}
+
 inline bool drewFilledRect(ImVec2 min, ImVec2 max, ImU32 colour) {
     ImDrawList scratch(ImGui::GetDrawListSharedData());
     scratch._ResetForNewFrame();

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/frame_activity.h"
+#include "app/read_back_wait.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
@@ -97,6 +98,7 @@ public:
         data.markWhatsNewSeen();
         app.initialize();
         EXPECT_TRUE(waitForInstalledScan(app));
+        EXPECT_TRUE(waitForReadBacks(app));
         // The cards of the category pages all offer their check box, whatever this machine has applied.
         for (auto& state : app.catalog.states) {
             state.store(static_cast<int32_t>(TweakState::NotApplied));

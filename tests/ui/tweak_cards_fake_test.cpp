@@ -22,6 +22,9 @@
 #include "fakes/fake_system.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
+#include "store/history_log.h"
+#include "store/pending_selection.h"
+#include "store/undo_book.h"
 #include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
@@ -148,23 +151,58 @@ TEST_F(Journey, TheDetailsLinkOpensTheChangeWithoutStaging) {
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
 }
 
-TEST_F(Journey, AnAppliedCardCannotBeStagedAndItsRevertRunsAOneTweakRevertBatch) {
-    fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
+// The value that was there before the apply (3, not the catalog's absence) comes back through a reviewed
+// revert, and the review says where it comes from.
+TEST_F(Journey, AnAppliedCardsRevertIsReviewedAndPutsBackTheValueFromBefore) {
+    fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 3);
     refreshStates(app.catalog);
+    ui->click(cardBody(0));
+    app.overlay = Overlay::Review;
     ui->frame();
+    ui->click(goButton("Apply"));
+    waitForJob();
+    ui->frame();
+    ASSERT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::Applied);
+    ui->click(doneButton());
     ui->click(cardBody(0));
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0) << "an applied card has no card button";
 
     ui->click(revertButton(0));
+    ASSERT_EQ(app.overlay, Overlay::Review) << "a revert is reviewed first";
+    EXPECT_EQ(app.review.revertIndices, std::vector<int>{app.catalog.indexOf("telemetry_allowtelemetry")});
+    const std::string minute = UndoBook::open().takenAt("telemetry_allowtelemetry").substr(0, 16);
+    ASSERT_EQ(minute.size(), 16u);
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::secondaryText,
+                                            "Puts back the value from before it was applied (" + minute + ")."));
+    ui->click(goButton("Revert"));
     EXPECT_EQ(app.overlay, Overlay::Results);
     EXPECT_TRUE(app.batch.revert);
-    EXPECT_EQ(app.batch.indices, std::vector<int>{app.catalog.indexOf("telemetry_allowtelemetry")});
     waitForJob();
     ui->frame();
-    EXPECT_FALSE(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")) << "revert deleted the value";
     ASSERT_EQ(app.batch.results.size(), 1u);
     EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
+    EXPECT_EQ(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")->dword, 3u) << "what was there";
     EXPECT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::NotApplied);
+}
+
+// A value that is in effect because the machine was that way has nothing to go back to: the review says so,
+// the revert changes nothing, and the results count it as skipped, not as done or failed.
+TEST_F(Journey, ARevertOfWhatWasNeverAppliedHereIsSkipped) {
+    fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 0);
+    refreshStates(app.catalog);
+    ui->frame();
+    ui->click(revertButton(0));
+    ASSERT_EQ(app.overlay, Overlay::Review);
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::mutedText,
+                                            "Nothing to restore: this was never applied here."));
+    ui->click(goButton("Revert"));
+    waitForJob();
+    ui->frame();
+    ASSERT_EQ(app.batch.results.size(), 1u);
+    EXPECT_TRUE(app.batch.results[0].skipped);
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontHeading, palette::primaryText, "Reverted  0 of 0, 1 skipped"));
+    EXPECT_EQ(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")->dword, 0u);
+    EXPECT_TRUE(readHistory(10).empty()) << "a skip is not logged";
 }
 
 TEST_F(Journey, WhileABatchRunsEveryCardIsDrawnAsNotApplied) {

@@ -1,0 +1,79 @@
+// The record of what a tweak found on the machine just before it first changed it, which a revert puts back
+// exactly: registry values with their type and bytes (or that they were absent, and which of their keys
+// were missing), a service's start type, and what a setting's read-back reported (the active power scheme,
+// a scheduled task's status, a TCP level, an optional feature, an adapter's power saving, a Store package).
+//
+// Kept as UTF-8 text, one entry per line after a versioned first line, fields separated by TABs:
+//   qel-undo 1
+//   reg      ID TAKEN HIVE KEY NAME KEYDEPTH present|absent TYPE HEX
+//   service  ID TAKEN NAME STARTTYPE delayed|prompt|unknown
+//   setting  ID TAKEN WHAT SUBJECT VALUE
+// Text fields escape "%" and control characters as %XX; raw bytes are hex. A line
+// that does not read as one of these is skipped, and the others still count.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "catalog/tweak.h"
+
+inline constexpr char kUndoFileHeader[] = "qel-undo 1";
+
+// A registry value as it was. presentKeyDepth counts the leading components of keyPath that existed, so the
+// keys below them are the ones the apply created and a revert removes again once they are empty.
+struct PriorRegistryValue {
+    RegistryHive hive = RegistryHive::HKLM;
+    std::string keyPath;
+    std::string valueName;
+    size_t presentKeyDepth = 0;
+    bool present = false;
+    uint32_t type = 0;  // REG_SZ 1, REG_DWORD 4, ...; 0 while absent
+    std::vector<uint8_t> bytes;
+    bool operator==(const PriorRegistryValue&) const = default;
+};
+
+struct PriorService {
+    std::string name;
+    int32_t startType = 0;
+    // Empty when the system could not say (Wine answers no question about it).
+    std::optional<bool> delayedAutoStart;
+    bool operator==(const PriorService&) const = default;
+};
+
+// What a read-back reported: `what` names the setting ("scheme", "task", "tcp", "feature", "adapter",
+// "package"); `subject` tells which one where there are several (a task's path, a TCP setting's name, an
+// adapter, a package); `value` is the reported word or GUID.
+struct PriorSetting {
+    std::string what;
+    std::string subject;
+    std::string value;
+    bool operator==(const PriorSetting&) const = default;
+};
+
+struct UndoEntry {
+    std::string id;       // the tweak's
+    std::string takenAt;  // local time of the apply, "2026-12-13 09:07:03"
+    std::variant<PriorRegistryValue, PriorService, PriorSetting> prior;
+    bool operator==(const UndoEntry&) const = default;
+};
+
+// Values of the current user go to the per-user file; everything else to the machine-wide one.
+bool belongsToUser(const UndoEntry& entry);
+
+struct ParsedUndoText {
+    std::vector<UndoEntry> entries;  // the lines that read, in file order
+    size_t skippedLines = 0;         // lines that did not
+    bool otherVersion = false;       // the first line names a version this program does not write
+};
+ParsedUndoText parseUndoText(std::string_view text);
+// The header line and one line per entry, LF ends.
+std::string formatUndoText(const std::vector<UndoEntry>& entries);
+
+// "%" and control characters (below 0x20, and 0x7F) as %XX, so a field never breaks a line or a column.
+std::string escapeUndoField(std::string_view text);
+// False for a malformed escape.
+bool unescapeUndoField(std::string_view text, std::string& out);

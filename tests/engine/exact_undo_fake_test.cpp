@@ -1,0 +1,283 @@
+// Exact undo on the native stand-ins: real catalog records applied and reverted as batches, and afterwards
+// every value, key, service and setting they touch is as it was before, byte for byte. Without a record the
+// revert follows this account's history, or has nothing to restore.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "catalog/command_steps.h"
+#include "engine/batch_job.h"
+#include "engine/command_runner.h"
+#include "engine/detect.h"
+#include "engine/undo_capture.h"
+#include "engine/undoable.h"
+#include "fakes/fake_batch_lock.h"
+#include "fakes/fake_elevation.h"
+#include "fakes/fake_restore_point.h"
+#include "fakes/fake_system.h"
+#include "fakes/fake_tools.h"
+#include "store/history_log.h"
+#include "store/scoped_data_folder.h"
+
+namespace {
+
+using Raw = std::optional<std::pair<uint32_t, std::vector<uint8_t>>>;
+
+// Everything a registry record touches: each value raw, and whether each key on the way to it exists.
+struct Snapshot {
+    std::vector<Raw> values;
+    std::vector<bool> keys;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const Tweak& t) {
+    Snapshot s;
+    for (const RegistryOperation& op : touchedRegistryValues(t)) {
+        s.values.push_back(fake::rawValue(op.hive, op.keyPath, op.valueName));
+        for (const std::string& key : keyAncestry(op.keyPath)) {
+            s.keys.push_back(fake::keyExists(op.hive, key));
+        }
+    }
+    return s;
+}
+
+class ExactUndo : public ::testing::Test {
+protected:
+    ExactUndo() {
+        fake::resetSystem();
+        fake::resetProcesses();
+        fake::useToolShell();
+        fake::resetRestorePoints();
+        fake::resetBatchLock();
+        fake::resetElevation();
+        fake::setProcessElevated(true);
+        catalog.load();
+    }
+    ~ExactUndo() override { fake::resetProcesses(); }
+
+    const Tweak& record(const char* id) const { return catalog.tweaks.at(static_cast<size_t>(catalog.indexOf(id))); }
+    JobResult run(const char* id, BatchAction action, BatchOptions options = {}) {
+        options.requestRestorePoint = false;
+        BatchOutcome outcome = runBatch(catalog, {catalog.indexOf(id)}, action, options);
+        EXPECT_EQ(outcome.results.size(), 1u);
+        return outcome.results.empty() ? JobResult{} : outcome.results.front();
+    }
+    TweakState state(const char* id) const { return catalog.stateOf(static_cast<size_t>(catalog.indexOf(id))); }
+
+    ScopedDataFolder data;
+    TweakCatalog catalog;
+};
+
+TEST_F(ExactUndo, RegistryRecordsPutBackEveryValueAndKeyAsItWas) {
+    struct Case {
+        const char* id;
+        const char* what;
+        void (*arrange)();
+    } cases[] = {
+        {"suggested_content_cdm", "one value existed with another DWORD, five did not",
+         [] {
+             fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\Windows\\CurrentVersion\\ContentDeliveryManager",
+                            "SystemPaneSuggestionsEnabled", 7);
+         }},
+        {"game_mode_enable", "existed as a string where the record writes a DWORD",
+         [] { fake::setString(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", L"0"); }},
+        {"hardware_accelerated_gpu_scheduling", "did not exist, in a key that did",
+         [] {
+             fake::setDword(RegistryHive::HKLM, "SYSTEM\\CurrentControlSet\\Control\\GraphicsDrivers", "TdrDelay", 8);
+         }},
+        {"activity_history", "the key did not exist, nor two keys above it",
+         [] { fake::createKey(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft"); }},
+        {"inking_typing_personalization", "four values over three keys, of several types",
+         [] {
+             fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\InputPersonalization",
+                            "RestrictImplicitTextCollection", 0);
+             fake::setRaw(RegistryHive::HKCU, "Software\\Microsoft\\InputPersonalization\\TrainedDataStore",
+                          "HarvestContacts", 3, {0xde, 0xad});
+             fake::setString(RegistryHive::HKCU, "Software\\Microsoft\\Personalization\\Settings",
+                             "AcceptedPrivacyPolicy", std::wstring(L"a\0b", 3));
+         }},
+        {"waittokillapp_timeout", "another string than the catalog's default",
+         [] { fake::setString(RegistryHive::HKCU, "Control Panel\\Desktop", "WaitToKillAppTimeout", L"2000"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + ": " + c.what);
+        fake::resetSystem();
+        c.arrange();
+        const Tweak& t = record(c.id);
+        const Snapshot before = snapshot(t);
+        const JobResult applied = run(c.id, BatchAction::Apply);
+        ASSERT_TRUE(applied.ok) << applied.message;
+        EXPECT_EQ(state(c.id), TweakState::Applied);
+        EXPECT_NE(snapshot(t), before);
+        const JobResult reverted = run(c.id, BatchAction::Revert);
+        ASSERT_TRUE(reverted.ok) << reverted.message;
+        EXPECT_EQ(snapshot(t), before);
+        EXPECT_FALSE(UndoBook::open().has(c.id)) << "a revert that put everything back drops the record";
+    }
+}
+
+TEST_F(ExactUndo, KeysTheApplyCreatedGoUnlessSomethingElseMovedIn) {
+    fake::createKey(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft");
+    ASSERT_TRUE(run("activity_history", BatchAction::Apply).ok);
+    ASSERT_TRUE(run("activity_history", BatchAction::Revert).ok);
+    EXPECT_TRUE(fake::keyExists(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft"));
+    EXPECT_FALSE(fake::keyExists(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows"));
+
+    const JobResult applied = run("activity_history", BatchAction::Apply);
+    ASSERT_TRUE(applied.ok) << applied.message;
+    fake::setDword(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows\\System", "SomethingElse", 1);
+    ASSERT_TRUE(run("activity_history", BatchAction::Revert).ok);
+    EXPECT_FALSE(
+        fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows\\System", "EnableActivityFeed"));
+    EXPECT_TRUE(fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows\\System", "SomethingElse"));
+}
+
+TEST_F(ExactUndo, AServiceGetsBackItsStartTypeAndDelayedStart) {
+    fake::addService("DiagTrack", 2, true);
+    ASSERT_TRUE(run("diagtrack_service", BatchAction::Apply).ok);
+    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
+    ASSERT_TRUE(run("diagtrack_service", BatchAction::Revert).ok);
+    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 2);
+    EXPECT_TRUE(fake::serviceDelayedAutoStart("DiagTrack"));
+    // A Manual service goes back to Manual, not to the catalog's Automatic.
+    fake::addService("SysMain", 3);
+    ASSERT_TRUE(run("disable_sysmain_ssd", BatchAction::Apply).ok);
+    ASSERT_TRUE(run("disable_sysmain_ssd", BatchAction::Revert).ok);
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 3);
+}
+
+TEST_F(ExactUndo, ASecondApplyKeepsTheFirstRecord) {
+    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 0);
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
+    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 5);  // Windows again
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Revert).ok);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled")->dword, 0u);
+}
+
+TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.activeScheme = "a1841308-3541-4fab-bc81-f71556f20b4a";  // Power saver, not Balanced
+    machine.tasks["\\Microsoft\\Windows\\Customer Experience Improvement Program\\Consolidator"] = "Disabled";
+    machine.tasks.erase("\\Microsoft\\Windows\\Application Experience\\ProgramDataUpdater");
+    machine.autoTuningLevel = "restricted";
+    machine.ecnCapability = "default";
+    machine.smb1State = "DisabledWithPayloadRemoved";
+    machine.adapters["{11111111-2222-3333-4444-555555555555}"] = "Disabled";
+    machine.packages.erase("Microsoft.BingWeather");  // already gone
+    fake::useToolShell(machine);
+    const fake::ToolMachine before = fake::toolMachine();
+
+    for (const char* id :
+         {"high_performance_power_plan", "telemetry_scheduled_tasks", "tcp_autotuning_normal", "tcp_ecn_off",
+          "disable_smbv1", "nic_power_management_off", "remove_bing_news", "remove_bing_weather"}) {
+        SCOPED_TRACE(id);
+        const JobResult applied = run(id, BatchAction::Apply);
+        ASSERT_TRUE(applied.ok) << applied.message;
+        const JobResult reverted = run(id, BatchAction::Revert);
+        ASSERT_TRUE(reverted.ok) << reverted.message;
+    }
+    const fake::ToolMachine& after = fake::toolMachine();
+    EXPECT_EQ(after.activeScheme, before.activeScheme);
+    EXPECT_EQ(after.tasks, before.tasks) << "only the tasks that were on are on again";
+    EXPECT_EQ(after.autoTuningLevel, "restricted");
+    EXPECT_EQ(after.ecnCapability, "default");
+    EXPECT_EQ(after.smb1State, before.smb1State) << "SMB1 stays off: it was never on here";
+    EXPECT_EQ(after.adapters, before.adapters);
+    EXPECT_EQ(after.packages, before.packages) << "News back, Weather not: it was not there";
+}
+
+TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
+    BatchOptions options;
+    options.requestRestorePoint = false;
+    fake::clearProcessCalls();
+    const BatchOutcome outcome = runBatch(
+        catalog,
+        {catalog.indexOf("remove_bing_news"), catalog.indexOf("remove_bing_weather"), catalog.indexOf("remove_todos")},
+        BatchAction::Apply, options);
+    ASSERT_EQ(outcome.results.size(), 3u);
+    const std::vector<fake::ProcessCall> calls = fake::processCalls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const fake::ProcessCall& call) {
+                                return call.arguments.find(L"Get-AppxPackage | ForEach-Object") != std::wstring::npos;
+                            }),
+              1);
+    for (const char* id : {"remove_bing_news", "remove_bing_weather", "remove_todos"}) {
+        EXPECT_EQ(UndoBook::open().entriesOf(id).size(), 1u) << id << " was present, and its record says so";
+    }
+}
+
+TEST_F(ExactUndo, ARecordThatCannotBeReadChangesNothing) {
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    fake::useToolShell(machine);
+    fake::setProcessResponder([](const fake::ProcessCall& call) {
+        if (call.program == L"powercfg.exe") {
+            return fake::ProcessReply{"", -1, true};  // the read-back ran out of time
+        }
+        return fake::runTools(call);
+    });
+    const JobResult applied = run("high_performance_power_plan", BatchAction::Apply);
+    EXPECT_FALSE(applied.ok);
+    EXPECT_EQ(applied.message, "Nothing changed: the current setting could not be read.");
+    EXPECT_EQ(fake::toolMachine().activeScheme, "381b4222-f694-41f0-9685-ff5bb260df2e");
+    EXPECT_FALSE(UndoBook::open().has("high_performance_power_plan"));
+}
+
+TEST_F(ExactUndo, WithoutARecordTheHistoryDecides) {
+    // Applied by a version that kept no records: the catalog's values, but a consent is withdrawn, not given.
+    const Tweak& inking = record("inking_typing_personalization");
+    ASSERT_TRUE(runShellCommand(inking.applyCommand).ok);
+    appendHistory(inking.id, inking.title, "apply");
+    const JobResult reverted = run(inking.id.c_str(), BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(
+        fake::value(RegistryHive::HKCU, "Software\\Microsoft\\InputPersonalization", "RestrictImplicitTextCollection")
+            ->dword,
+        0u);
+    EXPECT_FALSE(
+        fake::value(RegistryHive::HKCU, "Software\\Microsoft\\Personalization\\Settings", "AcceptedPrivacyPolicy"));
+    EXPECT_FALSE(fake::value(RegistryHive::HKCU, "Software\\Microsoft\\InputPersonalization\\TrainedDataStore",
+                             "HarvestContacts"));
+
+    // Never applied here: OneDrive's Run value never existed, so the tweak reads as in effect, and its
+    // revert has nothing to put back; it writes nothing at all.
+    const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    refreshStates(catalog);
+    EXPECT_EQ(state("disable_startupapproved_onedrive"), TweakState::Applied);
+    const JobResult skipped = run("disable_startupapproved_onedrive", BatchAction::Revert);
+    EXPECT_FALSE(skipped.ok);
+    EXPECT_TRUE(skipped.skipped);
+    EXPECT_EQ(skipped.message, kNothingToRestore);
+    EXPECT_FALSE(fake::value(RegistryHive::HKCU, kRun, "OneDrive"));
+    EXPECT_EQ(readHistory(10).front().id, inking.id) << "a skip is not logged";
+
+    // Unless the caller asks for the catalog's value anyway.
+    BatchOptions useDefault;
+    useDefault.useDefaultWithoutRecord = true;
+    ASSERT_TRUE(run("disable_startupapproved_onedrive", BatchAction::Revert, useDefault).ok);
+    ASSERT_TRUE(fake::value(RegistryHive::HKCU, kRun, "OneDrive"));
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, kRun, "OneDrive")->text,
+              L"\"C:\\Users\\tester\\AppData\\Local\\Microsoft\\OneDrive\\OneDrive.exe\" /background");
+}
+
+TEST_F(ExactUndo, AppliedBeforeRecordsAndStillInEffectKeepsNoRecordOfItsOwnValues) {
+    // A record of the applied values would make the revert change nothing; the history's revert stays.
+    const Tweak& t = record("menu_show_delay");
+    fake::setString(RegistryHive::HKCU, t.keyPath, t.regValue, L"100");
+    appendHistory(t.id, t.title, "apply");
+    ASSERT_TRUE(run(t.id.c_str(), BatchAction::Apply).ok);
+    EXPECT_FALSE(UndoBook::open().has(t.id));
+    ASSERT_TRUE(run(t.id.c_str(), BatchAction::Revert).ok);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, t.keyPath, t.regValue)->text, L"400");
+}
+
+TEST_F(ExactUndo, AOneTimeActionRunsButCannotBeUndone) {
+    ASSERT_TRUE(run("flush_dns_reset_stack", BatchAction::Apply).ok);
+    BatchOptions useDefault;
+    useDefault.useDefaultWithoutRecord = true;
+    const JobResult reverted = run("flush_dns_reset_stack", BatchAction::Revert, useDefault);
+    EXPECT_TRUE(reverted.skipped);
+    EXPECT_EQ(reverted.message, kCannotBeUndone);
+}
+
+}  // namespace

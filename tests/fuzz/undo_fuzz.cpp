@@ -1,0 +1,23 @@
+// Any undo record file, as a hand edit, another program or a damaged disk may leave it: every line either
+// reads as an entry or is counted as skipped, and the entries that read are written back and read again
+// exactly, so a rewrite never changes what a revert would put back.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "store/undo_record.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const ParsedUndoText parsed = parseUndoText(text);
+    if (parsed.otherVersion) {
+        FUZZ_CHECK(parsed.entries.empty());
+    }
+    const std::string written = formatUndoText(parsed.entries);
+    const ParsedUndoText again = parseUndoText(written);
+    FUZZ_CHECK(again.skippedLines == 0);
+    FUZZ_CHECK(again.entries == parsed.entries);
+    FUZZ_CHECK(formatUndoText(again.entries) == written);
+    return 0;
+}
