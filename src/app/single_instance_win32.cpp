@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window_win32.h"
+#include "base/process_user_win32.h"
 
 namespace {
 
@@ -15,35 +16,6 @@ void freeLocal(HLOCAL memory) {
     LocalFree(memory);
 }
 using UniqueLocal = UniqueHandle<HLOCAL, freeLocal>;
-
-// The TOKEN_USER of this process, or empty.
-std::vector<BYTE> tokenUser() {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
-        return {};
-    }
-    const UniqueKernelHandle token(raw);
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> buffer(size);
-    if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
-        return {};
-    }
-    return buffer;
-}
-
-PSID userSid(std::vector<BYTE>& user) {
-    return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
-}
-
-std::wstring sidText(PSID sid) {
-    LPWSTR text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text)) {
-        return {};
-    }
-    const UniqueLocal owner(text);
-    return text;
-}
 
 // The mutex's owner is this user; nobody but this user and the system may use it.
 UniqueLocal claimSecurity(const std::wstring& sid) {
@@ -69,18 +41,18 @@ bool ownedBy(HANDLE object, PSID sid) {
 }  // namespace
 
 std::wstring instanceClaimName() {
-    std::vector<BYTE> user = tokenUser();
-    const std::wstring sid = user.empty() ? std::wstring() : sidText(userSid(user));
+    std::vector<BYTE> user = processUserSid();
+    const std::wstring sid = user.empty() ? std::wstring() : sidText(user.data());
     return sid.empty() ? std::wstring() : L"Local\\QelRuzideruz.Window." + sid;
 }
 
 InstanceClaimOutcome InstanceClaim::claim(const std::wstring& name) {
     release();
-    std::vector<BYTE> user = tokenUser();
+    std::vector<BYTE> user = processUserSid();
     if (user.empty() || name.empty()) {
         return InstanceClaimOutcome::NotVerifiable;
     }
-    const UniqueLocal security = claimSecurity(sidText(userSid(user)));
+    const UniqueLocal security = claimSecurity(sidText(user.data()));
     SECURITY_ATTRIBUTES attributes{sizeof attributes, security.get(), FALSE};
     mutex_.reset(CreateMutexW(security ? &attributes : nullptr, FALSE, name.c_str()));
     if (!mutex_) {
@@ -98,7 +70,7 @@ InstanceClaimOutcome InstanceClaim::claim(const std::wstring& name) {
         owned_ = true;
         return InstanceClaimOutcome::Claimed;
     }
-    const bool ours = ownedBy(mutex_.get(), userSid(user));
+    const bool ours = ownedBy(mutex_.get(), user.data());
     mutex_.reset();
     return ours ? InstanceClaimOutcome::HeldByThisUser : InstanceClaimOutcome::NotVerifiable;
 }

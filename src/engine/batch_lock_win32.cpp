@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "base/process_user_win32.h"
 #include "base/unique_handle_win32.h"
 #include "engine/batch_lock.h"
 #include "engine/elevation.h"
-#include "engine/process_user_win32.h"
 
 namespace {
 
@@ -62,15 +62,6 @@ struct Party {
     std::vector<std::wstring> owners;
     bool elevated = false;
 };
-
-std::wstring sidText(PSID sid) {
-    LPWSTR text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text)) {
-        return {};
-    }
-    const UniqueLocal owned(text);
-    return text;
-}
 
 Party thisParty() {
     Party party;

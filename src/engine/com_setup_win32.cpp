@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "base/process_user_win32.h"
 #include "engine/com_setup.h"
-#include "engine/process_user_win32.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
-// The account this process runs as, for the Windows files of the engine that grant it rights.
+// The account this process runs as, for the Windows files that grant it rights or name it in an object's name.
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
+#include <string>
 #include <vector>
 
 #include "base/unique_handle_win32.h"
@@ -23,4 +26,15 @@ inline std::vector<BYTE> processUserSid() {
     const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
     const BYTE* bytes = static_cast<const BYTE*>(sid);
     return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
+}
+
+// A SID in its string form ("S-1-5-32-544"); empty when it cannot be converted.
+inline std::wstring sidText(PSID sid) {
+    LPWSTR text = nullptr;
+    if (sid == nullptr || !ConvertSidToStringSidW(sid, &text)) {
+        return {};
+    }
+    std::wstring result(text);
+    LocalFree(text);
+    return result;
 }
