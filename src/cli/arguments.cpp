@@ -31,6 +31,8 @@ public:
         app_.footer(std::string("Tweaks whose rights column says \"user\" change the account that runs qel; the\n"
                                 "others change the machine and need an elevated prompt.\n\n") +
                     kExitCodeHelp);
+        // Read before the grammar sees the line (see versionRequest); declared here for the program's help.
+        app_.add_flag("--version")->description("The program's version (with --json, as a document)");
         formatter_->column_width(26);
         formatter_->label("SUBCOMMAND", "COMMAND");
         app_.formatter(formatter_);
