@@ -4,47 +4,20 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/wide_text.h"
+
 namespace {
 
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// UTF-16 code units after the mark; a lone surrogate becomes U+FFFD, an odd last byte is dropped.
+// UTF-16 code units after the mark, in either byte order; an odd last byte is dropped. The conversion is the
+// program's own (a lone surrogate becomes U+FFFD).
 std::string fromUtf16(std::string_view bytes, bool littleEndian) {
-    const auto unit = [&](size_t i) {
+    std::wstring units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const auto lo = static_cast<unsigned char>(bytes[i + (littleEndian ? 0 : 1)]);
         const auto hi = static_cast<unsigned char>(bytes[i + (littleEndian ? 1 : 0)]);
-        return static_cast<uint32_t>(lo | (hi << 8));
-    };
-    std::string out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const uint32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            const uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                appendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        appendUtf8(out, c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+        units.push_back(static_cast<wchar_t>(lo | (hi << 8)));
     }
-    return out;
+    return toUtf8(units);
 }
 
 // The one line qel prints of a path in its messages.

@@ -73,8 +73,10 @@ std::string versionJson();
 std::string errorJson(std::optional<CliCommand> command, const CliOutcome& outcome,
                       const std::vector<std::string>& unknownIds = {});
 
-// The words a state has in JSON: "applied", "not_applied", "unknown".
+// The words a state and an outcome have in JSON: "applied", "not_applied", "unknown"; "would_apply", ...
+// People's text says the same with blanks for the underscores.
 const char* stateWord(TweakState state);
+const char* outcomeWord(TweakOutcome outcome);
 // A tweak is in effect: its state reads Applied.
 inline bool inEffect(TweakState state) {
     return state == TweakState::Applied;

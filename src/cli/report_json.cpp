@@ -46,25 +46,6 @@ const char* safetyWord(SafetyLevel safety) {
     }
 }
 
-const char* outcomeWord(TweakOutcome outcome) {
-    switch (outcome) {
-        case TweakOutcome::Applied:
-            return "applied";
-        case TweakOutcome::Reverted:
-            return "reverted";
-        case TweakOutcome::Failed:
-            return "failed";
-        case TweakOutcome::Skipped:
-            return "skipped";
-        case TweakOutcome::WouldApply:
-            return "would_apply";
-        case TweakOutcome::WouldRevert:
-            return "would_revert";
-        default:
-            return "not_run";
-    }
-}
-
 const char* historyWord(HistoryMark mark) {
     switch (mark) {
         case HistoryMark::Written:
@@ -152,6 +133,25 @@ const char* stateWord(TweakState state) {
             return "not_applied";
         default:
             return "unknown";
+    }
+}
+
+const char* outcomeWord(TweakOutcome outcome) {
+    switch (outcome) {
+        case TweakOutcome::Applied:
+            return "applied";
+        case TweakOutcome::Reverted:
+            return "reverted";
+        case TweakOutcome::Failed:
+            return "failed";
+        case TweakOutcome::Skipped:
+            return "skipped";
+        case TweakOutcome::WouldApply:
+            return "would_apply";
+        case TweakOutcome::WouldRevert:
+            return "would_revert";
+        default:
+            return "not_run";
     }
 }
 

@@ -1,4 +1,5 @@
 // qel's reports for people: one line per tweak, in columns, and a summary where a batch or check has one.
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/report.h"
@@ -31,34 +32,19 @@ std::string_view firstLine(std::string_view message) {
 
 constexpr size_t kIdWidth = 36;  // the longest id of the catalog is 35 characters
 
-const char* statePhrase(TweakState state) {
-    switch (state) {
-        case TweakState::Applied:
-            return "applied";
-        case TweakState::NotApplied:
-            return "not applied";
-        default:
-            return "unknown";
-    }
+// A JSON word as people read it: "not_applied" is "not applied", "would_apply" "would apply".
+std::string phrase(const char* word) {
+    std::string text(word);
+    std::replace(text.begin(), text.end(), '_', ' ');
+    return text;
 }
 
-const char* outcomePhrase(TweakOutcome outcome) {
-    switch (outcome) {
-        case TweakOutcome::Applied:
-            return "applied";
-        case TweakOutcome::Reverted:
-            return "reverted";
-        case TweakOutcome::Failed:
-            return "failed";
-        case TweakOutcome::Skipped:
-            return "skipped";
-        case TweakOutcome::WouldApply:
-            return "would apply";
-        case TweakOutcome::WouldRevert:
-            return "would revert";
-        default:
-            return "not run";
-    }
+std::string statePhrase(TweakState state) {
+    return phrase(stateWord(state));
+}
+
+std::string outcomePhrase(TweakOutcome outcome) {
+    return phrase(outcomeWord(outcome));
 }
 
 }  // namespace
@@ -129,7 +115,7 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
         const bool in = inEffect(line.state);
         text += column(!line.checkable ? "not checked" : in ? "in effect" : "drift", 12);
         text += column(tweakAt(catalog, line.index).id, kIdWidth);
-        text += line.checkable ? statePhrase(line.state) : "one-time action, nothing to read";
+        text += line.checkable ? statePhrase(line.state) : std::string("one-time action, nothing to read");
         endLine(text);
         unchecked += line.checkable ? 0 : 1;
         checked += line.checkable ? 1 : 0;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,23 +43,22 @@ inline const json& shapes() {
   },
   "list": {"@": "head", "command": "word:list", "tweaks": [{"@": "tweak"}]},
   "show": {"@": "head", "command": "word:show", "tweaks": [{"@": "tweak", "change": "string"}]},
-  "apply": {
-    "@": "head", "command": "word:apply",
+  "batch": {
+    "@": "head",
     "dryRun": "boolean",
     "restorePoint": "word:set,system_restore_off,unavailable,not_requested",
     "rebootRequired": "boolean",
-    "missingRights": ["string"],
+    "missingRights": ["string"]
+  },
+  "apply": {
+    "@": "batch", "command": "word:apply",
     "tweaks": [{"@": "tweak",
                 "outcome": "word:applied,failed,skipped,would_apply,not_run",
                 "message": "string",
                 "history": "word:written,unwritable,none"}]
   },
   "revert": {
-    "@": "head", "command": "word:revert",
-    "dryRun": "boolean",
-    "restorePoint": "word:set,system_restore_off,unavailable,not_requested",
-    "rebootRequired": "boolean",
-    "missingRights": ["string"],
+    "@": "batch", "command": "word:revert",
     "tweaks": [{"@": "tweak",
                 "outcome": "word:reverted,failed,skipped,would_revert,not_run",
                 "message": "string",
@@ -104,18 +104,22 @@ inline json expanded(const json& shape) {
     return out;
 }
 
+// The pieces of `text` between the separators.
+inline std::vector<std::string> pieces(const std::string& text, char separator) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end = text.find(separator); end != std::string::npos; end = text.find(separator, start)) {
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    out.push_back(text.substr(start));
+    return out;
+}
+
 inline bool fitsOne(const json& value, const std::string& type) {
     const auto listed = [](const std::string& list, const std::string& item) {
-        size_t start = 0;
-        while (start <= list.size()) {
-            const size_t comma = list.find(',', start);
-            const size_t end = comma == std::string::npos ? list.size() : comma;
-            if (list.compare(start, end - start, item) == 0) {
-                return true;
-            }
-            start = end + 1;
-        }
-        return false;
+        const std::vector<std::string> items = pieces(list, ',');
+        return std::find(items.begin(), items.end(), item) != items.end();
     };
     if (type == "string") {
         return value.is_string();
@@ -145,14 +149,10 @@ inline void check(const json& value, const json& rawShape, const std::string& wh
     }
     if (shape.is_string()) {
         const std::string types = shape.get<std::string>();
-        size_t start = 0;
-        while (start <= types.size()) {
-            const size_t bar = types.find('|', start);
-            const size_t end = bar == std::string::npos ? types.size() : bar;
-            if (fitsOne(value, types.substr(start, end - start))) {
+        for (const std::string& type : pieces(types, '|')) {
+            if (fitsOne(value, type)) {
                 return;
             }
-            start = end + 1;
         }
         out.push_back(where + ": " + value.dump() + " is not " + types);
         return;
