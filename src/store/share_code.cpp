@@ -41,7 +41,7 @@ bool decodeShareCode(std::string_view text, Preset& out) {
     out.name.assign(rest.substr(0, colon));
     out.ids.clear();
     for (const std::string& piece : splitList(rest.substr(colon + 1), ',')) {
-        const std::string_view id = trimmed(piece, " \t\r");
+        const std::string_view id = trimmed(piece, " \t\r\n");
         if (!id.empty()) {
             out.ids.emplace_back(id);
         }

@@ -22,7 +22,7 @@ TEST(ShareCode, DecodesOnlyWellFormedCodesThatCarryAnId) {
          true,
          "shared",
          {"telemetry_allowtelemetry", "diagtrack_service"}},
-        {"QELSET:shared:a", false, "", {}},   // the prefix is case-sensitive
+        {"QELSET:shared:a", false, "", {}},  // the prefix is case-sensitive
         {"qelse", false, "", {}},
         {"qelset:", false, "", {}},
         {"qelset:shared", false, "", {}},   // no second ":"
@@ -35,8 +35,9 @@ TEST(ShareCode, DecodesOnlyWellFormedCodesThatCarryAnId) {
         {"qelset: my rig :a, b", true, " my rig ", {"a", "b"}},
         {" \t qelset:n:menu_show_delay, game_mode_enable\r\n", true, "n", {"menu_show_delay", "game_mode_enable"}},
         {"qelset:n:a\r,\tb \r, \r ,c", true, "n", {"a", "b", "c"}},
-        {"qelset:n: , \t,\r", false, "", {}},   // blanks alone are no id
-        {"qelset:n:a b", true, "n", {"a b"}},      // inside an id a blank stays, and names no tweak
+        {"qelset:n:a\n,b\r\n,\n", true, "n", {"a", "b"}},  // a code broken over lines by a mail program
+        {"qelset:n: , \t,\r", false, "", {}},              // blanks alone are no id
+        {"qelset:n:a b", true, "n", {"a b"}},              // inside an id a blank stays, and names no tweak
         {"\r\nQELSET:n:a", false, "", {}},
     };
     for (const Case& c : cases) {
