@@ -534,3 +534,22 @@ TEST_F(QelOnWine, EveryCommandsJsonFitsTheContract) {
         EXPECT_EQ(document.at("exitCode"), run.exit);
     }
 }
+
+// The version a script reads from qel is the one Explorer and an inventory tool read from the file.
+TEST_F(QelOnWine, TheVersionPrintedIsTheFilesOwn) {
+    const std::wstring path = qelPath();
+    DWORD ignored = 0;
+    std::vector<BYTE> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", reinterpret_cast<void**>(&text),
+                               &length));
+    const std::string fileVersion = toUtf8(std::wstring(text, length > 0 ? length - 1 : 0));
+
+    const QelRun run = qel(L"--version", data);
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.out, "qel " + fileVersion + "\n");
+    EXPECT_EQ(qel(L"--version --json", data).document().at("version"), fileVersion);
+}
