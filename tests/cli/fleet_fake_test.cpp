@@ -286,6 +286,15 @@ TEST_F(Fleet, AHistoryThatCannotBeWrittenOrReadIsAFailure) {
     EXPECT_NE(history.err.find("history.log is a folder, not a file"), std::string::npos) << history.err;
     EXPECT_TRUE(qel({"history"}).out.empty());
 
+    // A link in the log's place is not followed, and not taken for an empty log either.
+    std::filesystem::remove(data.file("history.log"));
+    data.write("elsewhere.log", "2026-01-01 00:00:00\tx\tX\tapply\n");
+    std::filesystem::create_symlink(data.file("elsewhere.log"), data.file("history.log"));
+    const QelRun linked = qel({"history"});
+    EXPECT_EQ(linked.exit, 1);
+    EXPECT_NE(linked.err.find("could not be read"), std::string::npos) << linked.err;
+    EXPECT_TRUE(linked.out.empty()) << linked.out;
+
     std::filesystem::remove(data.file("history.log"));
     const QelRun empty = qel({"history", "--json"});
     EXPECT_EQ(empty.exit, 0);
