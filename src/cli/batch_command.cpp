@@ -31,16 +31,14 @@ TweakOutcome outcomeOf(const JobResult& result, bool apply) {
                           : TweakOutcome::Reverted;
 }
 
-// The states of the report's tweaks after the batch: its detection of the whole catalog, and the read-backs
-// of the tweaks read back by a query.
+// The states of the report's tweaks after the batch: its detection of the whole catalog, and the queries of
+// the tweaks read back by one.
 void readStatesAfter(TweakCatalog& catalog, BatchReport& report) {
-    std::vector<int> readBacks;
+    std::vector<int> indices;
     for (const TweakLine& line : report.tweaks) {
-        if (hasReadBack(catalog.tweaks[static_cast<size_t>(line.index)])) {
-            readBacks.push_back(line.index);
-        }
+        indices.push_back(line.index);
     }
-    readBackStates(catalog, readBacks);
+    readBackListed(catalog, indices);
     for (TweakLine& line : report.tweaks) {
         line.state = catalog.stateOf(static_cast<size_t>(line.index));
     }
@@ -78,15 +76,10 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
 
     // What detection reads now, and for a dry run what the queries read too: enough to know whether rights
     // are needed and what would change. The batch reads the machine again under its lock.
-    refreshStates(catalog);
     if (request.dryRun) {
-        std::vector<int> readBacks;
-        for (const int index : indices) {
-            if (hasReadBack(catalog.tweaks[static_cast<size_t>(index)])) {
-                readBacks.push_back(index);
-            }
-        }
-        readBackStates(catalog, readBacks);
+        readStates(catalog, indices);
+    } else {
+        refreshStates(catalog);
     }
     const BatchPlan plan = planBatch(catalog, indices, report.action);
     for (const PlannedTweak& planned : plan.tweaks) {

@@ -6,8 +6,6 @@
 #include "cli/commands.h"
 #include "cli/plan.h"
 #include "cli/report.h"
-#include "engine/detect.h"
-#include "engine/read_back.h"
 
 int runCheck(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
@@ -17,14 +15,7 @@ int runCheck(const CliRequest& request, const CliHost& host) {
         return refuseChoice(request, choice, host);
     }
 
-    refreshStates(catalog);
-    std::vector<int> readBacks;
-    for (const int index : choice.indices) {
-        if (hasReadBack(catalog.tweaks[static_cast<size_t>(index)])) {
-            readBacks.push_back(index);
-        }
-    }
-    readBackStates(catalog, readBacks);
+    readStates(catalog, choice.indices);
 
     CheckReport report;
     int drifted = 0;

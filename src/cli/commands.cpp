@@ -18,18 +18,6 @@ std::string prefix(CliCommand command) {
     return std::string("qel ") + commandWord(command) + ": ";
 }
 
-// Every state of the listed tweaks read from the machine as the window's cards read it, read-backs included.
-void readStates(TweakCatalog& catalog, const std::vector<int>& indices) {
-    refreshStates(catalog);
-    std::vector<int> readBacks;
-    for (const int index : indices) {
-        if (hasReadBack(catalog.tweaks[static_cast<size_t>(index)])) {
-            readBacks.push_back(index);
-        }
-    }
-    readBackStates(catalog, readBacks);
-}
-
 int runList(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
     catalog.load();
@@ -101,6 +89,21 @@ int runVersion(const CliRequest& request, const CliHost& host) {
 }
 
 }  // namespace
+
+void readBackListed(TweakCatalog& catalog, const std::vector<int>& indices) {
+    std::vector<int> readBacks;
+    for (const int index : indices) {
+        if (hasReadBack(catalog.tweaks[static_cast<size_t>(index)])) {
+            readBacks.push_back(index);
+        }
+    }
+    readBackStates(catalog, readBacks);
+}
+
+void readStates(TweakCatalog& catalog, const std::vector<int>& indices) {
+    refreshStates(catalog);
+    readBackListed(catalog, indices);
+}
 
 int refuseChoice(const CliRequest& request, const TweakChoice& choice, const CliHost& host) {
     host.err(prefix(request.command) + choice.message + "; nothing was changed.\n");

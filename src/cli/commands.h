@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/tweak.h"
 #include "cli/arguments.h"
 #include "cli/host.h"
 
@@ -18,6 +19,12 @@ int runCommand(const CliRequest& request, const CliHost& host);
 // The commands that change the machine or read it tweak by tweak, each in a file of its own.
 int runApplyOrRevert(const CliRequest& request, const CliHost& host);
 int runCheck(const CliRequest& request, const CliHost& host);
+
+// Reads the machine as the window's cards do: detection of the whole catalog, and the queries of the listed
+// tweaks that have one (only those: a query can take seconds).
+void readStates(TweakCatalog& catalog, const std::vector<int>& indices);
+// The queries alone, after a batch that detected the whole catalog itself.
+void readBackListed(TweakCatalog& catalog, const std::vector<int>& indices);
 
 struct TweakChoice;
 // Unknown ids, or a code, code file or preset that cannot be used: said on standard error (and as JSON when
