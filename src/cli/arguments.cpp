@@ -31,6 +31,8 @@ public:
         app_.footer(std::string("Tweaks whose rights column says \"user\" change the account that runs qel; the\n"
                                 "others change the machine and need an elevated prompt.\n\n") +
                     kExitCodeHelp);
+        // Read before the grammar sees the line (see versionRequest); declared here for the program's help.
+        app_.add_flag("--version")->description("The program's version (with --json, as a document)");
         formatter_->column_width(26);
         formatter_->label("SUBCOMMAND", "COMMAND");
         app_.formatter(formatter_);
@@ -38,7 +40,7 @@ public:
         CLI::App* list = add("list", "Every tweak and its state on this machine now",
                              "Lists every tweak with its id, category, title, whether it needs administrator\n"
                              "rights, and its state read from this machine now: applied, not applied, or\n"
-                             "unknown (commands and app removals, whose state cannot be read).\n");
+                             "unknown (a one-time action, or a setting whose query did not answer).\n");
         list->add_option("--category", categoryText_,
                          "Only the tweaks of this category (Privacy, Performance, "
                          "Gaming, Network, Debloat or Bloatware, Startup)")
@@ -56,10 +58,12 @@ public:
         addJson(show, request);
 
         addBatch(add("apply", "Applies tweaks as one batch",
-                     "Applies the tweaks as one batch, as the window does: a restore point is requested\n"
-                     "(at most one a day), the tweaks run in catalog order, each success is written to\n"
-                     "the history, and every state is read again. Tweaks already applied are skipped.\n"
-                     "Name the tweaks by id, by a share code or by a preset of the window.\n"),
+                     "Applies the tweaks as one batch, as the window does. Once no other batch runs,\n"
+                     "each tweak's state is read: tweaks already applied are skipped. Then a restore\n"
+                     "point is requested (at most one a day), the tweaks run in catalog order, each\n"
+                     "success is written to the history, and every state is read again. Name the\n"
+                     "tweaks by id, by a share code (--code, or --code-file) or by a preset of the\n"
+                     "window. One-time actions (a network reset) run only when named by id.\n"),
                  request);
         CLI::App* revert = add("revert", "Reverts tweaks as one batch",
                                "Reverts the tweaks as one batch, like apply. Each tweak gets back what it found\n"
@@ -69,6 +73,17 @@ public:
         addBatch(revert, request);
         revert->add_flag("--use-default", request.useDefault,
                          "Write Windows' usual value where nothing was ever applied here");
+
+        CLI::App* check = add("check", "Whether the tweaks are in effect, changing nothing",
+                              "Reads each tweak's state from this machine, as list does, and changes nothing:\n"
+                              "no lock, no restore point, no history. Exits 0 when every tweak is in effect and\n"
+                              "5 when any is not (drift, or a state that could not be read). One-time actions\n"
+                              "leave no state to read: they are listed as not checkable and do not count.\n"
+                              "--applied checks every tweak this machine's undo records and this account's\n"
+                              "history say is applied.\n");
+        addChoice(check, request);
+        check->add_flag("--applied", request.applied, "Every tweak applied here and not reverted since");
+        addJson(check, request);
 
         CLI::App* exportCommand =
             add("export", "The share code of every tweak in effect now",
@@ -107,6 +122,7 @@ public:
     }
     const std::string& categoryText() const { return categoryText_; }
     const std::string& codeText() const { return codeText_; }
+    const std::string& codeFileText() const { return codeFileText_; }
     const std::string& presetText() const { return presetText_; }
     CLI::App* command(std::string_view name) {
         for (CLI::App* sub : app_.get_subcommands({})) {
@@ -133,12 +149,19 @@ private:
     static void addJson(CLI::App* sub, CliRequest& request) {
         sub->add_flag("--json", request.json, "One JSON document on standard output, for scripts");
     }
-    void addBatch(CLI::App* sub, CliRequest& request) {
+    // The ways a batch or a check names its tweaks.
+    void addChoice(CLI::App* sub, CliRequest& request) {
         sub->add_option("ID", request.ids, "Tweak ids, as qel list shows them")->option_text(" ");
         sub->add_option("--code", codeText_, "A share code (qelset:NAME:ID,ID,...) naming the tweaks")
             ->option_text("CODE");
+        sub->add_option("--code-file", codeFileText_,
+                        "A file holding a share code, or - for standard input (at most 64 KiB)")
+            ->option_text("PATH");
         sub->add_option("--preset", presetText_, "A preset saved in the window, by its exact name")
             ->option_text("NAME");
+    }
+    void addBatch(CLI::App* sub, CliRequest& request) {
+        addChoice(sub, request);
         sub->add_flag("--dry-run", request.dryRun, "Say what would change, and change nothing");
         sub->add_flag("--no-restore-point", request.noRestorePoint, "Ask for no restore point first");
         sub->add_option(
@@ -154,6 +177,7 @@ private:
     // Texts whose presence counts: "--code ''" names an empty code, which is wrong, not absent.
     std::string categoryText_;
     std::string codeText_;
+    std::string codeFileText_;
     std::string presetText_;
 };
 
@@ -178,7 +202,50 @@ ParsedArguments failure(std::string text) {
     return parsed;
 }
 
+struct CommandName {
+    const char* word;
+    CliCommand command;
+};
+constexpr CommandName kCommands[] = {{"list", CliCommand::List},       {"show", CliCommand::Show},
+                                     {"apply", CliCommand::Apply},     {"revert", CliCommand::Revert},
+                                     {"check", CliCommand::Check},     {"export", CliCommand::Export},
+                                     {"history", CliCommand::History}, {"version", CliCommand::Version}};
+
+// "qel --version", and "qel --version --json" for scripts that keep the version with their reports.
+ParsedArguments versionRequest(const std::vector<std::string>& words) {
+    ParsedArguments parsed;
+    parsed.request.command = CliCommand::Version;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i] != "--json") {
+            parsed.text = std::string(kProgram) + ": --version takes only --json, not \"" + words[i] +
+                          "\"\nUsage: qel --version [--json]\n";
+            return parsed;
+        }
+        parsed.request.json = true;
+    }
+    parsed.outcome = ParsedArguments::Outcome::Run;
+    return parsed;
+}
+
 }  // namespace
+
+std::optional<CliCommand> commandNamed(std::string_view word) {
+    for (const CommandName& c : kCommands) {
+        if (word == c.word && c.command != CliCommand::Version) {
+            return c.command;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* commandWord(CliCommand command) {
+    for (const CommandName& c : kCommands) {
+        if (c.command == command) {
+            return c.word;
+        }
+    }
+    return "";
+}
 
 std::optional<Category> categoryNamed(std::string_view name) {
     const std::string wanted = lowerAscii(name);
@@ -193,7 +260,9 @@ std::optional<Category> categoryNamed(std::string_view name) {
     return std::nullopt;
 }
 
-ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
+namespace {
+
+ParsedArguments parseLine(const std::vector<std::string>& arguments) {
     ParsedArguments parsed;
     Grammar grammar(parsed.request);
     CLI::App& app = grammar.app();
@@ -212,6 +281,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
     if (words.empty()) {
         return failure(std::string(kProgram) + ": name a command\n" + app.help());
     }
+    if (words.front() == "--version") {
+        return versionRequest(words);
+    }
     const std::string& first = words.front();
     if (!first.starts_with("-") && grammar.command(first) == nullptr) {
         return failure(errorText(grammar, nullptr, "there is no command \"" + first + "\""));
@@ -229,38 +301,49 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
     }
 
     CLI::App* command = grammar.chosen();
-    const std::string name = command->get_name();
     CliRequest& request = parsed.request;
-    const std::array<std::pair<const char*, CliCommand>, 6> commands = {{{"list", CliCommand::List},
-                                                                         {"show", CliCommand::Show},
-                                                                         {"apply", CliCommand::Apply},
-                                                                         {"revert", CliCommand::Revert},
-                                                                         {"export", CliCommand::Export},
-                                                                         {"history", CliCommand::History}}};
-    for (const auto& [word, value] : commands) {
-        if (name == word) {
-            request.command = value;
-        }
-    }
+    request.command = commandNamed(command->get_name()).value_or(CliCommand::List);
     if (given(command, "--category")) {
         request.category = categoryNamed(grammar.categoryText());
     }
-    if (request.command == CliCommand::Apply || request.command == CliCommand::Revert) {
+    const bool batch = request.command == CliCommand::Apply || request.command == CliCommand::Revert;
+    if (batch || request.command == CliCommand::Check) {
         const bool code = given(command, "--code");
+        const bool codeFile = given(command, "--code-file");
         const bool preset = given(command, "--preset");
-        const int ways = (request.ids.empty() ? 0 : 1) + (code ? 1 : 0) + (preset ? 1 : 0);
+        const int ways = (request.ids.empty() ? 0 : 1) + (code ? 1 : 0) + (codeFile ? 1 : 0) + (preset ? 1 : 0) +
+                         (request.applied ? 1 : 0);
         if (ways != 1) {
+            const std::string choices = batch ? "ID..., --code CODE, --code-file PATH or --preset NAME"
+                                              : "ID..., --code CODE, --code-file PATH, --preset NAME or --applied";
             return failure(errorText(grammar, command,
-                                     ways == 0 ? "name the tweaks: ID..., --code CODE or --preset NAME"
-                                               : "name the tweaks one way only: ID..., --code CODE or --preset NAME"));
+                                     (ways == 0 ? "name the tweaks: " : "name the tweaks one way only: ") + choices));
         }
         if (code) {
             request.code = grammar.codeText();
+        }
+        if (codeFile) {
+            request.codeFile = grammar.codeFileText();
         }
         if (preset) {
             request.preset = grammar.presetText();
         }
     }
     parsed.outcome = ParsedArguments::Outcome::Run;
+    return parsed;
+}
+
+}  // namespace
+
+ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
+    ParsedArguments parsed = parseLine(arguments);
+    // What a script needs to shape its error, whatever went wrong.
+    parsed.json = parsed.request.json || std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
+    if (parsed.outcome == ParsedArguments::Outcome::Run) {
+        parsed.command = parsed.request.command;
+    } else if (!arguments.empty()) {
+        parsed.command =
+            arguments.front() == "--version" ? std::optional(CliCommand::Version) : commandNamed(arguments.front());
+    }
     return parsed;
 }

@@ -3,22 +3,30 @@
 // every command against the stand-ins; main_win32.cpp only connects it to the console.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "catalog/tweak.h"
 #include "cli/arguments.h"
-
-struct CliHost {
-    std::function<void(std::string_view)> out;  // standard output: the report
-    std::function<void(std::string_view)> err;  // standard error: what went wrong, and usage
-    // Called once a batch holds the lock, before anything changes: from there on it must run to its end.
-    void (*batchStarted)() = nullptr;
-};
+#include "cli/host.h"
 
 // The arguments after the program's own name, UTF-8; returns the exit code (cli/exit_codes.h).
 int runQel(const std::vector<std::string>& arguments, const CliHost& host);
 
 // One parsed request.
 int runCommand(const CliRequest& request, const CliHost& host);
+
+// The commands that change the machine or read it tweak by tweak, each in a file of its own.
+int runApplyOrRevert(const CliRequest& request, const CliHost& host);
+int runCheck(const CliRequest& request, const CliHost& host);
+
+// Reads the machine as the window's cards do: detection of the whole catalog, and the queries of the listed
+// tweaks that have one (only those: a query can take seconds).
+void readStates(TweakCatalog& catalog, const std::vector<int>& indices);
+// The queries alone, after a batch that detected the whole catalog itself.
+void readBackListed(TweakCatalog& catalog, const std::vector<int>& indices);
+
+struct TweakChoice;
+// Unknown ids, or a code, code file or preset that cannot be used: said on standard error (and as JSON when
+// asked), and nothing changed. Returns the exit code.
+int refuseChoice(const CliRequest& request, const TweakChoice& choice, const CliHost& host);

@@ -2,6 +2,7 @@
 // never asks for elevation, and writes its report to standard output and its complaints to standard error.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <string>
@@ -35,6 +36,29 @@ void write(DWORD which, std::string_view text) {
         }
         text.remove_prefix(written);
     }
+}
+
+// Standard input as bytes, to its end or to `maxBytes`: a code piped in, or typed and ended with Ctrl+Z.
+bool readInput(std::string& out, size_t maxBytes) {
+    HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    out.clear();
+    char buffer[4096];
+    while (out.size() < maxBytes) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, maxBytes - out.size()));
+        if (!ReadFile(handle, buffer, want, &got, nullptr)) {
+            // A pipe whose writer has gone has simply ended.
+            return GetLastError() == ERROR_BROKEN_PIPE;
+        }
+        if (got == 0) {
+            break;
+        }
+        out.append(buffer, got);
+    }
+    return true;
 }
 
 // Once a batch has begun it runs to its end, as the window's does: Ctrl+C and Ctrl+Break would otherwise
@@ -73,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
         write(STD_ERROR_HANDLE, "qel: COM security could not be set; no restore point will be requested.\n");
     }
     const CliHost host{[](std::string_view text) { write(STD_OUTPUT_HANDLE, text); },
-                       [](std::string_view text) { write(STD_ERROR_HANDLE, text); }, markBatchRunning};
+                       [](std::string_view text) { write(STD_ERROR_HANDLE, text); }, markBatchRunning, readInput};
     try {
         return runQel(arguments, host);
     } catch (const std::exception& error) {

@@ -1,54 +1,148 @@
 #include "cli/plan.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "cli/code_input.h"
 #include "engine/detect.h"
+#include "store/history_index.h"
+#include "store/history_log.h"
 #include "store/presets.h"
 #include "store/share_code.h"
+#include "store/undo_book.h"
 
 namespace {
 
-// The ids a request names, or an error when its code or preset cannot be used.
-std::vector<std::string> requestedIds(const CliRequest& request, std::string& error) {
+constexpr char kIdBlanks[] = " \t\r\n";
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(kIdBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kIdBlanks) - first + 1);
+}
+
+void fail(TweakChoice& choice, CliError error, std::string message) {
+    choice.error = error;
+    choice.message = std::move(message);
+}
+
+std::vector<std::string> codeIds(std::string_view code, TweakChoice& choice) {
+    Preset decoded;
+    if (!decodeShareCode(code, decoded)) {
+        fail(choice, CliError::BadCode, "that is not a share code with at least one id (qelset:NAME:ID,ID,...)");
+        return {};
+    }
+    return decoded.ids;
+}
+
+std::vector<std::string> presetIds(const std::string& name, TweakChoice& choice) {
+    // Names may repeat in the window's list; an unattended run never guesses which one was meant.
+    const LoadedPresets loaded = loadPresets();
+    if (!loaded.readable) {
+        fail(choice, CliError::PresetsUnreadable, "the presets file is there but could not be read");
+        return {};
+    }
+    const std::vector<Preset>& presets = loaded.presets;
+    const auto named = [&](const Preset& p) { return p.name == name; };
+    const auto count = std::count_if(presets.begin(), presets.end(), named);
+    if (count == 0) {
+        fail(choice, CliError::UnknownPreset, "no preset is called " + quotedText(name));
+        return {};
+    }
+    if (count > 1) {
+        fail(choice, CliError::AmbiguousPreset,
+             std::to_string(count) + " presets are called " + quotedText(name) +
+                 "; delete all but one of them in the window");
+        return {};
+    }
+    return std::find_if(presets.begin(), presets.end(), named)->ids;
+}
+
+// Every tweak applied here and not reverted since: a record is kept for it (on this machine, or for this
+// account), or this account's history names it last as applied (applied before records were kept).
+std::vector<std::string> appliedIds(const TweakCatalog& catalog, TweakChoice& choice) {
+    const HistoryReading history = readHistoryChecked(kHistoryKeepLines);
+    if (!history.readable) {
+        fail(choice, CliError::HistoryUnreadable, history.problem);
+        return {};
+    }
+    const UndoBook book = UndoBook::open();
+    if (!book.readable()) {
+        fail(choice, CliError::UndoRecordsUnreadable,
+             "an undo record file (undo.txt, or the one in ProgramData\\QelRuzideruz) is there but could not be read");
+        return {};
+    }
+    const HistoryIndex index(history.entries);
+    std::vector<std::string> ids;
+    for (const Tweak& t : catalog.tweaks) {
+        if (book.has(t.id) || index.appliedLast(t.id)) {
+            ids.push_back(t.id);
+        }
+    }
+    return ids;
+}
+
+std::vector<std::string> requestedIds(const TweakCatalog& catalog, const CliRequest& request, const CliHost& host,
+                                      TweakChoice& choice) {
     if (request.code) {
-        Preset decoded;
-        if (!decodeShareCode(*request.code, decoded)) {
-            error = "that is not a share code with at least one id (qelset:NAME:ID,ID,...)";
+        return codeIds(*request.code, choice);
+    }
+    if (request.codeFile) {
+        const CodeInput input = readCodeInput(*request.codeFile, host);
+        if (!input.text) {
+            fail(choice, CliError::CodeFileUnreadable, input.error);
             return {};
         }
-        return decoded.ids;
+        return codeIds(*input.text, choice);
     }
     if (request.preset) {
-        // Names may repeat in the window's list; an unattended run never guesses which one was meant.
-        const LoadedPresets loaded = loadPresets();
-        if (!loaded.readable) {
-            error = "the presets file is there but could not be read";
-            return {};
-        }
-        const std::vector<Preset>& presets = loaded.presets;
-        const auto named = [&](const Preset& p) { return p.name == *request.preset; };
-        const auto count = std::count_if(presets.begin(), presets.end(), named);
-        if (count == 0) {
-            error = "no preset is called \"" + *request.preset + "\"";
-            return {};
-        }
-        if (count > 1) {
-            error = std::to_string(count) + " presets are called \"" + *request.preset +
-                    "\"; delete all but one of them in the window";
-            return {};
-        }
-        return std::find_if(presets.begin(), presets.end(), named)->ids;
+        return presetIds(*request.preset, choice);
     }
+    if (request.applied) {
+        return appliedIds(catalog, choice);
+    }
+    choice.byId = true;
     return request.ids;
 }
 
 }  // namespace
 
-TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request) {
+std::string quotedText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request, const CliHost& host) {
     TweakChoice choice;
-    const std::vector<std::string> ids = requestedIds(request, choice.error);
+    const std::vector<std::string> ids = requestedIds(catalog, request, host, choice);
+    if (!choice.ok()) {
+        return choice;
+    }
     std::vector<uint8_t> chosen(catalog.tweaks.size(), 0);
-    for (const std::string& id : ids) {
+    for (const std::string& given : ids) {
+        // Blanks and line ends around an id are what a script's quoting or a file's CRLF left there.
+        const std::string id(trimmed(given));
         const int index = catalog.indexOf(id);
         if (index < 0) {
             if (std::find(choice.unknownIds.begin(), choice.unknownIds.end(), id) == choice.unknownIds.end()) {
@@ -58,6 +152,14 @@ TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request)
         }
         chosen[static_cast<size_t>(index)] = 1;
     }
+    if (!choice.unknownIds.empty()) {
+        std::string message = choice.unknownIds.size() == 1 ? "unknown tweak id: " : "unknown tweak ids: ";
+        for (size_t i = 0; i < choice.unknownIds.size(); ++i) {
+            message += (i == 0 ? "" : ", ") + quotedText(choice.unknownIds[i]);
+        }
+        fail(choice, CliError::UnknownId, message + " (qel list shows every id)");
+        return choice;
+    }
     // Catalog order, as the window runs a batch, whatever order the ids came in.
     for (size_t i = 0; i < chosen.size(); ++i) {
         if (chosen[i] != 0) {
@@ -65,16 +167,6 @@ TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request)
         }
     }
     return choice;
-}
-
-std::vector<int> BatchPlan::toRun() const {
-    std::vector<int> indices;
-    for (const PlannedTweak& t : tweaks) {
-        if (t.run) {
-            indices.push_back(t.index);
-        }
-    }
-    return indices;
 }
 
 std::vector<int> BatchPlan::needingRights(const TweakCatalog& catalog) const {
@@ -93,7 +185,10 @@ BatchPlan planBatch(const TweakCatalog& catalog, const std::vector<int>& indices
     for (const int index : indices) {
         PlannedTweak planned;
         planned.index = index;
-        planned.before = detectState(catalog.tweaks[static_cast<size_t>(index)]);
+        planned.before = catalog.stateOf(static_cast<size_t>(index));
+        if (planned.before == TweakState::Checking) {
+            planned.before = TweakState::Unknown;  // not read: it would run
+        }
         planned.run = planned.before != settled;
         plan.tweaks.push_back(planned);
     }

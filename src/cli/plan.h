@@ -1,6 +1,7 @@
-// From a command line to the tweaks it names and what a batch would do with each, before anything changes:
-// ids, a share code or a preset become catalog indices; each tweak's state is read from the machine; tweaks
-// already in the requested state are set aside; and the tweaks left to run say whether they need rights.
+// From a command line to the tweaks it names, and what a dry run or the rights check can tell before the
+// batch holds its lock: ids, a share code (given, or read from a file) or a preset become catalog indices,
+// and each tweak's state, as read just now, says whether it would run. The batch itself decides again once it
+// holds the lock (engine/batch_job.h); this plan only answers --dry-run and whether rights are needed.
 #pragma once
 
 #include <string>
@@ -8,32 +9,46 @@
 
 #include "catalog/tweak.h"
 #include "cli/arguments.h"
+#include "cli/errors.h"
+#include "cli/host.h"
 #include "engine/batch_job.h"
+
+// Why a one-time action named only by a code or preset was left out: it changes what cannot be put back,
+// so it runs when a person names it.
+inline constexpr char kOneTimeNotNamed[] = "one-time action: name it by id to run it";
 
 struct TweakChoice {
     std::vector<int> indices;             // in catalog order, each tweak once
     std::vector<std::string> unknownIds;  // ids the catalog does not know, in the order given
-    std::string error;                    // the code or preset itself could not be used
-    bool ok() const { return unknownIds.empty() && error.empty(); }
+    CliError error = CliError::None;      // the ids, code, code file or preset could not be used
+    std::string message;
+    // Named one by one on the command line, not through a code or preset: one-time actions among them run.
+    bool byId = false;
+    bool ok() const { return error == CliError::None; }
 };
 
-// The tweaks a show, apply or revert names: its ids, the ids of its code, or those of its preset (read from
-// the data folder). Every id must be known: a batch runs all of what it was given or none of it.
-TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request);
+// The tweaks a show, apply, revert or check names: its ids, the ids of its code (given, or read from its code
+// file or standard input), those of its preset (read from the data folder), or for check --applied every
+// tweak this machine's undo records and this account's history say is applied. Every id must be known: a
+// batch runs all of what it was given or none of it.
+TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request, const CliHost& host);
+
+// `text` as a message quotes it: in double quotes, with quotes, backslashes and control characters escaped,
+// so a stray blank or CR shows.
+std::string quotedText(std::string_view text);
 
 struct PlannedTweak {
     int index = 0;
-    TweakState before = TweakState::Unknown;  // read from the machine just now
-    bool run = false;                         // false: already in the requested state, skipped
+    TweakState before = TweakState::Unknown;  // as read just now
+    bool run = false;                         // false: already in the requested state
 };
 
 struct BatchPlan {
     std::vector<PlannedTweak> tweaks;  // in catalog order
-    std::vector<int> toRun() const;
     // The tweaks that would run and need administrator rights, in catalog order.
     std::vector<int> needingRights(const TweakCatalog& catalog) const;
 };
 
-// A tweak is skipped when its state is the requested one (Applied for apply, NotApplied for revert); one
-// whose state cannot be read runs, as the window would run it.
+// A tweak would be skipped when its state in the catalog (as the caller last read it) is the requested one
+// (Applied for apply, NotApplied for revert); one whose state is not known would run, as the batch runs it.
 BatchPlan planBatch(const TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action);

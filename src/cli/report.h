@@ -1,6 +1,7 @@
-// What qel.exe prints: one line per tweak for people, or one JSON document for scripts (--json). JSON is
-// made by nlohmann/json, ASCII only (anything else escaped), so any console or code page reads it; text that
-// is not valid UTF-8 (a tool's output in the console's code page, say) is replaced, never a failure.
+// What qel.exe prints: one line per tweak for people (report_text.cpp), or one JSON document for scripts
+// (report_json.cpp, with --json). The JSON documents are a versioned contract: every one is an object with
+// "schema", "command", "version", "exitCode" and, when something went wrong, "error"; the README describes
+// each command's document field by field.
 #pragma once
 
 #include <optional>
@@ -9,18 +10,27 @@
 
 #include "catalog/tweak.h"
 #include "cli/arguments.h"
-#include "cli/exit_codes.h"
+#include "cli/errors.h"
 #include "engine/batch_job.h"
 #include "store/history_log.h"
 
+// The version of the JSON documents' shape. A field's meaning or type never changes within one version; a
+// new field may be added.
+inline constexpr int kJsonSchema = 1;
+
 // How one tweak of an apply or revert came out.
 enum class TweakOutcome { Applied, Reverted, Failed, Skipped, WouldApply, WouldRevert, NotRun };
+
+// Whether a tweak's change reached the history log.
+enum class HistoryMark { None, Written, Unwritten };
 
 struct TweakLine {
     int index = 0;
     TweakOutcome outcome = TweakOutcome::NotRun;
     std::string message;
-    TweakState state = TweakState::Unknown;  // after the batch (its own detection), or as read before it
+    TweakState state = TweakState::Unknown;  // after the batch, or as read before it when it did not run
+    HistoryMark history = HistoryMark::None;
+    RestoredFrom restored = RestoredFrom::Nothing;
 };
 
 struct BatchReport {
@@ -28,28 +38,46 @@ struct BatchReport {
     bool dryRun = false;
     std::optional<RestorePointStatus> restorePoint;  // empty: none was requested
     std::vector<TweakLine> tweaks;                   // in catalog order
-    ExitCode exit = ExitCode::Done;
-    std::string error;  // why nothing was changed, for the exits 3 and 4
-    std::vector<int> needingRights;
+    CliOutcome outcome;
+    std::vector<int> needingRights;  // the tweaks that need rights this process lacks (exit 3)
 };
 
+struct CheckLine {
+    int index = 0;
+    TweakState state = TweakState::Unknown;
+    bool checkable = true;  // false: a one-time action, which leaves no state to read
+};
+
+struct CheckReport {
+    std::vector<CheckLine> tweaks;  // in catalog order
+    CliOutcome outcome;
+};
+
+// People's text.
 std::string listText(const TweakCatalog& catalog, const std::vector<int>& indices);
-std::string listJson(const TweakCatalog& catalog, const std::vector<int>& indices);
-
 std::string showText(const TweakCatalog& catalog, const std::vector<int>& indices);
-std::string showJson(const TweakCatalog& catalog, const std::vector<int>& indices);
-
 std::string batchText(const TweakCatalog& catalog, const BatchReport& report);
-std::string batchJson(const TweakCatalog& catalog, const BatchReport& report);
-
-std::string exportJson(const std::string& code, const std::string& name, const std::vector<std::string>& ids);
-
+std::string checkText(const TweakCatalog& catalog, const CheckReport& report);
 std::string historyText(const std::vector<HistoryEntry>& entries);
-std::string historyJson(const std::vector<HistoryEntry>& entries);
 
-// The JSON document of a command that changed nothing because of what it was given (exit 2).
-std::string requestErrorJson(CliCommand command, const std::string& error, const std::vector<std::string>& unknownIds);
+// The JSON documents.
+std::string listJson(const TweakCatalog& catalog, const std::vector<int>& indices);
+std::string showJson(const TweakCatalog& catalog, const std::vector<int>& indices);
+std::string batchJson(const TweakCatalog& catalog, const BatchReport& report);
+std::string checkJson(const TweakCatalog& catalog, const CheckReport& report);
+std::string exportJson(const std::string& code, const std::string& name, const std::vector<std::string>& ids);
+std::string historyJson(const std::vector<HistoryEntry>& entries, const CliOutcome& outcome);
+std::string versionJson();
+// A command that stopped before it had anything to report (bad arguments, unknown ids, an unreadable code):
+// the document of its error. `command` is empty when the command line named none.
+std::string errorJson(std::optional<CliCommand> command, const CliOutcome& outcome,
+                      const std::vector<std::string>& unknownIds = {});
 
-// The words a state and a command have in JSON: "applied", "not_applied", "unknown"; "apply", "list", ...
+// The words a state and an outcome have in JSON: "applied", "not_applied", "unknown"; "would_apply", ...
+// People's text says the same with blanks for the underscores.
 const char* stateWord(TweakState state);
-const char* commandWord(CliCommand command);
+const char* outcomeWord(TweakOutcome outcome);
+// A tweak is in effect: its state reads Applied.
+inline bool inEffect(TweakState state) {
+    return state == TweakState::Applied;
+}

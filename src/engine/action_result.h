@@ -1,11 +1,17 @@
 // The outcome of applying or reverting one tweak, or of running one command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// Where the values a revert wrote came from: the record kept before the first apply, or the catalog's own
+// revert (a tweak applied before records were kept, or one reverted with the catalog's values on request).
+enum class RestoredFrom : int32_t { Nothing = 0, Record = 1, Catalog = 2 };
 
 struct ActionResult {
     bool ok = false;
     std::string message;  // one line of UTF-8 text
     // Neither done nor failed: there was nothing to do (a revert with nothing to restore). ok is false.
     bool skipped = false;
+    RestoredFrom restored = RestoredFrom::Nothing;  // a revert's source; Nothing for everything else
 };

@@ -9,11 +9,15 @@
 
 namespace {
 
-// Where applying and reverting differ: the restore point's name, the operation and the history action.
+// Where applying and reverting differ: the restore point's name, the operation, the history action, the state
+// that makes running the tweak pointless, and what a row says when its history line could not be written.
 struct BatchKind {
     const wchar_t* restorePointDescription;
     ActionResult (*operation)(const Tweak&, UndoContext&);
     const char* historyAction;
+    TweakState settled;
+    const char* settledMessage;
+    const char* historyUnwritten;
 };
 
 // One tweak through the operation, with its history line on success. Nothing thrown inside (an allocation
@@ -21,13 +25,16 @@ struct BatchKind {
 JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoContext& context) {
     JobResult result{index, false, {}};
     try {
-        // A tweak already in its target state runs again and, on success, is logged again.
         ActionResult outcome = kind.operation(tweak, context);
         result.ok = outcome.ok;
         result.skipped = outcome.skipped;
         result.message = std::move(outcome.message);
-        if (result.ok) {
-            appendHistory(tweak.id, tweak.title, kind.historyAction);
+        result.restored = outcome.restored;
+        // The change stands either way; a line that could not be written leaves it on record nowhere, and
+        // the row says so instead of passing for a clean success.
+        if (result.ok && !appendHistory(tweak.id, tweak.title, kind.historyAction)) {
+            result.historyUnwritten = true;
+            result.message = kind.historyUnwritten;
         }
     } catch (...) {
         if (!result.ok) {
@@ -37,14 +44,33 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
     return result;
 }
 
+// The tweak's state on the machine now, read as the cards read it: detection for registry values and
+// services, the read-back query for commands and Store apps (the Store packages listed once for the batch,
+// and kept for the records the applies take). Unknown when it cannot be read, or the read throws.
+TweakState stateNow(const Tweak& t, UndoContext& context) {
+    try {
+        if (!hasReadBack(t)) {
+            return detectState(t);
+        }
+        if (t.kind == TweakKind::AppRemoval && !context.packages) {
+            context.packages = readStorePackages(context.readBackTimeLimit);
+        }
+        return readBack(t, context.readBackTimeLimit, context.packages ? &*context.packages : nullptr).state;
+    } catch (...) {
+        return TweakState::Unknown;
+    }
+}
+
 // Where an index names no tweak, the batch has nothing to run or to report.
 bool inCatalog(const TweakCatalog& catalog, int index) {
     return index >= 0 && static_cast<size_t>(index) < catalog.tweaks.size();
 }
 
 const BatchKind& kindOf(BatchAction action) {
-    static const BatchKind apply{kApplyRestorePointDescription, applyKeepingRecord, kApplyAction};
-    static const BatchKind revert{kRevertRestorePointDescription, revertToRecord, kRevertAction};
+    static const BatchKind apply{kApplyRestorePointDescription, applyKeepingRecord, kApplyAction,
+                                 TweakState::Applied,           kAlreadyApplied,    kAppliedHistoryUnwritten};
+    static const BatchKind revert{kRevertRestorePointDescription, revertToRecord, kRevertAction,
+                                  TweakState::NotApplied,         kNotInEffect,   kRevertedHistoryUnwritten};
     return action == BatchAction::Revert ? revert : apply;
 }
 
@@ -55,8 +81,21 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
     BatchOutcome outcome;
     const BatchKind& kind = kindOf(action);
     // Held to the end of this function, detection included, so the next batch starts from settled states.
-    const BatchLock lock(options.lockWait);
-    if (!lock.held()) {
+    // A caller that says why it waits first learns whether it must.
+    std::optional<BatchLock> lock;
+    if (options.waiting) {
+        lock.emplace(std::chrono::milliseconds(0));
+        if (!lock->held()) {
+            lock.reset();
+            if (options.lockWait.count() > 0) {
+                options.waiting();
+            }
+        }
+    }
+    if (!lock) {
+        lock.emplace(options.lockWait);
+    }
+    if (!lock->held()) {
         outcome.busy = true;
         for (const int index : indices) {
             if (inCatalog(catalog, index)) {
@@ -69,24 +108,40 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         options.started();
     }
 
-    if (options.requestRestorePoint) {
+    // The records and this account's history, read once under the lock: no other batch changes them now.
+    UndoBook book = UndoBook::open();
+    const HistoryIndex history(readHistory(kHistoryKeepLines));
+    UndoContext context{book, history, options.elevated.value_or(isProcessElevated()), options.useDefaultWithoutRecord,
+                        options.readBackTimeLimit};
+
+    // Every decision from the machine as it is now that no other batch can change it.
+    outcome.results.reserve(indices.size());
+    std::vector<size_t> toRun;
+    for (const int index : indices) {
+        if (!inCatalog(catalog, index)) {
+            continue;
+        }
+        JobResult result{index, false, {}};
+        if (stateNow(catalog.tweaks[static_cast<size_t>(index)], context) == kind.settled) {
+            result.skipped = true;
+            result.message = kind.settledMessage;
+        } else {
+            toRun.push_back(outcome.results.size());
+        }
+        outcome.results.push_back(std::move(result));
+    }
+
+    // A batch that changes nothing needs no restore point.
+    if (!toRun.empty() && options.requestRestorePoint) {
         try {
             outcome.restorePoint = createRestorePoint(kind.restorePointDescription);
         } catch (...) {
             outcome.restorePoint = RestorePointStatus::Unavailable;
         }
     }
-
-    // The records and this account's history, read once under the lock: no other batch changes them now.
-    UndoBook book = UndoBook::open();
-    const HistoryIndex history(readHistory(kHistoryKeepLines));
-    UndoContext context{book, history, options.elevated.value_or(isProcessElevated()), options.useDefaultWithoutRecord,
-                        options.readBackTimeLimit};
-    outcome.results.reserve(indices.size());
-    for (const int index : indices) {
-        if (inCatalog(catalog, index)) {
-            outcome.results.push_back(runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context));
-        }
+    for (const size_t at : toRun) {
+        const int index = outcome.results[at].index;
+        outcome.results[at] = runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context);
     }
 
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,14 @@ inline constexpr char kRevertAction[] = "revert";
 // The result of every tweak of a batch that found another batch running for the whole of its wait.
 inline constexpr char kBatchBusy[] = "Another batch is running on this machine; nothing was changed.";
 
+// Why a tweak was skipped: the machine, read once the batch held the lock, already had it as asked.
+inline constexpr char kAlreadyApplied[] = "Already applied.";
+inline constexpr char kNotInEffect[] = "Not in effect.";
+
+// The result of a change that was made but could not be written to the history.
+inline constexpr char kAppliedHistoryUnwritten[] = "Applied, but the history could not be written.";
+inline constexpr char kRevertedHistoryUnwritten[] = "Reverted, but the history could not be written.";
+
 enum class BatchAction { Apply, Revert };
 
 struct BatchOptions {
@@ -31,6 +40,9 @@ struct BatchOptions {
     std::chrono::milliseconds lockWait = kBatchLockWait;
     // Called once the lock is held, before anything changes: from here on the batch runs to its end.
     void (*started)() = nullptr;
+    // Called when another batch holds the lock at the start, before this one waits for it: a console can
+    // say why nothing seems to happen. Not called when the lock is free.
+    std::function<void()> waiting = nullptr;
     // A revert of a tweak with neither an undo record nor an apply in this account's history writes the
     // catalog's values anyway, instead of being skipped.
     bool useDefaultWithoutRecord = false;
@@ -53,10 +65,15 @@ struct BatchOutcome {
 // was asked for (the batch never ran, or was told not to ask).
 const char* restorePointLine(const std::optional<RestorePointStatus>& status);
 
-// One batch, under the machine-wide batch lock: the restore-point request, every listed tweak in list order
-// with a history line per success, and a fresh detection of the whole catalog. An apply first keeps a record
-// of what the tweak changes; a revert puts that record back (engine/undoable.h). Indices outside the catalog
-// are skipped without a result. Blocking: for the batch worker, or a console program's own thread.
+// One batch, under the machine-wide batch lock. Once the lock is held, each listed tweak's state is read
+// from the machine (detection, or the read-back of a command or Store-app record): a tweak already in the
+// requested state (apply: Applied; revert: NotApplied) is skipped, with no history line and its undo record
+// untouched, and one whose state cannot be read runs. Deciding here, not before the wait, keeps a batch that
+// waited behind another from acting on what the machine was. Then, when anything is left to run, the
+// restore-point request, every remaining tweak in list order with a history line per success, and a fresh
+// detection of the whole catalog. An apply first keeps a record of what the tweak changes; a revert puts that
+// record back (engine/undoable.h). Indices outside the catalog are skipped without a result. Blocking: for
+// the batch worker, or a console program's own thread.
 BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action,
                       const BatchOptions& options = {});
 

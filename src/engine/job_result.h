@@ -4,12 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/action_result.h"
+
 struct JobResult {
     int32_t index = 0;  // catalog index
     bool ok = false;
     std::string message;
-    // Not run, and not a failure: nothing to do (a revert with nothing to restore). ok is false.
+    // Not run, and not a failure: nothing to do (already in the requested state, or a revert with nothing to
+    // restore). ok is false.
     bool skipped = false;
+    // The change was made (ok is true) but its history line could not be written: the message says so, and
+    // the change is on record nowhere.
+    bool historyUnwritten = false;
+    RestoredFrom restored = RestoredFrom::Nothing;  // a revert's source, when it ran
 };
 
 enum class RestorePointStatus : int32_t { Set = 0, SystemRestoreOff = 1, Unavailable = 2 };

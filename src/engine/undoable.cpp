@@ -64,6 +64,7 @@ ActionResult revertToRecord(const Tweak& t, UndoContext& context) {
     }
     if (context.book.has(t.id)) {
         ActionResult result = restorePriorState(t, context.book.entriesOf(t.id), context.readBackTimeLimit);
+        result.restored = RestoredFrom::Record;
         if (result.ok) {
             // Everything is back: the next apply takes a fresh record. A record that cannot be dropped
             // only puts the same values back again next time.
@@ -72,7 +73,9 @@ ActionResult revertToRecord(const Tweak& t, UndoContext& context) {
         return result;
     }
     if (context.history.everApplied(t.id) || context.useDefaultWithoutRecord) {
-        return revertToCatalogDefault(t);
+        ActionResult result = revertToCatalogDefault(t);
+        result.restored = RestoredFrom::Catalog;
+        return result;
     }
     return {false, kNothingToRestore, true};
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "base/wide_text.h"
 #include "store/data_folder.h"
 #include "store/file_io.h"
 #include "store/text_lines.h"
@@ -96,15 +97,18 @@ std::atomic<uint64_t> appendsOfThisProcess{0};
 
 }  // namespace
 
-void appendHistory(std::string_view id, std::string_view title, std::string_view action) {
+bool appendHistory(std::string_view id, std::string_view title, std::string_view action) {
     const std::wstring path = historyLogPath();
     // A log whose last line lacks its LF gets one first: appended onto that line, the new one would vanish
     // with it in the trim, which drops what it cannot read as whole lines.
-    if (appendFileLine(path, historyLine(formatTimestamp(localTimeNow()), id, title, action))) {
-        trimHistory(path);
+    const bool written =
+        !path.empty() && appendFileLine(path, historyLine(formatTimestamp(localTimeNow()), id, title, action));
+    if (written) {
+        trimHistory(path);  // the line is in; a trim that fails only leaves the log longer
     }
     // Moved once the log is as this append leaves it, trimmed or not.
     appendsOfThisProcess.fetch_add(1);
+    return written;
 }
 
 uint64_t historyAppendCount() {
@@ -129,4 +133,24 @@ std::vector<HistoryEntry> readHistory(size_t limit) {
         return {};
     }
     return parseHistory(text, limit);
+}
+
+HistoryReading readHistoryChecked(size_t limit) {
+    HistoryReading reading;
+    const std::wstring path = historyLogPath();
+    if (path.empty() || !fileExists(path)) {
+        return reading;  // nothing was ever recorded here
+    }
+    std::string text;
+    bool wholeFile = true;
+    if (!readHistoryTail(path, text, wholeFile)) {
+        reading.readable = false;
+        // fileStamp finds files only: something there that it does not find is a folder.
+        reading.problem = "the history log " + toUtf8(path) +
+                          (fileStamp(path) ? " could not be read (a link, no access, or another program holds it)"
+                                           : " is a folder, not a file");
+        return reading;
+    }
+    reading.entries = parseHistory(text, limit);
+    return reading;
 }

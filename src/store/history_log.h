@@ -26,8 +26,9 @@ inline constexpr size_t kHistoryKeepLines = 2000;
 inline constexpr size_t kHistoryReadBytes = kHistoryKeepLines * 512;
 
 // Appends "timestamp TAB id TAB title TAB action LF" with the local time, then trims the log when it has grown
-// too large. Silent: a log that cannot be opened gets no line.
-void appendHistory(std::string_view id, std::string_view title, std::string_view action);
+// too large. False when the line could not be written (no data folder, or a log that cannot be opened): the
+// change it tells of is then on record nowhere, and the caller says so.
+bool appendHistory(std::string_view id, std::string_view title, std::string_view action);
 
 // How many appends this process has made to the log so far. It moves with every append, so a reader can
 // tell that the log changed even when its size and last-write time came out the same (a trim that keeps
@@ -40,6 +41,16 @@ bool readHistoryTail(const std::wstring& path, std::string& text, bool& wholeFil
 
 // At most `limit` entries, the most recent first. An unreadable or missing log reads as empty.
 std::vector<HistoryEntry> readHistory(size_t limit);
+
+// readHistory for a caller that must tell an empty history from one it could not read: a missing log (or no
+// data folder) is empty and readable; a log that is there and cannot be read (a folder in its place, a link,
+// no access) is not, and `problem` says why.
+struct HistoryReading {
+    bool readable = true;
+    std::string problem;
+    std::vector<HistoryEntry> entries;
+};
+HistoryReading readHistoryChecked(size_t limit);
 
 // "2024-05-01 09:07:03".
 std::string formatTimestamp(const LocalTime& time);

@@ -15,7 +15,20 @@ std::string encodeShareCode(std::string_view name, const std::vector<std::string
     return code;
 }
 
+namespace {
+
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
 bool decodeShareCode(std::string_view text, Preset& out) {
+    text = trimmed(text, " \t\r\n");
     if (!text.starts_with(sharePrefix)) {
         return false;
     }
@@ -26,6 +39,12 @@ bool decodeShareCode(std::string_view text, Preset& out) {
         return false;
     }
     out.name.assign(rest.substr(0, colon));
-    out.ids = splitList(rest.substr(colon + 1), ',');
+    out.ids.clear();
+    for (const std::string& piece : splitList(rest.substr(colon + 1), ',')) {
+        const std::string_view id = trimmed(piece, " \t\r\n");
+        if (!id.empty()) {
+            out.ids.emplace_back(id);
+        }
+    }
     return !out.ids.empty();
 }

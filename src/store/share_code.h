@@ -1,6 +1,8 @@
 // Share codes: one line of plain text that carries a selection, "qelset:" + name + ":" + ids joined by ",".
 // The ids are the catalog's own tweak ids, so a code stays valid when the catalog's order changes. Codes are
-// case-sensitive and nothing in them is trimmed: a space belongs to the part it stands in.
+// case-sensitive. A code travels through scripts, files and mail: blanks, tabs, CRs and LFs around the whole
+// code and around each id are not part of it ("a, b\r\n" carries "a" and "b"). No id holds such a character,
+// so nothing is lost; the name keeps its inner blanks as written.
 #pragma once
 
 #include <string>

@@ -70,6 +70,18 @@ std::string UndoBook::takenAt(std::string_view id) const {
     return entries.empty() ? std::string() : entries.front().takenAt;
 }
 
+std::vector<std::string> UndoBook::ids() const {
+    std::vector<std::string> list;
+    for (const File* file : {&user_, &machine_}) {
+        for (const UndoEntry& e : file->entries) {
+            if (std::find(list.begin(), list.end(), e.id) == list.end()) {
+                list.push_back(e.id);
+            }
+        }
+    }
+    return list;
+}
+
 UndoBookProblem UndoBook::keep(const std::vector<UndoEntry>& entries, bool mayCreateMachineFolder) {
     std::vector<UndoEntry> forUser;
     std::vector<UndoEntry> forMachine;

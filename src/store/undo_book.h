@@ -39,6 +39,10 @@ public:
     std::vector<UndoEntry> entriesOf(std::string_view id) const;
     // When the record was taken (its first entry's time), or empty without one.
     std::string takenAt(std::string_view id) const;
+    // The tweaks that have a record, each once, per-user ones first.
+    std::vector<std::string> ids() const;
+    // Both files were read whole (or are not there yet): a tweak without a record here truly has none.
+    bool readable() const { return user_.readable && machine_.readable; }
 
     // Adds a new record: each entry goes to its file, and the files that gain entries are written. When a file
     // that needs them cannot take them, nothing is written at all. `mayCreateMachineFolder`: this process is

@@ -65,8 +65,11 @@ void App::drawResultsOverlay(float width, float height) {
     for (const JobResult& result : batch.results) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
         drawPanel(listDraw, p, ImVec2(v, 44.0f * s), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
+        // A change whose history line could not be written is done, but on record nowhere: its row reads as
+        // a failure so that it is not passed over.
+        const bool clean = result.ok && !result.historyUnwritten;
         listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + 44.0f * s),
-                                result.ok        ? palette::accent
+                                clean            ? palette::accent
                                 : result.skipped ? palette::mutedText
                                                  : palette::danger);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
@@ -75,7 +78,7 @@ void App::drawResultsOverlay(float width, float height) {
                               palette::primaryText, catalog.tweaks[static_cast<size_t>(result.index)].title.c_str());
         }
         const ImVec2 detail(p.x + 16.0f * s, p.y + 24.0f * s);
-        if (result.ok) {
+        if (clean) {
             listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::secondaryText,
                               batch.revert ? "reverted" : "applied");
         } else {

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "app/app.h"
+#include "base/version.h"
 #include "store/changelog_flag.h"
 #include "ui/draw_helpers.h"
 #include "ui/overlay_frame.h"
@@ -69,7 +70,7 @@ void App::drawWhatsNewOverlay(float width, float height) {
     drawPanel(drawList, ImVec2(px, py), ImVec2(w, h), palette::inputFill, palette::line, 1.0f);
 
     textAt(ImVec2(px + 30.0f * s, py + 30.0f * s), fontHeading, palette::primaryText, "Qel Free Ruzideruz");
-    const char* release = "V1.1 BETA";
+    const char* release = QEL_RELEASE_LINE;
     const float releaseWidth = fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, 0.0f, release).x;
     textAt(ImVec2(px + 30.0f * s, py + 72.0f * s), fontBody, palette::accent, release);
     textAt(ImVec2(px + 30.0f * s + releaseWidth + 14.0f * s, py + 72.0f * s), fontBody, palette::secondaryText,

@@ -152,33 +152,33 @@ TEST_F(Jobs, AnApplyJobRunsInOrderLogsEachSuccessAndPublishesBeforeTheFlagFalls)
     EXPECT_EQ(app.overlay, Overlay::Results);
 }
 
-TEST_F(Jobs, AReApplyIsLoggedAgainAndARevertJobAsksBeforeReverting) {
+// The window decides as qel does, once its batch holds the lock: an apply of what is applied already is a
+// skip, neither done nor failed, with no history line and no restore point.
+TEST_F(Jobs, AReApplyIsSkippedAndARevertJobAsksBeforeReverting) {
     const int tailored = index("tailored_experiences");
-    for (const bool revert : {false, false, true}) {
+    const std::pair<bool, bool> batches[] = {{false, false}, {false, true}, {true, false}};  // revert, skipped
+    for (const auto& [revert, skipped] : batches) {
         app.startJob({tailored}, revert);
         ASSERT_TRUE(waitForJobEnd(app));
         EXPECT_EQ(app.batch.revert, revert);
         ASSERT_EQ(app.batch.results.size(), 1u);
-        EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
-        // Wine's answer: the client is there but refuses, so every job asks again and reports it.
-        EXPECT_EQ(app.batch.restorePointStatus, RestorePointStatus::Unavailable);
+        EXPECT_EQ(app.batch.results[0].skipped, skipped) << app.batch.results[0].message;
+        EXPECT_EQ(app.batch.results[0].ok, !skipped) << app.batch.results[0].message;
         EXPECT_EQ(state("tailored_experiences"), revert ? TweakState::NotApplied : TweakState::Applied);
         // No frame in between: the next startJob joins the finished worker itself.
     }
-    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "apply tailored_experiences",
-                                                        "revert tailored_experiences"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "revert tailored_experiences"}));
     EXPECT_EQ(fake::restorePointRequests(),
               (std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks",
-                                         L"Qel Free Ruzideruz - before applying tweaks",
                                          L"Qel Free Ruzideruz - before reverting tweaks"}));
 }
 
-TEST_F(Jobs, AJobOfIndicesOutsideTheCatalogStillAsksForARestorePointAndEndsEmpty) {
+TEST_F(Jobs, AJobOfIndicesOutsideTheCatalogAsksForNoRestorePointAndEndsEmpty) {
     app.batch.results = {JobResult{0, true, "from the last job"}};
     app.startJob({-1, static_cast<int>(app.catalog.tweaks.size()), 1000}, false);
     ASSERT_TRUE(waitForJobEnd(app));
     EXPECT_TRUE(app.batch.results.empty());
-    EXPECT_EQ(fake::restorePointRequests().size(), 1u);
+    EXPECT_TRUE(fake::restorePointRequests().empty());
     EXPECT_TRUE(fake::processCalls().empty());
     EXPECT_TRUE(historyTexts().empty());
 }
@@ -476,7 +476,7 @@ TEST_F(Jobs, TheRestorePointIsRequestedOnlyWithTheProcessesCOMSecuritySet) {
         fake::resetComEvents();
         fake::resetRestorePoints();
         fake::setComSecurityReady(secured);
-        app.startJob({index("tailored_experiences")}, false);
+        app.startJob({index("tailored_experiences")}, !secured);  // the second batch puts the first one back
         ASSERT_TRUE(waitForJobEnd(app));
         ASSERT_EQ(app.batch.results.size(), 1u);
         EXPECT_TRUE(app.batch.results[0].ok);

@@ -77,6 +77,25 @@ TEST(Arguments, GoodCommandLinesSayWhatToDo) {
              EXPECT_EQ(r.historyCount, kDefaultHistoryCount);
          }},
         {{"history", "2000", "--json"}, [](const CliRequest& r) { EXPECT_EQ(r.historyCount, 2000); }},
+        {{"check", "--applied", "--json"},
+         [](const CliRequest& r) {
+             EXPECT_EQ(r.command, CliCommand::Check);
+             EXPECT_TRUE(r.applied);
+             EXPECT_TRUE(r.ids.empty());
+         }},
+        {{"check", "a_id", "b_id"}, [](const CliRequest& r) { EXPECT_FALSE(r.applied); }},
+        {{"check", "--code-file", "-"}, [](const CliRequest& r) { EXPECT_EQ(r.codeFile, "-"); }},
+        {{"apply", "--code-file", "C:\\deploy\\lab code.txt", "--dry-run"},
+         [](const CliRequest& r) {
+             EXPECT_EQ(r.codeFile, "C:\\deploy\\lab code.txt");
+             EXPECT_FALSE(r.code);
+         }},
+        {{"--version"},
+         [](const CliRequest& r) {
+             EXPECT_EQ(r.command, CliCommand::Version);
+             EXPECT_FALSE(r.json);
+         }},
+        {{"--version", "--json"}, [](const CliRequest& r) { EXPECT_TRUE(r.json); }},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = parseArguments(c.args);
@@ -102,6 +121,7 @@ TEST(Arguments, HelpIsAskedForInEveryUsualWay) {
         // Every command's help ends with the exit codes a script can check.
         EXPECT_NE(parsed.text.find("3  administrator rights needed"), std::string::npos) << parsed.text;
         EXPECT_NE(parsed.text.find("4  another batch is running"), std::string::npos) << parsed.text;
+        EXPECT_NE(parsed.text.find("5  check: some tweak is not in effect"), std::string::npos) << parsed.text;
     }
 }
 
@@ -132,11 +152,41 @@ TEST(Arguments, BadCommandLinesAreRefusedWithTheCommandsUsage) {
         {{"export", "--name", "a:b"}, "Usage: qel export"},
         {{"export", "--name", "tab\there"}, "Usage: qel export"},
         {{"export", "extra"}, "Usage: qel export"},
+        {{"check"}, "Usage: qel check"},
+        {{"check", "--applied", "a_id"}, "Usage: qel check"},
+        {{"check", "--code", "qelset:x:a", "--code-file", "f"}, "Usage: qel check"},
+        {{"check", "a_id", "--dry-run"}, "Usage: qel check"},
+        {{"apply", "--applied"}, "Usage: qel apply"},
+        {{"apply", "--code-file"}, "Usage: qel apply"},
+        {{"--version", "extra"}, "Usage: qel --version"},
     };
     for (const auto& [args, usage] : cases) {
         const ParsedArguments parsed = parseArguments(args);
         ASSERT_EQ(parsed.outcome, Outcome::Error) << testing::PrintToString(args);
         EXPECT_TRUE(parsed.text.starts_with("qel")) << parsed.text;
         EXPECT_NE(parsed.text.find(usage), std::string::npos) << testing::PrintToString(args) << "\n" << parsed.text;
+    }
+}
+
+// A script that asked for JSON gets its error as JSON: the command line tells, even when it does not parse,
+// whether --json was on it and which command its first word named.
+TEST(Arguments, ABadLineStillSaysWhetherJsonWasAskedForAndOfWhichCommand) {
+    struct Case {
+        Args args;
+        bool json;
+        std::optional<CliCommand> command;
+    };
+    const Case cases[] = {
+        {{"frobnicate", "--json"}, true, std::nullopt},
+        {{"apply", "--json"}, true, CliCommand::Apply},
+        {{"check", "--bogus", "--json"}, true, CliCommand::Check},
+        {{"history", "0"}, false, CliCommand::History},
+        {{"--version", "x", "--json"}, true, CliCommand::Version},
+    };
+    for (const Case& c : cases) {
+        const ParsedArguments parsed = parseArguments(c.args);
+        ASSERT_EQ(parsed.outcome, Outcome::Error) << testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.json, c.json) << testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.command, c.command) << testing::PrintToString(c.args);
     }
 }

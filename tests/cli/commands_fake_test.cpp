@@ -1,43 +1,14 @@
 // qel's commands on the native stand-ins: the real catalog, the in-memory registry and service manager, the
 // catalog's reg lines run by the stand-in shell, a scripted System Restore, elevation and batch lock, and a
 // real history log, presets file and restore-point timestamp in a temporary data folder.
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
-#include "cli/commands.h"
+#include "cli/fake_qel.h"
 #include "engine/apply.h"
-#include "engine/detect.h"
-#include "fakes/fake_batch_lock.h"
-#include "fakes/fake_elevation.h"
-#include "fakes/fake_process.h"
-#include "fakes/fake_restore_point.h"
-#include "fakes/fake_shell.h"
-#include "fakes/fake_system.h"
 #include "store/history_log.h"
 #include "store/history_texts.h"
-#include "store/scoped_data_folder.h"
 
 namespace {
 
-using nlohmann::json;
-
-struct QelRun {
-    int exit = -1;
-    std::string out;
-    std::string err;
-    json document() const { return json::parse(out); }  // throws, and so fails the test, on a bad document
-};
-
-int batchesStarted = 0;
-
-QelRun qel(const std::vector<std::string>& args) {
-    QelRun run;
-    const CliHost host{[&](std::string_view text) { run.out += text; }, [&](std::string_view text) { run.err += text; },
-                       [] { ++batchesStarted; }};
-    run.exit = runQel(args, host);
-    return run;
-}
+using namespace fakeqel;
 
 // (id, outcome) of every tweak of a batch document, in its order.
 std::vector<std::pair<std::string, std::string>> outcomes(const json& document) {
@@ -48,27 +19,8 @@ std::vector<std::pair<std::string, std::string>> outcomes(const json& document) 
     return list;
 }
 
-class Qel : public ::testing::Test {
+class Qel : public QelFixture {
 protected:
-    Qel() {
-        fake::resetSystem();
-        fake::resetProcesses();
-        fake::useRegShell();
-        fake::resetRestorePoints();
-        fake::resetElevation();
-        fake::resetBatchLock();
-        fake::addService("DiagTrack", 2);
-        fake::setProcessElevated(true);
-        catalog.load();
-        batchesStarted = 0;
-    }
-
-    const Tweak& tweak(const char* id) const {
-        const int i = catalog.indexOf(id);
-        EXPECT_GE(i, 0) << id;
-        return catalog.tweaks[static_cast<size_t>(i < 0 ? 0 : i)];
-    }
-    TweakState state(const char* id) const { return detectState(tweak(id)); }
     // Nothing at all was changed, asked for or written.
     void expectUntouched() const {
         EXPECT_TRUE(fake::processCalls().empty());
@@ -78,9 +30,6 @@ protected:
         EXPECT_EQ(state("telemetry_allowtelemetry"), TweakState::NotApplied);
         EXPECT_EQ(batchesStarted, 0);
     }
-
-    ScopedDataFolder data;
-    TweakCatalog catalog;
 };
 
 }  // namespace
@@ -146,23 +95,26 @@ TEST_F(Qel, ApplyRunsInCatalogOrderSkipsWhatIsAlreadyAppliedAndLogsEachSuccess) 
     for (const json& t : document.at("tweaks")) {
         EXPECT_EQ(t.at("state"), "applied") << t;  // read again after the batch
     }
-    EXPECT_EQ(document.at("tweaks")[3].at("message"), "already applied");
+    EXPECT_EQ(document.at("tweaks")[3].at("message"), "Already applied.");
     EXPECT_EQ(document.at("restorePoint"), "unavailable");
     EXPECT_EQ(document.at("exitCode"), 0);
     EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply telemetry_allowtelemetry", "apply diagtrack_service",
                                                         "apply tailored_experiences"}));
     EXPECT_EQ(fake::restorePointRequests(), std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks"});
-    EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(30)});
+    // The lock was free: taken at once, with nothing to say on standard error.
+    EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(0)});
+    EXPECT_TRUE(run.err.empty()) << run.err;
     EXPECT_EQ(batchesStarted, 1);
 
-    // Everything already in the requested state: nothing runs, no restore point, nothing logged.
+    // Everything already in the requested state: decided under the lock, nothing runs, no restore point,
+    // nothing logged.
     fake::clearProcessCalls();
     const QelRun again = qel({"apply", "tailored_experiences", "feedback_notifications"});
     EXPECT_EQ(again.exit, 0);
     EXPECT_TRUE(fake::processCalls().empty());
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
     EXPECT_EQ(historyTexts().size(), 3u);
-    EXPECT_NE(again.out.find("skipped      tailored_experiences                 already applied\n"), std::string::npos)
+    EXPECT_NE(again.out.find("skipped      tailored_experiences                 Already applied.\n"), std::string::npos)
         << again.out;
     EXPECT_NE(again.out.find("Restore point: not requested\nApplied 0 of 0, 2 skipped (already applied).\n"),
               std::string::npos)
@@ -175,7 +127,7 @@ TEST_F(Qel, RevertSkipsWhatIsNotInEffectAndAsksForItsOwnRestorePoint) {
     const QelRun run = qel({"revert", "tailored_experiences", "feedback_notifications"});
     ASSERT_EQ(run.exit, 0) << run.err;
     EXPECT_NE(run.out.find("reverted     tailored_experiences"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("skipped      feedback_notifications               not in effect\n"), std::string::npos);
+    EXPECT_NE(run.out.find("skipped      feedback_notifications               Not in effect.\n"), std::string::npos);
     // The shared once-a-day throttle: the second batch did not ask System Restore again, yet counts as set.
     EXPECT_NE(run.out.find("Restore point: set\nReverted 1 of 1, 1 skipped (not in effect).\n"), std::string::npos)
         << run.out;
@@ -216,10 +168,16 @@ TEST_F(Qel, WithoutAdministratorRightsOnlyTheTweaksThatNeedThemStopTheBatch) {
     const QelRun planned = qel({"apply", "telemetry_allowtelemetry", "--dry-run", "--json"});
     EXPECT_EQ(planned.exit, 3);
     EXPECT_EQ(planned.document().at("exitCode"), 3);
-    EXPECT_EQ(planned.document().at("needsAdmin"), json::array({"telemetry_allowtelemetry"}));
-    const QelRun revert = qel({"revert", "diagtrack_service"});  // a service whose state reads "not applied"
-    EXPECT_EQ(revert.exit, 0);                                   // already not in effect: skipped, no rights needed
+    EXPECT_EQ(planned.document().at("missingRights"), json::array({"telemetry_allowtelemetry"}));
+    EXPECT_EQ(planned.document().at("error").at("code"), "no_rights");
     expectUntouched();
+    // A service whose state reads "not applied": not in effect, so no rights are needed, and the batch,
+    // which reads it again under its lock, skips it and changes nothing.
+    const QelRun revert = qel({"revert", "diagtrack_service"});
+    EXPECT_EQ(revert.exit, 0);
+    EXPECT_NE(revert.out.find("skipped      diagtrack_service                    Not in effect.\n"), std::string::npos);
+    EXPECT_TRUE(fake::restorePointRequests().empty());
+    EXPECT_TRUE(historyTexts().empty());
 
     // Per-user tweaks alone run without rights, and so does a machine-wide one already in effect.
     fake::setServicesLocked(true);
@@ -233,13 +191,29 @@ TEST_F(Qel, AnotherBatchHoldingTheLockForTheWholeWaitMeansExitFourAndNoChange) {
     fake::setBatchLockHeldElsewhere(true);
     const QelRun run = qel({"apply", "tailored_experiences", "telemetry_allowtelemetry", "--wait", "7", "--json"});
     EXPECT_EQ(run.exit, 4);
-    EXPECT_NE(run.err.find("another batch is running"), std::string::npos) << run.err;
-    EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(7)});
+    // First why it waits, then why it gave up.
+    EXPECT_EQ(run.err,
+              "qel apply: another batch is running on this machine; waiting up to 7 s for it to finish.\n"
+              "qel apply: another batch is running on this machine (waited 7 s; --wait SECONDS waits longer). "
+              "Nothing was changed.\n");
+    EXPECT_EQ(fake::batchLockWaits(),
+              (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(0), std::chrono::seconds(7)}));
     const json document = run.document();
     EXPECT_EQ(document.at("exitCode"), 4);
+    EXPECT_EQ(document.at("error").at("code"), "lock_busy");
     for (const json& t : document.at("tweaks")) {
         EXPECT_EQ(t.at("outcome"), "not_run");
+        EXPECT_EQ(t.at("history"), "none");
     }
+    // For people: one "not run" line per tweak, and no restore-point or summary line.
+    const QelRun text = qel({"apply", "tailored_experiences", "telemetry_allowtelemetry", "--wait", "0"});
+    EXPECT_EQ(text.exit, 4);
+    EXPECT_EQ(text.out,
+              "not run      telemetry_allowtelemetry             "
+              "Another batch is running on this machine; nothing was changed.\n"
+              "not run      tailored_experiences                 "
+              "Another batch is running on this machine; nothing was changed.\n");
+    EXPECT_EQ(text.err.find("waiting up to"), std::string::npos) << "no wait, no word about one";
     expectUntouched();
 }
 

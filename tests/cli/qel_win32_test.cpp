@@ -6,17 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "base/wide_text.h"
 #include "child/wine_path.h"
+#include "cli/json_contract.h"
 #include "engine/apply.h"
 #include "engine/batch_lock.h"
 #include "engine/command_runner.h"
 #include "engine/detect.h"
 #include "engine/system_access.h"
+#include "engine/tool_standins_win32.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
 
@@ -37,22 +42,46 @@ struct QelRun {
     json document() const { return json::parse(out); }  // throws, and so fails the test, on a bad document
 };
 
-// One run of qel.exe with a command line in UTF-16, as a script's would arrive.
-QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data) {
-    const std::filesystem::path errors = data.folder().parent_path() / "qel-stderr.txt";
+// Where a run's standard error goes: a file per run name, so runs side by side keep theirs apart.
+std::filesystem::path errorsFile(const ScopedDataFolder& data, const std::string& name) {
+    return data.folder().parent_path() / (name + "-stderr.txt");
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of qel.exe with a command line in UTF-16, as a script's would arrive; `arguments` may end with a
+// redirection of standard input ("< FILE").
+QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, const std::string& name = "") {
+    // A name of its own for every run: Wine may still be closing the last run's handles on its file.
+    static std::atomic<int> runs{0};
+    const std::filesystem::path errors = errorsFile(data, name.empty() ? "qel-" + std::to_string(++runs) : name);
     // cmd.exe /s drops the outer quotes and runs the rest as typed: "qel.exe" ARGS 2>"FILE".
     const std::wstring line = L"/s /c \"\"" + qelPath() + L"\" " + arguments + L" 2>\"" + errors.wstring() + L"\"\"";
     QelRun run;
     ProcessOptions options;
     options.timeLimit = std::chrono::minutes(3);
     run.exit = runProcess(systemDirectory() + L"\\cmd.exe", line, &run.out, true, options);
-    std::ifstream in(errors, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
-    in.close();
-    std::filesystem::remove(errors);
+    run.err = readText(errors);
+    std::error_code ignored;
+    std::filesystem::remove(errors, ignored);
     return run;
+}
+
+// Until the condition holds, looked at every 20 ms; false when a generous deadline passes first.
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
 }
 
 std::optional<DWORD> liveDword(const Tweak& t) {
@@ -278,4 +307,249 @@ TEST_F(QelOnWine, BadArgumentsExitTwoWithAUsageLineOnStandardError) {
     const QelRun help = qel(L"apply /?", data);
     EXPECT_EQ(help.exit, 0);
     EXPECT_NE(help.out.find("Exit codes:"), std::string::npos);
+}
+
+// The plain report of a batch the lock refused: a "not run" line per tweak on standard output, the reason on
+// standard error, and neither a restore-point line nor a summary, since nothing ran.
+TEST_F(QelOnWine, ABatchRefusedByTheLockPrintsOneNotRunLinePerTweak) {
+    const BatchLock running(0ms);
+    ASSERT_TRUE(running.held());
+    const QelRun busy = qel(L"apply feedback_notifications tailored_experiences --wait 1", data);
+    EXPECT_EQ(busy.exit, 4);
+    EXPECT_EQ(busy.out,
+              "not run      tailored_experiences                 "
+              "Another batch is running on this machine; nothing was changed.\n"
+              "not run      feedback_notifications               "
+              "Another batch is running on this machine; nothing was changed.\n")
+        << busy.out;
+    EXPECT_NE(busy.err.find("qel apply: another batch is running on this machine; waiting up to 1 s"),
+              std::string::npos)
+        << busy.err;
+    EXPECT_NE(busy.err.find("(waited 1 s; --wait SECONDS waits longer). Nothing was changed."), std::string::npos)
+        << busy.err;
+    expectUserTweaksUntouched();
+}
+
+// Two qel.exe behind one another, as a start-up script and a remote shell might be: the first holds the lock
+// with a query that hangs (the stand-in netsh), the second waits behind it. Whatever the second was told
+// before it waited, it decides on what the first left: a revert reverts everything the apply did, an apply
+// changes and logs nothing more. Each report is true to the machine.
+TEST_F(QelOnWine, ABatchWaitingBehindAnotherActsOnWhatThatOneLeft) {
+    const ToolStandIns standIns;
+    const std::wstring ids = L"feedback_notifications tailored_experiences tcp_ecn_off telemetry_allowtelemetry";
+    const std::vector<std::string> applied = {"telemetry_allowtelemetry", "tailored_experiences",
+                                              "feedback_notifications", "tcp_ecn_off"};
+    for (const bool revertBehind : {true, false}) {
+        SCOPED_TRACE(revertBehind ? "a revert behind an apply" : "an apply behind an apply");
+        for (const char* id : kUserIds) {
+            ASSERT_TRUE(writeRegistryData(tweak(id), tweak(id).defaultData)) << id;
+        }
+        ASSERT_TRUE(writeRegistryData(tweak("telemetry_allowtelemetry"), "delete value"));
+        std::filesystem::remove(data.file("history.log"));
+        std::filesystem::remove(data.file("undo.txt"));
+        tools::Machine machine = tools::freshMachine();
+        machine.ecnCapability = "enabled";
+        standIns.setMachine(machine);
+        const std::string callsBefore = standIns.calls();
+
+        standIns.hold(L"netsh", true);
+        auto first = std::async(std::launch::async, [&] { return qel(L"apply " + ids + L" --json", data, "first"); });
+        // The first holds the lock once it asks netsh: it reads the machine only under the lock.
+        ASSERT_TRUE(eventually([&] { return standIns.calls().size() > callsBefore.size(); }));
+        auto second = std::async(std::launch::async, [&] {
+            return qel(std::wstring(revertBehind ? L"revert " : L"apply ") + ids + L" --wait 300 --json", data,
+                       "second");
+        });
+        ASSERT_TRUE(eventually(
+            [&] { return readText(errorsFile(data, "second")).find("waiting up to") != std::string::npos; }));
+        standIns.hold(L"netsh", false);
+        const QelRun one = first.get();
+        const QelRun two = second.get();
+
+        ASSERT_EQ(one.exit, 0) << one.err << one.out;
+        ASSERT_EQ(two.exit, 0) << two.err << two.out;
+        for (const json& t : one.document().at("tweaks")) {
+            EXPECT_EQ(t.at("outcome"), "applied") << t;
+            EXPECT_EQ(t.at("history"), "written") << t;
+        }
+        for (const json& t : two.document().at("tweaks")) {
+            if (revertBehind) {
+                EXPECT_EQ(t.at("outcome"), "reverted") << t;
+                EXPECT_EQ(t.at("restored"), "record") << t;
+                EXPECT_EQ(t.at("state"), "not_applied") << t;
+            } else {
+                EXPECT_EQ(t.at("outcome"), "skipped") << t;
+                EXPECT_EQ(t.at("message"), "Already applied.") << t;
+                EXPECT_EQ(t.at("state"), "applied") << t;
+            }
+        }
+        // The machine as the second report says.
+        EXPECT_EQ(standIns.machine().ecnCapability, revertBehind ? "enabled" : "disabled");
+        EXPECT_EQ(liveDword(tweak("tailored_experiences")), revertBehind ? std::nullopt : std::optional<DWORD>(1));
+        std::vector<std::string> lines;
+        for (const std::string& id : applied) {
+            lines.push_back("apply " + id);
+        }
+        if (revertBehind) {
+            for (const std::string& id : applied) {
+                lines.push_back("revert " + id);
+            }
+        }
+        EXPECT_EQ(historyIds(), lines);
+    }
+}
+
+// check reads the machine and changes nothing: 0 when every tweak is in effect, 5 when one is not, as a
+// table of states, one of them a value set back by hand after the apply.
+TEST_F(QelOnWine, CheckExitsZeroOrFiveAsTheMachineIs) {
+    const ToolStandIns standIns;
+    const std::wstring ids = L"tailored_experiences telemetry_allowtelemetry tcp_ecn_off flush_dns_reset_stack";
+    ASSERT_EQ(qel(L"apply tailored_experiences telemetry_allowtelemetry", data).exit, 0);
+    const std::vector<std::string> lines = historyIds();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int exit;
+        const char* drifted;
+    };
+    const Case cases[] = {
+        {"everything in effect", [] {}, 0, ""},
+        {"a value set back by hand",
+         [&] { ASSERT_TRUE(writeRegistryData(tweak("tailored_experiences"), "delete value")); }, 5,
+         "tailored_experiences"},
+        {"a machine-wide value changed by hand",
+         [&] { ASSERT_TRUE(writeRegistryData(tweak("telemetry_allowtelemetry"), "3")); }, 5,
+         "telemetry_allowtelemetry"},
+        {"a command's setting changed",
+         [&] {
+             tools::Machine machine = tools::freshMachine();
+             machine.ecnCapability = "enabled";
+             standIns.setMachine(machine);
+         },
+         5, "tcp_ecn_off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeRegistryData(tweak("tailored_experiences"), "1"));
+        ASSERT_TRUE(writeRegistryData(tweak("telemetry_allowtelemetry"), "0"));
+        standIns.setMachine(tools::freshMachine());  // ECN off: in effect
+        c.change();
+        const QelRun run = qel(L"check " + ids + L" --json", data);
+        EXPECT_EQ(run.exit, c.exit) << run.err << run.out;
+        const json document = run.document();
+        EXPECT_EQ(contract::problems(document, "check"), std::vector<std::string>{});
+        for (const json& t : document.at("tweaks")) {
+            const json expected = t.at("id") == "flush_dns_reset_stack" ? json(nullptr) : json(t.at("id") != c.drifted);
+            EXPECT_EQ(t.at("inEffect"), expected) << t;
+        }
+        // Nothing written, nothing changed: the same history, and only queries asked of the tools.
+        EXPECT_EQ(historyIds(), lines);
+        EXPECT_EQ(standIns.calls().find(" set "), std::string::npos) << standIns.calls();
+    }
+}
+
+// A history log that cannot be written (a folder stands in its place): the change is made, but qel says it is
+// not recorded and exits 1; `history` on that log exits 1 with the reason.
+TEST_F(QelOnWine, AHistoryLogThatIsAFolderMakesTheRunFail) {
+    std::filesystem::create_directories(data.file("history.log"));
+    const QelRun apply = qel(L"apply tailored_experiences --json", data);
+    EXPECT_EQ(apply.exit, 1) << apply.err;
+    const json document = apply.document();
+    EXPECT_EQ(document.at("error").at("code"), "history_unwritable");
+    EXPECT_EQ(document.at("tweaks")[0].at("message"), "Applied, but the history could not be written.");
+    EXPECT_EQ(liveDword(tweak("tailored_experiences")), 1u);
+    EXPECT_NE(apply.err.find("1 change is not recorded"), std::string::npos) << apply.err;
+
+    const QelRun history = qel(L"history", data);
+    EXPECT_EQ(history.exit, 1);
+    EXPECT_NE(history.err.find("is a folder, not a file"), std::string::npos) << history.err;
+    EXPECT_TRUE(history.out.empty()) << history.out;
+}
+
+// A code or preset never runs the network reset; its id does.
+TEST_F(QelOnWine, AOneTimeActionInACodeIsSkippedAndRunsWhenNamed) {
+    const ToolStandIns standIns;
+    const QelRun coded = qel(L"apply --code qelset:lab:flush_dns_reset_stack,tailored_experiences --json", data);
+    EXPECT_EQ(coded.exit, 0) << coded.err;
+    const json document = coded.document();
+    ASSERT_EQ(document.at("tweaks").size(), 2u);
+    EXPECT_EQ(document.at("tweaks")[1].at("id"), "flush_dns_reset_stack");
+    EXPECT_EQ(document.at("tweaks")[1].at("outcome"), "skipped");
+    EXPECT_EQ(document.at("tweaks")[1].at("message"), "one-time action: name it by id to run it");
+    EXPECT_EQ(standIns.calls().find("winsock"), std::string::npos) << standIns.calls();
+
+    const QelRun named = qel(L"apply flush_dns_reset_stack --json", data);
+    EXPECT_EQ(named.exit, 0) << named.err << named.out;
+    EXPECT_EQ(named.document().at("tweaks")[0].at("outcome"), "applied");
+    EXPECT_NE(standIns.calls().find("netsh winsock reset"), std::string::npos) << standIns.calls();
+    EXPECT_EQ(historyIds(), (std::vector<std::string>{"apply tailored_experiences", "apply flush_dns_reset_stack"}));
+}
+
+// A code as a script leaves it in a file (CRLF, blanks around the ids, blank lines), given by path or on
+// standard input.
+TEST_F(QelOnWine, ACodeFileWithCrlfAndBlanksIsReadByPathAndFromStandardInput) {
+    const std::filesystem::path file = data.folder().parent_path() / "lab code.txt";
+    std::ofstream(file, std::ios::binary)
+        << "\r\n  qelset:lab: tailored_experiences ,\tfeedback_notifications \r\n\r\n";
+    const QelRun checked = qel(L"check --code-file \"" + file.wstring() + L"\"", data);
+    EXPECT_EQ(checked.exit, 5) << checked.err << checked.out;
+    EXPECT_NE(checked.out.find("drift        tailored_experiences"), std::string::npos) << checked.out;
+
+    const QelRun applied = qel(L"apply --code-file - --json < \"" + file.wstring() + L"\"", data);
+    EXPECT_EQ(applied.exit, 0) << applied.err << applied.out;
+    EXPECT_EQ(historyIds(), (std::vector<std::string>{"apply tailored_experiences", "apply feedback_notifications"}));
+    EXPECT_EQ(qel(L"check --code-file - < \"" + file.wstring() + L"\"", data).exit, 0);
+    EXPECT_EQ(qel(L"check --code-file \"" + (file.wstring() + L".missing") + L"\"", data).exit, 2);
+}
+
+// Every command's document from the real qel.exe against the documented contract, errors included.
+TEST_F(QelOnWine, EveryCommandsJsonFitsTheContract) {
+    const std::tuple<const wchar_t*, const char*, int> runs[] = {
+        {L"list --category Privacy --json", "list", 0},
+        {L"show tailored_experiences --json", "show", 0},
+        {L"apply tailored_experiences --dry-run --json", "apply", 0},
+        {L"apply tailored_experiences --json", "apply", 0},
+        {L"check tailored_experiences --json", "check", 0},
+        {L"check --applied --json", "check", -1},  // 0 or 5: the prefix keeps other suites' machine-wide records
+        {L"export --json", "export", 0},
+        {L"revert tailored_experiences --json", "revert", 0},
+        {L"history --json", "history", 0},
+        {L"--version --json", "version", 0},
+        {L"frobnicate --json", "error", 2},
+        {L"apply --json", "error", 2},
+        {L"history 0 --json", "error", 2},
+        {L"apply no_such_tweak --json", "error", 2},
+        {L"check --code qelset:x: --json", "error", 2},
+        {L"apply --preset missing --json", "error", 2},
+    };
+    for (const auto& [arguments, shape, exit] : runs) {
+        SCOPED_TRACE(toUtf8(arguments));
+        const QelRun run = qel(arguments, data);
+        if (exit >= 0) {
+            EXPECT_EQ(run.exit, exit) << run.err;
+        }
+        json document;
+        ASSERT_NO_THROW(document = run.document()) << run.out;
+        EXPECT_EQ(contract::problems(document, shape), std::vector<std::string>{}) << run.out;
+        EXPECT_EQ(document.at("exitCode"), run.exit);
+    }
+}
+
+// The version a script reads from qel is the one Explorer and an inventory tool read from the file.
+TEST_F(QelOnWine, TheVersionPrintedIsTheFilesOwn) {
+    const std::wstring path = qelPath();
+    DWORD ignored = 0;
+    std::vector<BYTE> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", reinterpret_cast<void**>(&text),
+                               &length));
+    const std::string fileVersion = toUtf8(std::wstring(text, length > 0 ? length - 1 : 0));
+
+    const QelRun run = qel(L"--version", data);
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.out, "qel " + fileVersion + "\n");
+    EXPECT_EQ(qel(L"--version --json", data).document().at("version"), fileVersion);
 }

@@ -3,6 +3,7 @@
 // in a temporary data folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "engine/batch_job.h"
@@ -11,6 +12,7 @@
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_tools.h"
 #include "store/history_log.h"
 #include "store/history_texts.h"
 #include "store/scoped_data_folder.h"
@@ -81,25 +83,167 @@ TEST_F(Batch, AppliesInOrderSkipsUnknownIndicesLogsEachSuccessAndDetectsTheWhole
     EXPECT_EQ(fake::restorePointRequests(), std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks"});
 }
 
-TEST_F(Batch, AppliedTweaksRunAgainAndAreLoggedAgainAndRevertUsesItsOwnRestorePoint) {
+TEST_F(Batch, AnAppliedTweakIsNotAppliedAgainAndRevertUsesItsOwnRestorePoint) {
     const int tailored = index("tailored_experiences");
     RestorePointStatus status{};
     applyBatch(catalog, {tailored}, status);
+    const std::string record = data.read("undo.txt");
     const std::vector<JobResult> again = applyBatch(catalog, {tailored}, status);
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_TRUE(again[0].ok);
+    EXPECT_TRUE(again[0].skipped);
+    EXPECT_FALSE(again[0].ok);
+    EXPECT_EQ(again[0].message, kAlreadyApplied);
+    EXPECT_EQ(data.read("undo.txt"), record);
     const std::vector<JobResult> reverted = revertBatch(catalog, {tailored}, status);
     ASSERT_EQ(reverted.size(), 1u);
     EXPECT_TRUE(reverted[0].ok) << reverted[0].message;
+    EXPECT_EQ(reverted[0].restored, RestoredFrom::Record);
 
-    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "apply tailored_experiences",
-                                                        "revert tailored_experiences"}));
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"apply tailored_experiences", "revert tailored_experiences"}));
     EXPECT_EQ(state("tailored_experiences"), TweakState::NotApplied);
     EXPECT_FALSE(fake::value(RegistryHive::HKCU, "Software\\Policies\\Microsoft\\Windows\\CloudContent",
                              "DisableTailoredExperiencesWithDiagnosticData"));
-    const std::vector<std::wstring> requests = fake::restorePointRequests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[2], L"Qel Free Ruzideruz - before reverting tweaks");
+    // The batch that changed nothing asked for no restore point.
+    EXPECT_EQ(fake::restorePointRequests(),
+              (std::vector<std::wstring>{L"Qel Free Ruzideruz - before applying tweaks",
+                                         L"Qel Free Ruzideruz - before reverting tweaks"}));
+}
+
+// Each tweak's state is read once the lock is held, by detection or by the record's read-back query, and what
+// is already as asked is skipped; what cannot be read runs.
+TEST_F(Batch, WhatTheMachineAlreadyHasIsSkippedAndWhatCannotBeReadRuns) {
+    struct Case {
+        const char* id;
+        BatchAction action;
+        void (*machine)();
+        bool skipped;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tailored_experiences", BatchAction::Apply,
+         [] {
+             fake::setDword(RegistryHive::HKCU, "Software\\Policies\\Microsoft\\Windows\\CloudContent",
+                            "DisableTailoredExperiencesWithDiagnosticData", 1u);
+         },
+         true, kAlreadyApplied},
+        {"tailored_experiences", BatchAction::Revert, [] {}, true, kNotInEffect},
+        {"diagtrack_service", BatchAction::Apply, [] { fake::addService("DiagTrack", 4); }, true, kAlreadyApplied},
+        {"diagtrack_service", BatchAction::Apply, [] {}, false, ""},
+        // ECN is off on the stand-in machine: netsh's table says so.
+        {"tcp_ecn_off", BatchAction::Apply, [] {}, true, kAlreadyApplied},
+        {"tcp_ecn_off", BatchAction::Apply, [] { fake::toolMachine().ecnCapability = "enabled"; }, false, ""},
+        // Removed: the revert runs, and finds nothing of its own to put back.
+        {"remove_bing_news", BatchAction::Revert, [] { fake::toolMachine().packages.clear(); }, false, ""},
+        {"remove_bing_news", BatchAction::Revert, [] {}, true, kNotInEffect},
+        // netsh that answers nothing readable: the state is unknown, and the tweak runs.
+        {"tcp_ecn_off", BatchAction::Apply,
+         [] {
+             fake::setProcessResponder([](const fake::ProcessCall& call) {
+                 return call.program == L"netsh.exe" ? fake::ProcessReply{"?", 1} : fake::runTools(call);
+             });
+         },
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.action == BatchAction::Apply ? " apply" : " revert"));
+        fake::resetSystem();
+        fake::addService("DiagTrack", 2);
+        fake::useToolShell();
+        fake::resetRestorePoints();
+        std::filesystem::remove_all(data.folder());
+        c.machine();
+        const BatchOutcome outcome = runBatch(catalog, {index(c.id)}, c.action);
+        ASSERT_EQ(outcome.results.size(), 1u);
+        const std::string& message = outcome.results[0].message;
+        EXPECT_EQ(message == kAlreadyApplied || message == kNotInEffect, c.skipped) << message;
+        if (c.skipped) {
+            EXPECT_EQ(outcome.results[0].message, c.message);
+            EXPECT_FALSE(outcome.restorePoint);
+            EXPECT_TRUE(fake::restorePointRequests().empty());
+            EXPECT_TRUE(historyTexts().empty());
+            EXPECT_FALSE(data.exists("undo.txt"));
+        } else {
+            EXPECT_EQ(fake::restorePointRequests().size(), 1u);
+        }
+    }
+}
+
+// Two batches queued on one lock, as two programs would be: the one that waited decides on what the first
+// left behind. A revert behind an apply reverts; an apply behind an apply changes nothing more and logs
+// nothing more.
+TEST_F(Batch, ABatchThatWaitedBehindAnotherDecidesOnWhatThatOneLeft) {
+    const std::vector<int> indices = {index("telemetry_allowtelemetry"), index("tailored_experiences")};
+    for (const BatchAction second : {BatchAction::Revert, BatchAction::Apply}) {
+        SCOPED_TRACE(second == BatchAction::Revert ? "revert behind apply" : "apply behind apply");
+        fake::resetSystem();
+        std::filesystem::remove_all(data.folder());
+        // The first batch's tweaks wait at a gate, inside the lock.
+        auto gate = std::make_shared<std::atomic<bool>>(false);
+        auto inside = std::make_shared<std::atomic<int>>(0);
+        fake::setProcessResponder([gate, inside](const fake::ProcessCall& call) {
+            ++*inside;
+            while (!gate->load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return fake::runRegShell(call);
+        });
+        TweakCatalog otherCatalog;  // each program has its own
+        otherCatalog.load();
+        BatchOutcome first;
+        BatchOutcome behind;
+        std::thread one([&] { first = runBatch(catalog, indices, BatchAction::Apply); });
+        while (inside->load() == 0) {
+            std::this_thread::yield();
+        }
+        const size_t attempts = fake::batchLockWaits().size();
+        std::thread two([&] { behind = runBatch(otherCatalog, indices, second); });
+        while (fake::batchLockWaits().size() == attempts) {
+            std::this_thread::yield();  // the second batch is at the lock
+        }
+        gate->store(true);
+        one.join();
+        two.join();
+
+        ASSERT_EQ(first.results.size(), 2u);
+        ASSERT_EQ(behind.results.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(first.results[i].ok) << first.results[i].message;
+            if (second == BatchAction::Revert) {
+                EXPECT_TRUE(behind.results[i].ok) << behind.results[i].message;
+                EXPECT_EQ(behind.results[i].restored, RestoredFrom::Record);
+                EXPECT_EQ(otherCatalog.stateOf(static_cast<size_t>(indices[i])), TweakState::NotApplied);
+            } else {
+                EXPECT_TRUE(behind.results[i].skipped);
+                EXPECT_EQ(behind.results[i].message, kAlreadyApplied);
+                EXPECT_EQ(otherCatalog.stateOf(static_cast<size_t>(indices[i])), TweakState::Applied);
+            }
+        }
+        std::vector<std::string> lines = {"apply telemetry_allowtelemetry", "apply tailored_experiences"};
+        if (second == BatchAction::Revert) {
+            lines.insert(lines.end(), {"revert telemetry_allowtelemetry", "revert tailored_experiences"});
+        }
+        EXPECT_EQ(historyTexts(), lines);
+    }
+}
+
+// The change stands; its row says the history did not take it.
+TEST_F(Batch, AChangeWhoseHistoryLineCannotBeWrittenSaysSo) {
+    std::filesystem::create_directories(data.file("history.log"));  // a folder where the log would be
+    const int tailored = index("tailored_experiences");
+    for (const BatchAction action : {BatchAction::Apply, BatchAction::Revert}) {
+        const BatchOutcome outcome = runBatch(catalog, {tailored}, action);
+        ASSERT_EQ(outcome.results.size(), 1u);
+        EXPECT_TRUE(outcome.results[0].ok);
+        EXPECT_TRUE(outcome.results[0].historyUnwritten);
+        EXPECT_EQ(outcome.results[0].message,
+                  action == BatchAction::Apply ? kAppliedHistoryUnwritten : kRevertedHistoryUnwritten);
+        EXPECT_EQ(state("tailored_experiences"),
+                  action == BatchAction::Apply ? TweakState::Applied : TweakState::NotApplied);
+    }
+    std::filesystem::remove(data.file("history.log"));
+    const BatchOutcome logged = runBatch(catalog, {tailored}, BatchAction::Apply);
+    EXPECT_FALSE(logged.results[0].historyUnwritten);
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
 }
 
 TEST_F(Batch, AFailedTweakIsReportedNotLoggedAndTheNextOneStillRuns) {
@@ -115,10 +259,10 @@ TEST_F(Batch, AFailedTweakIsReportedNotLoggedAndTheNextOneStillRuns) {
     EXPECT_EQ(state("disable_llmnr"), TweakState::NotApplied);
 }
 
-TEST_F(Batch, ABatchOfUnknownIndicesStillAsksForARestorePointAndEndsEmpty) {
+TEST_F(Batch, ABatchOfUnknownIndicesAsksForNoRestorePointAndEndsEmpty) {
     RestorePointStatus status = RestorePointStatus::Set;
     EXPECT_TRUE(revertBatch(catalog, {-5, 75, 1000}, status).empty());
-    EXPECT_EQ(fake::restorePointRequests().size(), 1u);
+    EXPECT_TRUE(fake::restorePointRequests().empty());
     EXPECT_EQ(status, RestorePointStatus::Unavailable);
     EXPECT_TRUE(historyTexts().empty());
 }
@@ -133,7 +277,7 @@ TEST_F(Batch, TheRestorePointOutcomeIsReportedAndNeverStopsTheJob) {
 
     // A point made, then a second batch within the day: Set, though System Restore was not asked again.
     fake::setRestorePointReply({true, true, 0});
-    applyBatch(catalog, {tailored}, status);
+    revertBatch(catalog, {tailored}, status);
     EXPECT_EQ(status, RestorePointStatus::Set);
     status = RestorePointStatus::Unavailable;
     applyBatch(catalog, {tailored}, status);
@@ -205,4 +349,21 @@ TEST_F(Batch, ABatchWaitsForOneRunningOnAnotherThreadAndCanSkipTheRestorePoint) 
     EXPECT_TRUE(fake::restorePointRequests().empty());
     ASSERT_EQ(outcome.results.size(), 1u);
     EXPECT_TRUE(outcome.results[0].ok) << outcome.results[0].message;
+}
+
+// A console says why it waits: the word comes only when another batch holds the lock, before the wait.
+TEST_F(Batch, ACallerIsToldWhenItMustWaitAndOnlyThen) {
+    const int tailored = index("tailored_experiences");
+    int told = 0;
+    BatchOptions options;
+    options.lockWait = std::chrono::seconds(7);
+    options.waiting = [&] { ++told; };
+    EXPECT_FALSE(runBatch(catalog, {tailored}, BatchAction::Apply, options).busy);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(fake::batchLockWaits(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(0)});
+
+    fake::setBatchLockHeldElsewhere(true);
+    EXPECT_TRUE(runBatch(catalog, {tailored}, BatchAction::Revert, options).busy);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(fake::batchLockWaits().back(), std::chrono::seconds(7));
 }

@@ -172,10 +172,14 @@ TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
          {"high_performance_power_plan", "telemetry_scheduled_tasks", "tcp_autotuning_normal", "tcp_ecn_off",
           "disable_smbv1", "nic_power_management_off", "remove_bing_news", "remove_bing_weather"}) {
         SCOPED_TRACE(id);
+        // SMB1 is off and Weather gone already: their applies find nothing to do, and their reverts nothing
+        // of the program's to put back.
+        const bool inEffect = std::string_view(id) == "disable_smbv1" || std::string_view(id) == "remove_bing_weather";
         const JobResult applied = run(id, BatchAction::Apply);
-        ASSERT_TRUE(applied.ok) << applied.message;
+        ASSERT_EQ(applied.ok, !inEffect) << applied.message;
         const JobResult reverted = run(id, BatchAction::Revert);
-        ASSERT_TRUE(reverted.ok) << reverted.message;
+        ASSERT_EQ(reverted.ok, !inEffect) << reverted.message;
+        EXPECT_EQ(reverted.skipped, inEffect);
     }
     const fake::ToolMachine& after = fake::toolMachine();
     EXPECT_EQ(after.activeScheme, before.activeScheme);
@@ -265,7 +269,7 @@ TEST_F(ExactUndo, AppliedBeforeRecordsAndStillInEffectKeepsNoRecordOfItsOwnValue
     const Tweak& t = record("menu_show_delay");
     fake::setString(RegistryHive::HKCU, t.keyPath, t.regValue, L"100");
     appendHistory(t.id, t.title, "apply");
-    ASSERT_TRUE(run(t.id.c_str(), BatchAction::Apply).ok);
+    EXPECT_EQ(run(t.id.c_str(), BatchAction::Apply).message, kAlreadyApplied);
     EXPECT_FALSE(UndoBook::open().has(t.id));
     ASSERT_TRUE(run(t.id.c_str(), BatchAction::Revert).ok);
     EXPECT_EQ(fake::value(RegistryHive::HKCU, t.keyPath, t.regValue)->text, L"400");

@@ -107,12 +107,15 @@ TEST_F(ReadBackOnWine, CommandRecordsComeBackExactlyThroughTheirTools) {
     for (const char* id : {"high_performance_power_plan", "telemetry_scheduled_tasks", "tcp_autotuning_normal",
                            "remove_bing_news", "remove_bing_weather"}) {
         SCOPED_TRACE(id);
+        // Weather is gone already: its apply reads so and skips, and its revert has nothing to put back.
+        const bool gone = std::string_view(id) == "remove_bing_weather";
         const BatchOutcome applied = runBatch(catalog, {catalog.indexOf(id)}, BatchAction::Apply, options);
         ASSERT_EQ(applied.results.size(), 1u);
-        ASSERT_TRUE(applied.results[0].ok) << applied.results[0].message;
+        ASSERT_EQ(applied.results[0].ok, !gone) << applied.results[0].message;
         const BatchOutcome reverted = runBatch(catalog, {catalog.indexOf(id)}, BatchAction::Revert, options);
         ASSERT_EQ(reverted.results.size(), 1u);
-        ASSERT_TRUE(reverted.results[0].ok) << reverted.results[0].message;
+        ASSERT_EQ(reverted.results[0].ok, !gone) << reverted.results[0].message;
+        EXPECT_EQ(reverted.results[0].skipped, gone);
     }
     EXPECT_TRUE(standIns.machine() == machine) << tools::save(standIns.machine());
     EXPECT_NE(standIns.calls().find("schtasks /Change /TN"), std::string::npos) << "applied through cmd.exe";

@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!decoded.ids.empty());
     for (const std::string& id : decoded.ids) {
         FUZZ_CHECK(!id.empty() && id.find(',') == std::string::npos);
+        FUZZ_CHECK(std::string_view(" \t\r\n").find(id.front()) == std::string_view::npos);
+        FUZZ_CHECK(std::string_view(" \t\r\n").find(id.back()) == std::string_view::npos);
     }
     Preset again;
     FUZZ_CHECK(decodeShareCode(encodeShareCode(decoded.name, decoded.ids), again));

@@ -22,8 +22,7 @@ TEST(ShareCode, DecodesOnlyWellFormedCodesThatCarryAnId) {
          true,
          "shared",
          {"telemetry_allowtelemetry", "diagtrack_service"}},
-        {"QELSET:shared:a", false, "", {}},   // the prefix is case-sensitive
-        {" qelset:shared:a", false, "", {}},  // nothing is trimmed
+        {"QELSET:shared:a", false, "", {}},  // the prefix is case-sensitive
         {"qelse", false, "", {}},
         {"qelset:", false, "", {}},
         {"qelset:shared", false, "", {}},   // no second ":"
@@ -32,7 +31,14 @@ TEST(ShareCode, DecodesOnlyWellFormedCodesThatCarryAnId) {
         {"qelset::a", true, "", {"a"}},  // an empty name is fine
         {"qelset:n:a,,b,", true, "n", {"a", "b"}},
         {"qelset:n:a:b", true, "n", {"a:b"}},  // a later ":" belongs to the ids
-        {"qelset: my rig :a, b", true, " my rig ", {"a", " b"}},
+        // What scripts and mail put around a code and its ids goes; a name keeps its blanks.
+        {"qelset: my rig :a, b", true, " my rig ", {"a", "b"}},
+        {" \t qelset:n:menu_show_delay, game_mode_enable\r\n", true, "n", {"menu_show_delay", "game_mode_enable"}},
+        {"qelset:n:a\r,\tb \r, \r ,c", true, "n", {"a", "b", "c"}},
+        {"qelset:n:a\n,b\r\n,\n", true, "n", {"a", "b"}},  // a code broken over lines by a mail program
+        {"qelset:n: , \t,\r", false, "", {}},              // blanks alone are no id
+        {"qelset:n:a b", true, "n", {"a b"}},              // inside an id a blank stays, and names no tweak
+        {"\r\nQELSET:n:a", false, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

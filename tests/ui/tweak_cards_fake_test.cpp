@@ -277,6 +277,28 @@ TEST_F(Journey, WithoutADataFolderTheBatchRunsAndTheResultsSayNothingIsRecorded)
     EXPECT_TRUE(std::filesystem::is_regular_file(folder));
 }
 
+// The change happened, but the history log (a folder stands in its place) did not take its line: the row
+// says so in the failure red, for an apply as for a revert, and the title still counts the change as done.
+TEST_F(Journey, AChangeTheHistoryCouldNotTakeIsShownInTheFailureRed) {
+    std::filesystem::create_directories(dataDir_ / "QelRuzideruz" / "history.log");
+    for (const bool revert : {false, true}) {
+        SCOPED_TRACE(revert);
+        app.startJob({app.catalog.indexOf("advertising_id")}, revert);
+        waitForJob();
+        ui->frame();
+        ASSERT_EQ(app.batch.results.size(), 1u);
+        EXPECT_TRUE(app.batch.results[0].ok);
+        const char* line = revert ? "Reverted, but the history could not be written."
+                                  : "Applied, but the history could not be written.";
+        EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::danger, line));
+        EXPECT_FALSE(
+            drawprobe::drewTextAnywhere(app.fontBody, palette::secondaryText, revert ? "reverted" : "applied"));
+        EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontHeading, palette::primaryText,
+                                                revert ? "Reverted  1 of 1" : "Applied  1 of 1"));
+        app.overlay = Overlay::None;
+    }
+}
+
 // Cards follow each other every 92 px with no strip between them: a click just inside the top or the bottom
 // edge of a card deep in the list stages that card and no other.
 TEST_F(Journey, CardsRepeatEveryCardHeightWithNoGap) {

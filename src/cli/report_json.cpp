@@ -1,0 +1,244 @@
+// qel's JSON documents, made by nlohmann/json: ASCII only (anything else escaped), so any console or code page
+// reads them; text that is not valid UTF-8 (a tool's output in the console's code page, say) is replaced,
+// never a failure. Every document begins with the same head, and every tweak entry with the same fields.
+#include <nlohmann/json.hpp>
+
+#include "base/version.h"
+#include "catalog/read_back.h"
+#include "cli/report.h"
+
+namespace {
+
+// Keys in the order they are written: the head first, then id first in every entry, as people read them too.
+using json = nlohmann::ordered_json;
+
+std::string dump(const json& document) {
+    return document.dump(2, ' ', /*ensure_ascii=*/true, json::error_handler_t::replace) + "\n";
+}
+
+const Tweak& tweakAt(const TweakCatalog& catalog, int index) {
+    return catalog.tweaks[static_cast<size_t>(index)];
+}
+
+const char* kindWord(TweakKind kind) {
+    switch (kind) {
+        case TweakKind::Registry:
+            return "registry";
+        case TweakKind::Service:
+            return "service";
+        case TweakKind::AppRemoval:
+            return "app_removal";
+        case TweakKind::Command:
+            return "command";
+        default:
+            return "task_command";
+    }
+}
+
+const char* safetyWord(SafetyLevel safety) {
+    switch (safety) {
+        case SafetyLevel::Safe:
+            return "safe";
+        case SafetyLevel::Caution:
+            return "caution";
+        default:
+            return "advanced";
+    }
+}
+
+const char* historyWord(HistoryMark mark) {
+    switch (mark) {
+        case HistoryMark::Written:
+            return "written";
+        case HistoryMark::Unwritten:
+            return "unwritable";
+        default:
+            return "none";
+    }
+}
+
+json restoredValue(const TweakLine& line) {
+    if (line.outcome != TweakOutcome::Reverted) {
+        return nullptr;
+    }
+    switch (line.restored) {
+        case RestoredFrom::Record:
+            return "record";
+        case RestoredFrom::Catalog:
+            return "catalog";
+        default:
+            return nullptr;
+    }
+}
+
+const char* restorePointWord(const std::optional<RestorePointStatus>& status) {
+    if (!status) {
+        return "not_requested";
+    }
+    switch (*status) {
+        case RestorePointStatus::Set:
+            return "set";
+        case RestorePointStatus::SystemRestoreOff:
+            return "system_restore_off";
+        default:
+            return "unavailable";
+    }
+}
+
+// What every document begins with.
+json head(std::optional<CliCommand> command, const CliOutcome& outcome) {
+    json document{{"schema", kJsonSchema},
+                  {"command", command ? json(commandWord(*command)) : json(nullptr)},
+                  {"version", QEL_VERSION_TEXT},
+                  {"exitCode", exitValue(outcome.exit())}};
+    if (const ErrorKind* kind = errorKind(outcome.error)) {
+        document["error"] = json{{"code", kind->code}, {"message", outcome.message}};
+    }
+    return document;
+}
+
+// The fields every tweak entry has, whatever the command.
+json tweakEntry(const TweakCatalog& catalog, int index, TweakState state) {
+    const Tweak& t = tweakAt(catalog, index);
+    return json{{"id", t.id},
+                {"title", t.title},
+                {"category", categoryName(t.category)},
+                {"kind", kindWord(t.kind)},
+                {"safety", safetyWord(t.safety)},
+                {"needsAdmin", needsElevation(t)},
+                {"rebootRequired", t.rebootRequired},
+                {"readable", !isOneTimeAction(t)},
+                {"state", stateWord(state)}};
+}
+
+json idList(const TweakCatalog& catalog, const std::vector<int>& indices) {
+    json ids = json::array();
+    for (const int index : indices) {
+        ids.push_back(tweakAt(catalog, index).id);
+    }
+    return ids;
+}
+
+TweakState stateNow(const TweakCatalog& catalog, int index) {
+    return catalog.stateOf(static_cast<size_t>(index));
+}
+
+}  // namespace
+
+const char* stateWord(TweakState state) {
+    switch (state) {
+        case TweakState::Applied:
+            return "applied";
+        case TweakState::NotApplied:
+            return "not_applied";
+        default:
+            return "unknown";
+    }
+}
+
+const char* outcomeWord(TweakOutcome outcome) {
+    switch (outcome) {
+        case TweakOutcome::Applied:
+            return "applied";
+        case TweakOutcome::Reverted:
+            return "reverted";
+        case TweakOutcome::Failed:
+            return "failed";
+        case TweakOutcome::Skipped:
+            return "skipped";
+        case TweakOutcome::WouldApply:
+            return "would_apply";
+        case TweakOutcome::WouldRevert:
+            return "would_revert";
+        default:
+            return "not_run";
+    }
+}
+
+std::string listJson(const TweakCatalog& catalog, const std::vector<int>& indices) {
+    json document = head(CliCommand::List, {});
+    json& tweaks = document["tweaks"] = json::array();
+    for (const int index : indices) {
+        tweaks.push_back(tweakEntry(catalog, index, stateNow(catalog, index)));
+    }
+    return dump(document);
+}
+
+std::string showJson(const TweakCatalog& catalog, const std::vector<int>& indices) {
+    json document = head(CliCommand::Show, {});
+    json& tweaks = document["tweaks"] = json::array();
+    for (const int index : indices) {
+        json entry = tweakEntry(catalog, index, stateNow(catalog, index));
+        entry["change"] = describeChange(tweakAt(catalog, index));
+        tweaks.push_back(std::move(entry));
+    }
+    return dump(document);
+}
+
+std::string batchJson(const TweakCatalog& catalog, const BatchReport& report) {
+    const bool revert = report.action == BatchAction::Revert;
+    json document = head(revert ? CliCommand::Revert : CliCommand::Apply, report.outcome);
+    bool reboot = false;
+    json tweaks = json::array();
+    for (const TweakLine& line : report.tweaks) {
+        const bool changed = line.outcome == TweakOutcome::Applied || line.outcome == TweakOutcome::Reverted;
+        reboot = reboot || (changed && tweakAt(catalog, line.index).rebootRequired);
+        json entry = tweakEntry(catalog, line.index, line.state);
+        entry["outcome"] = outcomeWord(line.outcome);
+        entry["message"] = line.message;
+        entry["history"] = historyWord(line.history);
+        if (revert) {
+            entry["restored"] = restoredValue(line);
+        }
+        tweaks.push_back(std::move(entry));
+    }
+    document["dryRun"] = report.dryRun;
+    document["restorePoint"] = restorePointWord(report.restorePoint);
+    document["rebootRequired"] = reboot;
+    document["missingRights"] = idList(catalog, report.needingRights);
+    document["tweaks"] = std::move(tweaks);
+    return dump(document);
+}
+
+std::string checkJson(const TweakCatalog& catalog, const CheckReport& report) {
+    json document = head(CliCommand::Check, report.outcome);
+    document["compliant"] = report.outcome.error == CliError::None;
+    json& tweaks = document["tweaks"] = json::array();
+    for (const CheckLine& line : report.tweaks) {
+        json entry = tweakEntry(catalog, line.index, line.state);
+        entry["expected"] = stateWord(TweakState::Applied);
+        entry["inEffect"] = line.checkable ? json(inEffect(line.state)) : json(nullptr);
+        tweaks.push_back(std::move(entry));
+    }
+    return dump(document);
+}
+
+std::string exportJson(const std::string& code, const std::string& name, const std::vector<std::string>& ids) {
+    json document = head(CliCommand::Export, {});
+    document["code"] = code;
+    document["name"] = name;
+    document["ids"] = ids;
+    return dump(document);
+}
+
+std::string historyJson(const std::vector<HistoryEntry>& entries, const CliOutcome& outcome) {
+    json document = head(CliCommand::History, outcome);
+    json& list = document["entries"] = json::array();
+    for (const HistoryEntry& e : entries) {
+        list.push_back(json{{"timestamp", e.timestamp}, {"action", e.action}, {"id", e.id}, {"title", e.title}});
+    }
+    return dump(document);
+}
+
+std::string versionJson() {
+    return dump(head(CliCommand::Version, {}));
+}
+
+std::string errorJson(std::optional<CliCommand> command, const CliOutcome& outcome,
+                      const std::vector<std::string>& unknownIds) {
+    json document = head(command, outcome);
+    if (!unknownIds.empty()) {
+        document["unknownIds"] = unknownIds;
+    }
+    return dump(document);
+}

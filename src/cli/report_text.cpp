@@ -1,0 +1,147 @@
+// qel's reports for people: one line per tweak, in columns, and a summary where a batch or check has one.
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/report.h"
+
+namespace {
+
+const Tweak& tweakAt(const TweakCatalog& catalog, int index) {
+    return catalog.tweaks[static_cast<size_t>(index)];
+}
+
+// A column of people's output: the text and enough blanks to reach `width`, and one more.
+std::string column(std::string_view text, size_t width) {
+    std::string out(text);
+    out.append(text.size() < width ? width - text.size() + 1 : 1, ' ');
+    return out;
+}
+
+// A line ends without the blanks of an empty last column.
+void endLine(std::string& text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    text += "\n";
+}
+
+// A message's first line: people's output keeps one line per tweak; JSON carries the whole message.
+std::string_view firstLine(std::string_view message) {
+    return message.substr(0, message.find_first_of("\r\n"));
+}
+
+constexpr size_t kIdWidth = 36;  // the longest id of the catalog is 35 characters
+
+// A JSON word as people read it: "not_applied" is "not applied", "would_apply" "would apply".
+std::string phrase(const char* word) {
+    std::string text(word);
+    std::replace(text.begin(), text.end(), '_', ' ');
+    return text;
+}
+
+std::string statePhrase(TweakState state) {
+    return phrase(stateWord(state));
+}
+
+std::string outcomePhrase(TweakOutcome outcome) {
+    return phrase(outcomeWord(outcome));
+}
+
+}  // namespace
+
+std::string listText(const TweakCatalog& catalog, const std::vector<int>& indices) {
+    std::string text =
+        column("ID", kIdWidth) + column("CATEGORY", 11) + column("RIGHTS", 6) + column("STATE", 11) + "TITLE\n";
+    for (const int index : indices) {
+        const Tweak& t = tweakAt(catalog, index);
+        text += column(t.id, kIdWidth) + column(categoryName(t.category), 11) +
+                column(needsElevation(t) ? "admin" : "user", 6) +
+                column(statePhrase(catalog.stateOf(static_cast<size_t>(index))), 11) + t.title + "\n";
+    }
+    return text;
+}
+
+std::string showText(const TweakCatalog& catalog, const std::vector<int>& indices) {
+    std::string text;
+    for (const int index : indices) {
+        const Tweak& t = tweakAt(catalog, index);
+        text += t.id + "  " + t.title + (needsElevation(t) ? "  (needs administrator rights)\n" : "\n");
+        text += "    " + describeChange(t) + "\n";
+    }
+    return text;
+}
+
+std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
+    const bool apply = report.action == BatchAction::Apply;
+    std::string text;
+    const char* settled = apply ? kAlreadyApplied : kNotInEffect;
+    const char* skippedWhy = apply ? "already applied" : "not in effect";
+    int done = 0;
+    int ran = 0;
+    int skipped = 0;
+    bool skippedOtherwise = false;  // a tweak skipped for a reason of its own, given on its line
+    for (const TweakLine& line : report.tweaks) {
+        text += column(outcomePhrase(line.outcome), 12) + column(tweakAt(catalog, line.index).id, kIdWidth);
+        text += firstLine(line.message);
+        endLine(text);
+        const bool skip = line.outcome == TweakOutcome::Skipped;
+        skipped += skip ? 1 : 0;
+        skippedOtherwise = skippedOtherwise || (skip && line.message != settled);
+        ran += skip ? 0 : 1;
+        done += line.outcome == TweakOutcome::Applied || line.outcome == TweakOutcome::Reverted ? 1 : 0;
+    }
+    char summary[160];
+    if (report.dryRun) {
+        std::snprintf(summary, sizeof summary, "Dry run, nothing changed: %d to %s, %d skipped (%s).\n", ran,
+                      apply ? "apply" : "revert", skipped, skippedOtherwise ? "each line says why" : skippedWhy);
+        return text + summary;
+    }
+    if (report.outcome.error == CliError::NoRights || report.outcome.error == CliError::LockBusy) {
+        return text;  // nothing ran: standard error says why
+    }
+    text += restorePointLine(report.restorePoint);
+    text += "\n";
+    std::snprintf(summary, sizeof summary, "%s %d of %d, %d skipped (%s).\n", apply ? "Applied" : "Reverted", done, ran,
+                  skipped, skippedOtherwise ? "each line says why" : skippedWhy);
+    return text + summary;
+}
+
+std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
+    std::string text;
+    int checked = 0;
+    int drifted = 0;
+    int unchecked = 0;
+    for (const CheckLine& line : report.tweaks) {
+        const bool in = inEffect(line.state);
+        text += column(!line.checkable ? "not checked" : in ? "in effect" : "drift", 12);
+        text += column(tweakAt(catalog, line.index).id, kIdWidth);
+        text += line.checkable ? statePhrase(line.state) : std::string("one-time action, nothing to read");
+        endLine(text);
+        unchecked += line.checkable ? 0 : 1;
+        checked += line.checkable ? 1 : 0;
+        drifted += line.checkable && !in ? 1 : 0;
+    }
+    char summary[160];
+    if (checked == 0) {
+        std::snprintf(summary, sizeof summary, "Nothing to check.");
+    } else if (drifted == 0) {
+        std::snprintf(summary, sizeof summary, "In effect: all %d.", checked);
+    } else {
+        std::snprintf(summary, sizeof summary, "Drift: %d of %d not in effect.", drifted, checked);
+    }
+    text += summary;
+    if (unchecked > 0) {
+        std::snprintf(summary, sizeof summary, " %d one-time action%s not checked.", unchecked,
+                      unchecked == 1 ? "" : "s");
+        text += summary;
+    }
+    return text + "\n";
+}
+
+std::string historyText(const std::vector<HistoryEntry>& entries) {
+    std::string text;
+    for (const HistoryEntry& e : entries) {
+        text += column(e.timestamp, 19) + column(e.action, 6) + column(e.id, kIdWidth) + e.title + "\n";
+    }
+    return text;
+}
