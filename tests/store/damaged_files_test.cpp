@@ -77,7 +77,7 @@ TEST(DamagedDataFiles, AHugePresetsFileIsNotReadAndNotReplaced) {
 
 TEST(DamagedDataFiles, TheHistoryPageShowsTheNewestLinesOfAHugeLog) {
     ScopedDataFolder data;
-    data.writeSparse("history.log", kHuge, "\n" + logLine(7) + logLine(8));
+    data.writeSparse("history.log", kHuge, std::string("\n").append(logLine(7)).append(logLine(8)));
     HistoryCache cache;
     const std::vector<HistoryEntry>& entries = cache.entries(400);
     ASSERT_EQ(entries.size(), 2u);
