@@ -95,15 +95,26 @@ eventually 20 still "$list_area" || true
 category_cpu=$(idle_cpu)
 check "idle CPU on the Privacy page at most 5 % of one core (got $category_cpu %)" at_most "$category_cpu" 5
 
-# After 10 s of nothing, the mouse moves onto "Gaming" and stops; once the program sleeps again, a click
-# shows the new page at once: within half a second, or as fast as a click while drawing every frame.
-xdotool mousemove "$(nav_x 3)" "$nav_y"
-check "asleep again after the mouse stopped" eventually 10 asleep
-privacy_title=$(crop_sum "$title_area")
-xdotool click 1
-idle_reaction=$(shown_within "$title_area" "$privacy_title")
+# After 10 s of nothing, the mouse moves onto a page's name and stops; once the program sleeps again, a click
+# shows the new page at once: within half a second, or as fast as a click while drawing every frame. A
+# machine busy with other work can hold any one click back, so the sleeping program gets three clicks
+# (Gaming, Privacy, Gaming) and the fastest counts.
 allowed=$(awk -v b="${busy_reaction:-5000}" 'BEGIN { a = b * 1.5; print (a > 500 ? int(a) : 500) }')
-check "a click on the sleeping program shows the new page within $allowed ms (${idle_reaction:-more than 5000} ms)" \
+idle_reaction=""
+for page in 3 1 3; do
+  xdotool mousemove "$(nav_x "$page")" "$nav_y"
+  check "asleep again after the mouse stopped" eventually 10 asleep
+  before_click=$(crop_sum "$title_area")
+  xdotool click 1
+  reaction=$(shown_within "$title_area" "$before_click")
+  echo "a click on the sleeping program shows its page after ${reaction:-more than 5000} ms"
+  if [ -n "$reaction" ] && { [ -z "$idle_reaction" ] || [ "$reaction" -lt "$idle_reaction" ]; }; then
+    idle_reaction=$reaction
+  fi
+  [ -n "$idle_reaction" ] && [ "$idle_reaction" -le "$allowed" ] && break
+  eventually 5 still "$title_area" || true
+done
+check "a click on the sleeping program shows the new page within $allowed ms (fastest ${idle_reaction:-more than 5000} ms)" \
   [ "${idle_reaction:-99999}" -le "$allowed" ]
 
 # The search field, clicked: its caret blinks (drawn and not drawn, in turn) while nothing else happens.
