@@ -24,7 +24,7 @@ TEST(InstallMessage, TheLastLineThatSaysSomethingIsShown) {
     const Case cases[] = {
         {"an installer that fails",
          "Found Git [Git.Git] Version 2.44.0\r\n" + kLicence +
-             "Downloading https://github.com/git-for-windows/git/releases/download/v2.44.0.windows.1/"
+             "Downloading https://installers.example.invalid/git/v2.44.0/"
              "Git-2.44.0-64-bit.exe\r\n"
              "\r  " +
              kBlocks + kShade + "  12.0 MB / 58.3 MB\r  " + kBlocks + kBlocks +
@@ -48,7 +48,7 @@ TEST(InstallMessage, TheLastLineThatSaysSomethingIsShown) {
          "No newer package versions are available from the configured sources."},
         {"a download that breaks off with percentages",
          "Found Spotify [Spotify.Spotify] Version 1.2.31.1205\r\n" + kLicence +
-             "Downloading https://download.scdn.co/SpotifyFullSetup.exe\r\n"
+             "Downloading https://installers.example.invalid/spotify/SpotifyFullSetup.exe\r\n"
              "  " +
              kBlocks + kShade + "  20%\r  " + kBlocks + kShade +
              "  45%\r\n"
@@ -58,7 +58,7 @@ TEST(InstallMessage, TheLastLineThatSaysSomethingIsShown) {
          "0x80072efd : unknown error"},
         {"a hash that does not match",
          "Found Mozilla Firefox [Mozilla.Firefox] Version 123.0\r\n" + kLicence +
-             "Downloading https://download-installer.cdn.mozilla.net/pub/firefox/releases/123.0/win64/en-US/"
+             "Downloading https://installers.example.invalid/firefox/123.0/win64/en-US/"
              "Firefox%20Setup%20123.0.exe\r\n  " +
              kBlocks +
              "  55.0 MB / 55.0 MB\r\n"
