@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets.h"
 #include "app/inventory_task.h"
 #include "app/machine_readings.h"
 #include "app/window_control.h"
@@ -68,8 +69,16 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Start-up, once, after the GUI context exists and before the fonts are loaded.
+    // Start-up, once: loadState() and then startBackgroundTasks().
     void initialize();
+    // What the first frame shows, read from the system and the data folder: the catalog and every tweak's
+    // state, the staged selection, the presets, the what's-new decision. Touches neither the GUI nor the
+    // window, so the entry point runs it on a thread of its own while Direct3D comes up.
+    void loadState();
+    // The workers that take their time and show their results when they come: the hardware inventory and
+    // the installed-packages scan. The entry point starts them once the first frame is up, so they do not
+    // compete with it.
+    void startBackgroundTasks();
     // One frame: housekeeping, then the whole interface.
     void drawFrame(WindowHandle window);
     // Joins finished workers, starts a requested rescan and takes the sampler's turn: the first part of
@@ -122,9 +131,11 @@ public:
     void takeHardwareInventory();
     float revertButtonWidth() const;
 
-    // Assets: the five fonts and the logo texture, which is released before the device goes away.
-    void loadFonts(ImGuiIO& io);
-    void loadLogo(ID3D11Device* device);
+    // Assets: the five fonts and the logo texture, which is released before the device goes away. The fonts
+    // go into the atlas given, which needs no GUI context yet (app/fonts.cpp).
+    void loadFonts(ImFontAtlas& atlas);
+    // The logo's pixels, decoded at the size the title bar draws them, and their texture (one level).
+    void loadLogo(ID3D11Device* device, const DecodedImage& image);
     void releaseGraphics();
     void applyStyle();
 
@@ -297,6 +308,11 @@ private:
     // Starts this program again elevated (app/jobs.cpp), handing the instance claim over to the new copy.
     bool relaunchAsAdministrator(const std::wstring& arguments);
 };
+
+// Horizontal oversampling of a font of this pixel size: 2 below 24 px, 1 from there on.
+int fontOversampleH(float pixelSize);
+// Once the renderer has made the atlas's texture: the atlas's copies of its pixels and of the font files go.
+void releaseAtlasCopies(ImFontAtlas& atlas);
 
 // The navigation labels, in Page order.
 extern const char* const navLabels[kPageCount];

@@ -5,7 +5,10 @@
 #include <shellapi.h>
 
 #include <chrono>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -125,9 +128,10 @@ public:
     GuiSession(const GuiSession&) = delete;
     GuiSession& operator=(const GuiSession&) = delete;
 
-    bool start(HWND window) {
+    // The context draws with `atlas`, built beforehand, which must outlive it.
+    bool start(HWND window, ImFontAtlas& atlas) {
         IMGUI_CHECKVERSION();
-        context_ = ImGui::CreateContext();
+        context_ = ImGui::CreateContext(&atlas);
         ImGuiIO& io = ImGui::GetIO();
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
         io.IniFilename = nullptr;  // no layout file is read or written
@@ -143,10 +147,70 @@ private:
     bool dx11_ = false;
 };
 
+// What the first frame needs and no window does, prepared on a thread of its own while the main thread brings
+// up Direct3D: the App's state (the first detection of every tweak among it), the fonts in their atlas, built,
+// and the logo's pixels. finish() waits for it before the GUI context exists, so nothing shows before it was
+// read, and nothing else touches the App or the atlas meanwhile (nor, with no context yet, Dear ImGui's
+// globals, which the atlas build's allocations count into when one exists). Without a thread the same work
+// runs in finish(); what the work throws, finish() throws.
+class StartupWork {
+public:
+    StartupWork(App& app, ImFontAtlas& atlas) : app_(app), atlas_(atlas) {
+        try {
+            thread_ = std::thread([this] {
+                try {
+                    run();
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // no thread: finish() does the work
+        }
+    }
+    ~StartupWork() {
+        if (thread_.joinable()) {
+            thread_.join();  // a start-up that stopped before finish(): the work is waited for, never left
+        }
+    }
+    StartupWork(const StartupWork&) = delete;
+    StartupWork& operator=(const StartupWork&) = delete;
+
+    // The logo's pixels, once everything is done.
+    DecodedImage finish() {
+        if (thread_.joinable()) {
+            thread_.join();
+        } else {
+            run();
+        }
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        return std::move(logo_);
+    }
+
+private:
+    void run() {
+        app_.loadState();
+        app_.loadFonts(atlas_);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);  // the build, and the RGBA copy the renderer takes
+        logo_ = decodeLogo(app_.dpiScale);
+    }
+
+    App& app_;
+    ImFontAtlas& atlas_;
+    std::thread thread_;
+    std::exception_ptr failure_;
+    DecodedImage logo_;
+};
+
 // The logo texture goes first at shutdown, before the backends and the device.
 class LogoScope {
 public:
-    explicit LogoScope(App& app) : app_(app) { app_.loadLogo(graphics.d3dDevice.get()); }
+    LogoScope(App& app, const DecodedImage& image) : app_(app) { app_.loadLogo(graphics.d3dDevice.get(), image); }
     ~LogoScope() { app_.releaseGraphics(); }
     LogoScope(const LogoScope&) = delete;
     LogoScope& operator=(const LogoScope&) = delete;
@@ -198,6 +262,7 @@ void runFrameLoop(App& app, HWND window) {
     ULONGLONG fadeOutStart = 0;
     IdleState idle;
     UniqueChangeNotification historyWatch;
+    bool backgroundTasksStarted = false;
 
     for (;;) {
         if (pumpMessages()) {
@@ -239,6 +304,11 @@ void runFrameLoop(App& app, HWND window) {
             graphics.swapChainOccluded = presented == DXGI_STATUS_OCCLUDED;
         } else {
             ImGui::Render();  // the frame still ends; there is nothing to draw it into
+        }
+        // The slow workers start once the first frame is on its way, not before it.
+        if (!backgroundTasksStarted) {
+            app.startBackgroundTasks();
+            backgroundTasksStarted = true;
         }
 
         const ULONGLONG now = GetTickCount64();
@@ -305,7 +375,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // From here on every resource is owned by a local of this function and released when it returns, in
     // the reverse of the order of these declarations: a start-up that stops half-way and a normal shutdown
-    // take the same road down (logo, Dear ImGui, device, window, cursor, class, and last the App).
+    // take the same road down (logo, Dear ImGui, device, the start-up work and the font atlas, window, cursor,
+    // class, and last the App).
     const WindowClassRegistration windowClass = registerWindowClass(instance);
     if (!windowClass) {
         return 1;
@@ -323,6 +394,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     setWindowOpacity(window.get(), 0);
     acceptShowRequests(window.get());
 
+    app.dpiScale = dpiScale;
+    // Taken once, before the App reads its state, and never again.
+    app.isAdmin = isProcessElevated();
+    app.handedOverIds = stagedIdsFrom(commandLineArguments());
+    // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
+    // and comes back when it did not.
+    app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };
+    app.keepInstance = [&instanceClaim, &claimName] { instanceClaim.claim(claimName); };
+    // Before the first worker starts. A wake posted after the window is gone (a worker outliving the loop)
+    // fails harmlessly.
+    app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });
+
+    // The App's state, the fonts and the logo's pixels come in on their own thread meanwhile. The atlas is
+    // declared before the GUI context that draws with it, so it outlives it.
+    ImFontAtlas atlas;
+    StartupWork startup(app, atlas);
+
     const DeviceScope device;
     if (!createDeviceD3D(window.get()) || !createRenderTarget()) {
         return 1;
@@ -331,26 +419,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShowWindow(window.get(), SW_SHOWDEFAULT);
     UpdateWindow(window.get());
 
+    const DecodedImage logoPixels = startup.finish();
     GuiSession gui;
-    if (!gui.start(window.get())) {
+    if (!gui.start(window.get(), atlas)) {
         return 1;
     }
-
-    app.dpiScale = dpiScale;
-    // Taken once, before the App initialises, and never again.
-    app.isAdmin = isProcessElevated();
-    app.handedOverIds = stagedIdsFrom(commandLineArguments());
-    // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
-    // and comes back when it did not.
-    app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };
-    app.keepInstance = [&instanceClaim, &claimName] { instanceClaim.claim(claimName); };
-    // Before the first worker starts (the installed-packages scan, in initialize). A wake posted after the
-    // window is gone (a worker outliving the loop) fails harmlessly.
-    app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });
-    app.initialize();
-    app.loadFonts(ImGui::GetIO());
+    // The font texture is made now rather than in the first frame, so the atlas's own copies can go at once.
+    if (!ImGui_ImplDX11_CreateDeviceObjects()) {
+        return 1;
+    }
+    releaseAtlasCopies(atlas);
     app.applyStyle();
-    const LogoScope logo(app);
+    const LogoScope logo(app, logoPixels);
 
     runFrameLoop(app, window.get());
 
