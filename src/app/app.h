@@ -125,8 +125,15 @@ public:
     bool historyPageShown() const { return page == Page::History && searchText[0] == '\0'; }
     // The title above the content: "Search" while the search box holds text, else the page's label.
     const char* pageTitle() const;
-    // One sampler step, driven by the frame time (monitor/sampler.cpp).
+    // One sampler step per frame drawn (monitor/sampler.cpp): the large numbers ease toward the readings and,
+    // while frames set the pace (`sampler.pacedByFrames`), the frame's time counts toward the next reading.
     void sampleSystemLoad();
+    // The sampler's pace off the frames: `seconds` of wall-clock time passed since the sampler last counted
+    // time. Takes the reading that came due, if one did, into every slot that came due (after a long pause,
+    // the load over all of it), and shows it without a glide. Returns the number of slots written.
+    int catchUpSampler(float seconds);
+    // How long until the next reading is due, counted from the sampler's last step.
+    float secondsToNextReading() const;
     // Starts the hardware inventory, asked of WMI once on a worker of its own (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
@@ -257,7 +264,16 @@ public:
         float memoryPercentShown = 0.0f;
         // The last successful reading; a kernel time of 0 means there is none yet.
         CpuTimes previousCpuTimes;
+        // Frames count their time toward the next reading; when false, the frame loop counts wall-clock
+        // time through catchUpSampler instead (the window in the background, minimised, or asleep).
+        bool pacedByFrames = true;
     } sampler;
+
+    // How the user sees the window, as the frame loop found it before this frame.
+    struct WindowView {
+        bool watched = true;     // the foreground window, not covered
+        bool minimised = false;  // nothing of it shows
+    } view;
 
     // --- presets and history ---
     // What the presets file held when it was last read or written.
@@ -304,6 +320,9 @@ private:
     void drawReviewOverlay(float width, float height);
     void drawResultsOverlay(float width, float height);
     void drawWhatsNewOverlay(float width, float height);
+
+    // One reading of the CPU and memory load, written to the next `slots` slots of the histories.
+    void takeReading(int slots);
 
     // Starts this program again elevated (app/jobs.cpp), handing the instance claim over to the new copy.
     bool relaunchAsAdministrator(const std::wstring& arguments);

@@ -252,7 +252,36 @@ struct IdleState {
     int framesSinceEvent = 0;
     bool slept = false;
     bool wokenByInput = false;
+    // The sleep ended at the time of the dashboard's next reading (and not at a caret's blink).
+    bool wokenForReading = false;
     float frameStep = 1.0f / 60.0f;  // the time between two frames of a busy loop, as last measured
+};
+
+// The window as the user sees it: watched while it is the foreground window and its last frame was not
+// reported covered; minimised while it is iconic.
+App::WindowView windowView(HWND window) {
+    App::WindowView view;
+    view.watched = GetForegroundWindow() == window && !graphics.swapChainOccluded;
+    view.minimised = IsIconic(window) != FALSE;
+    return view;
+}
+
+// The sampler's pace. While a watched window draws frame after frame, each frame counts its own time toward
+// the next reading, as it always has. Otherwise (in the background, minimised, or after a sleep) the wall
+// clock does, through the App's catch-up: the histories run on while nobody looks, and show no gap when
+// somebody does. Returns the slots the catch-up wrote.
+class SamplerPace {
+public:
+    int step(App& app, bool framesFollowEachOther) {
+        const auto now = std::chrono::steady_clock::now();
+        const float elapsed = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        app.sampler.pacedByFrames = app.view.watched && !app.view.minimised && framesFollowEachOther;
+        return app.sampler.pacedByFrames ? 0 : app.catchUpSampler(elapsed);
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 void runFrameLoop(App& app, HWND window) {
@@ -263,10 +292,31 @@ void runFrameLoop(App& app, HWND window) {
     IdleState idle;
     UniqueChangeNotification historyWatch;
     bool backgroundTasksStarted = false;
+    SamplerPace samplerPace;
 
     for (;;) {
         if (pumpMessages()) {
             break;  // the system destroyed the window: straight to shutdown, no fade
+        }
+        app.view = windowView(window);
+        const int readings = samplerPace.step(app, !idle.slept);
+        // Minimised, nothing is drawn: the loop wakes only for messages and, on the dashboard, for its
+        // readings. A wake for a reading that came a moment early draws nothing either and waits out the
+        // rest. Nobody sees a fade-out here: a window minimised while it fades is gone at once.
+        if (app.view.minimised || (idle.wokenForReading && readings == 0)) {
+            if (fadingOut) {
+                setWindowOpacity(window, 0);
+                break;
+            }
+            const FrameActivity waiting = app.frameActivity();
+            const Wake wake = sleepUntilChange(idleWaitMilliseconds(waiting), historyWatch.get());
+            if (wake == Wake::Quit) {
+                break;
+            }
+            idle.slept = true;
+            idle.wokenByInput = wake == Wake::Input;
+            idle.wokenForReading = wake == Wake::Due && waiting.nextReadingIn >= 0.0f;
+            continue;
         }
         // A minimised or covered window costs one test and a 10 ms sleep per iteration. A fade-out that
         // began before the window was covered still ends the loop on time: a window that turns invisible
@@ -337,12 +387,15 @@ void runFrameLoop(App& app, HWND window) {
         } else if (!historyWatch) {
             historyWatch = watchDataFolder();
         }
+        idle.wokenForReading = false;
         if (idle.slept) {
             const Wake wake = sleepUntilChange(idleWaitMilliseconds(activity), historyWatch.get());
             if (wake == Wake::Quit) {
                 break;  // as at the top of the loop: no fade
             }
             idle.wokenByInput = wake == Wake::Input;
+            // With a caret blinking the wake may be its blink, which must be drawn whatever the sampler says.
+            idle.wokenForReading = wake == Wake::Due && activity.nextReadingIn >= 0.0f && !activity.caretBlinking;
         }
     }
 }
