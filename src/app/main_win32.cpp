@@ -148,8 +148,8 @@ private:
 };
 
 // What the first frame needs and no window does, prepared on a thread of its own while the main thread brings
-// up Direct3D: the App's state (the first detection of every tweak among it), the fonts in their atlas, built,
-// and the logo's pixels. finish() waits for it before the GUI context exists, so nothing shows before it was
+// up Direct3D: the App's state (the ids handed over on the command line and the first detection of every tweak
+// among it), the fonts in their atlas, built, and the logo's pixels. finish() waits for it before the GUI context exists, so nothing shows before it was
 // read, and nothing else touches the App or the atlas meanwhile (nor, with no context yet, Dear ImGui's
 // globals, which the atlas build's allocations count into when one exists). Without a thread the same work
 // runs in finish(); what the work throws, finish() throws.
@@ -191,6 +191,7 @@ public:
 
 private:
     void run() {
+        app_.handedOverIds = stagedIdsFrom(commandLineArguments());
         app_.loadState();
         app_.loadFonts(atlas_);
         unsigned char* pixels = nullptr;
@@ -448,9 +449,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     acceptShowRequests(window.get());
 
     app.dpiScale = dpiScale;
-    // Taken once, before the App reads its state, and never again.
+    // Taken once, before the App reads its state, and never again. The ids handed over on the command line
+    // are read with the rest of the state, by the start-up work.
     app.isAdmin = isProcessElevated();
-    app.handedOverIds = stagedIdsFrom(commandLineArguments());
     // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
     // and comes back when it did not.
     app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };
