@@ -28,6 +28,19 @@ protected:
         ImGui::DestroyContext(context_);
         fakeAssets() = FakeAssets{};
     }
+    // The App's five fonts into the context's atlas, built; from the repository's Montserrat files when
+    // `withAssets`, else with no font file at all.
+    void loadAndBuild(bool withAssets) {
+        if (withAssets) {
+            fakeAssets().folder = repositoryFonts();
+        }
+        ImGuiIO& io = ImGui::GetIO();
+        app.loadFonts(*io.Fonts);
+        unsigned char* pixels = nullptr;
+        int w = 0;
+        int h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // the atlas build gives each font its size
+    }
     App app;
 
 private:
@@ -35,16 +48,10 @@ private:
 };
 
 TEST_F(Fonts, AtScaleOnePointFiveTheFiveFontsAre23_27_32_41_51PixelsFromTheAssetFilesWithTheirOwnRanges) {
-    fakeAssets().folder = repositoryFonts();
-    ASSERT_TRUE(std::filesystem::exists(fakeAssets().folder + "Montserrat-Bold.ttf")) << "run scripts/setup.sh";
+    ASSERT_TRUE(std::filesystem::exists(repositoryFonts() + "Montserrat-Bold.ttf")) << "run scripts/setup.sh";
     app.dpiScale = 1.5f;
+    loadAndBuild(true);
     ImGuiIO& io = ImGui::GetIO();
-    app.loadFonts(*io.Fonts);
-
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // the atlas build gives each font its size
 
     ImFont* fonts[] = {app.fontBody, app.fontMedium, app.fontBrand, app.fontHeading, app.fontDisplay};
     const float sizes[] = {23, 27, 32, 41, 51};
@@ -78,13 +85,7 @@ TEST_F(Fonts, AtScaleOnePointFiveTheFiveFontsAre23_27_32_41_51PixelsFromTheAsset
 
 // Every text the program draws in a bold font has that font's own glyphs: a range cut too far shows as '?'.
 TEST_F(Fonts, TheBoldFontsHoldEveryCharacterOfTheTextsTheyDraw) {
-    fakeAssets().folder = repositoryFonts();
-    ImGuiIO& io = ImGui::GetIO();
-    app.loadFonts(*io.Fonts);
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    loadAndBuild(true);
 
     std::vector<std::string> headings = {
         "Search",           "Review changes",    "Applying", "Reverting", "Applied  75 of 75",
@@ -109,15 +110,10 @@ TEST_F(Fonts, TheBoldFontsHoldEveryCharacterOfTheTextsTheyDraw) {
 // Once the renderer has its texture, the atlas lets go of its pixels and font files, and text still measures
 // and draws as before.
 TEST_F(Fonts, TheAtlasCopiesGoAndTextStillMeasures) {
-    fakeAssets().folder = repositoryFonts();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(800, 600);
-    app.loadFonts(*io.Fonts);
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    loadAndBuild(true);
     const ImVec2 before = app.fontMedium->CalcTextSizeA(app.fontMedium->FontSize, FLT_MAX, 0.0f, "Łódź Привет");
 
     releaseAtlasCopies(*io.Fonts);
@@ -137,12 +133,8 @@ TEST_F(Fonts, TheAtlasCopiesGoAndTextStillMeasures) {
 }
 
 TEST_F(Fonts, WithoutAnyFontFileEachOfTheFiveIsItsOwnBuiltInFont) {
+    loadAndBuild(false);
     ImGuiIO& io = ImGui::GetIO();
-    app.loadFonts(*io.Fonts);
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     ImFont* fonts[] = {app.fontBody, app.fontMedium, app.fontBrand, app.fontHeading, app.fontDisplay};
     ASSERT_EQ(io.Fonts->Fonts.Size, 5);
     for (int i = 0; i < 5; ++i) {
