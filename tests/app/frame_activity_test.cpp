@@ -2,6 +2,7 @@
 // the caret's next blink). Every state that moves must draw; only a window at rest may sleep.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -117,8 +118,11 @@ protected:
     AppActivity() {
         data.markWhatsNewSeen();
         app.initialize();
+        // The two start-up workers, the inventory and the scan, run side by side: both are waited for, and
+        // the housekeeping takes both results.
         EXPECT_TRUE(waitForInstalledScan(app));
-        app.runHousekeeping();  // joins the start-up scan
+        EXPECT_TRUE(app.inventory.waitFor(std::chrono::seconds(30)));
+        app.runHousekeeping();
         app.page = Page::Privacy;
     }
     ScopedDataFolder data;
