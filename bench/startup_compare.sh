@@ -42,16 +42,18 @@ local_appdata=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr 
 mkdir -p "$local_appdata/QelRuzideruz"
 printf 'v1.0-beta' >"$local_appdata/QelRuzideruz/changelog-v1_1.flag"
 
+# Dear ImGui's example writes its imgui.ini into the folder it starts in: the throwaway prefix, not the work tree.
+cd "$WINEPREFIX"
 measure() {  # measure NAME EXE: appends "FIRST_FRAME_MS RSS_KB" to the NAME list
   local line
-  line=$(python3 bench/launch_probe.py "$seconds" "$2") || { echo "$1: no frame" >&2; return 1; }
+  line=$(python3 "$root/bench/launch_probe.py" "$seconds" "$2") || { echo "$1: no frame" >&2; return 1; }
   echo "$1 $line"
   echo "$line" >>"$results/$1"
 }
 results=$(mktemp -d)
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 bench/launch_probe.py "$seconds" "$example" >/dev/null  # warm-up, not counted
-python3 bench/launch_probe.py "$seconds" "$program" >/dev/null
+python3 "$root/bench/launch_probe.py" "$seconds" "$example" >/dev/null  # warm-up, not counted
+python3 "$root/bench/launch_probe.py" "$seconds" "$program" >/dev/null
 for i in $(seq 1 "$runs"); do
   # Alternating which goes first, so a trend in the machine's load falls on both alike.
   if [ $((i % 2)) -eq 1 ]; then
