@@ -91,10 +91,10 @@ count_near() {
     END { print n + 0 }'
 }
 
-# bright_columns FILE X Y W H: prints "FROM TO" (relative to X) for each run of columns that hold text,
-# runs closer than 10 pixels joined: the words of a line of text on a dark background.
+# bright_columns FILE X Y W H [JOIN]: prints "FROM TO" (relative to X) for each run of columns that hold text,
+# runs closer than JOIN pixels (default 10) joined: the words of a line of text on a dark background.
 bright_columns() {
   convert "$1" -crop "${4}x${5}+$2+$3" +repage -colorspace gray -scale "${4}x1!" -threshold 2% -depth 8 txt:- |
     awk -F'[,:]' 'NR > 1 && /gray\(255\)/ { print $1 }' |
-    awk 'NR == 1 { s = $1; p = $1; next } { if ($1 - p > 10) { print s, p; s = $1 } p = $1 } END { if (NR) print s, p }'
+    awk -v join="${6:-10}" 'NR == 1 { s = $1; p = $1; next } { if ($1 - p > join) { print s, p; s = $1 } p = $1 } END { if (NR) print s, p }'
 }

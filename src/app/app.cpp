@@ -51,11 +51,11 @@ void App::setWorkerFinishedHook(const std::function<void()>& hook) {
 }
 
 void App::initialize() {
-    // The process's COM security was set by the entry point, before anything else could use COM. The
-    // inventory runs on its own worker, which opens and closes COM for itself: WMI is off the road to the
-    // first frame.
-    takeHardwareInventory();
+    loadState();
+    startBackgroundTasks();
+}
 
+void App::loadState() {
     dataFolderFound = hasDataFolder();
     catalog.load();
     refreshStates(catalog);
@@ -88,12 +88,17 @@ void App::initialize() {
     std::fill(std::begin(sampler.cpuHistory), std::end(sampler.cpuHistory), 0.0f);
     std::fill(std::begin(sampler.memoryHistory), std::end(sampler.memoryHistory), 0.0f);
 
-    startInstalledScan();
-
     // A first start of this release shows the what's-new overlay until the user dismisses it.
     if (!changelogSeen()) {
         overlay = Overlay::WhatsNew;
     }
+}
+
+void App::startBackgroundTasks() {
+    // The process's COM security was set by the entry point, before anything else could use COM. The
+    // inventory runs on its own worker, which opens and closes COM for itself.
+    takeHardwareInventory();
+    startInstalledScan();
 }
 
 void App::runHousekeeping() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets.h"
 #include "app/inventory_task.h"
 #include "app/machine_readings.h"
 #include "app/window_control.h"
@@ -73,8 +74,16 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Start-up, once, after the GUI context exists and before the fonts are loaded.
+    // Start-up, once: loadState() and then startBackgroundTasks().
     void initialize();
+    // What the first frame shows, read from the system and the data folder: the catalog and every tweak's
+    // state, the staged selection, the presets, the what's-new decision. Touches neither the GUI nor the
+    // window, so the entry point runs it on a thread of its own while Direct3D comes up.
+    void loadState();
+    // The workers that take their time and show their results when they come: the hardware inventory and
+    // the installed-packages scan. The entry point starts them once the first frame is up, so they do not
+    // compete with it.
+    void startBackgroundTasks();
     // One frame: housekeeping, then the whole interface.
     void drawFrame(WindowHandle window);
     // Joins finished workers, starts a requested rescan and takes the sampler's turn: the first part of
@@ -130,8 +139,15 @@ public:
     bool historyPageShown() const { return page == Page::History && searchText[0] == '\0'; }
     // The title above the content: "Search" while the search box holds text, else the page's label.
     const char* pageTitle() const;
-    // One sampler step, driven by the frame time (monitor/sampler.cpp).
+    // One sampler step per frame drawn (monitor/sampler.cpp): the large numbers ease toward the readings and,
+    // while frames set the pace (`sampler.pacedByFrames`), the frame's time counts toward the next reading.
     void sampleSystemLoad();
+    // The sampler's pace off the frames: `seconds` of wall-clock time passed since the sampler last counted
+    // time. Takes the reading that came due, if one did, into every slot that came due (after a long pause,
+    // the load over all of it), and shows it without a glide. Returns the number of slots written.
+    int catchUpSampler(float seconds);
+    // How long until the next reading is due, counted from the sampler's last step.
+    float secondsToNextReading() const;
     // Starts the hardware inventory, asked of WMI once on a worker of its own (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
@@ -144,9 +160,11 @@ public:
     const std::string& undoneSince(size_t index) const;
     std::vector<int> undoneTweaks() const;
 
-    // Assets: the five fonts and the logo texture, which is released before the device goes away.
-    void loadFonts(ImGuiIO& io);
-    void loadLogo(ID3D11Device* device);
+    // Assets: the five fonts and the logo texture, which is released before the device goes away. The fonts
+    // go into the atlas given, which needs no GUI context yet (app/fonts.cpp).
+    void loadFonts(ImFontAtlas& atlas);
+    // The logo's pixels, decoded at the size the title bar draws them, and their texture (one level).
+    void loadLogo(ID3D11Device* device, const DecodedImage& image);
     void releaseGraphics();
     void applyStyle();
 
@@ -285,7 +303,16 @@ public:
         float memoryPercentShown = 0.0f;
         // The last successful reading; a kernel time of 0 means there is none yet.
         CpuTimes previousCpuTimes;
+        // Frames count their time toward the next reading; when false, the frame loop counts wall-clock
+        // time through catchUpSampler instead (the window in the background, minimised, or asleep).
+        bool pacedByFrames = true;
     } sampler;
+
+    // How the user sees the window, as the frame loop found it before this frame.
+    struct WindowView {
+        bool watched = true;     // the foreground window, not covered
+        bool minimised = false;  // nothing of it shows
+    } view;
 
     // --- presets and history ---
     // What the presets file held when it was last read or written.
@@ -354,9 +381,17 @@ private:
     void drawResultsOverlay(float width, float height);
     void drawWhatsNewOverlay(float width, float height);
 
+    // One reading of the CPU and memory load, written to the next `slots` slots of the histories.
+    void takeReading(int slots);
+
     // Starts this program again elevated (app/jobs.cpp), handing the instance claim over to the new copy.
     bool relaunchAsAdministrator(const std::wstring& arguments);
 };
+
+// Horizontal oversampling of a font of this pixel size: 2 below 24 px, 1 from there on.
+int fontOversampleH(float pixelSize);
+// Once the renderer has made the atlas's texture: the atlas's copies of its pixels and of the font files go.
+void releaseAtlasCopies(ImFontAtlas& atlas);
 
 // The navigation labels, in Page order.
 extern const char* const navLabels[kPageCount];

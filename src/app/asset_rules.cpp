@@ -19,16 +19,14 @@ float fontPixelSize(float size, float scale) {
     return std::floor(size * scale + 0.5f);
 }
 
-int logoMaxEdge(float scale) {
-    return static_cast<int>(38.0f * 2.0f * scale + 0.5f);
+int logoDrawnHeight(float scale) {
+    return static_cast<int>(std::floor(38.0f * scale + 0.5f));
 }
 
-ImageSize logoDecodeSize(ImageSize source, int maxEdge) {
-    const int longer = std::max(source.width, source.height);
-    if (maxEdge <= 0 || source.width <= 0 || source.height <= 0 || longer <= maxEdge) {
+ImageSize logoDecodeSize(ImageSize source, int height) {
+    if (height <= 0 || source.width <= 0 || source.height <= height) {
         return source;
     }
-    const double scale = static_cast<double>(maxEdge) / static_cast<double>(longer);
-    return ImageSize{std::max(1, static_cast<int>(source.width * scale + 0.5)),
-                     std::max(1, static_cast<int>(source.height * scale + 0.5))};
+    const double scale = static_cast<double>(height) / static_cast<double>(source.height);
+    return ImageSize{std::max(1, static_cast<int>(source.width * scale + 0.5)), height};
 }

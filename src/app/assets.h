@@ -18,16 +18,27 @@ std::string chooseFontFile(bool bold);
 // floor(size * scale + 0.5): 15 at scale 1.5 gives 23.
 float fontPixelSize(float size, float scale);
 
-// The logo is decoded at twice the height the title bar draws it (38 px), so it is sampled down sharply.
-int logoMaxEdge(float scale);
+// The height the title bar draws the logo at: floor(38 * scale + 0.5) pixels. The logo is decoded at exactly
+// that height, so each texel lands on one pixel and the texture needs no smaller levels.
+int logoDrawnHeight(float scale);
 
 struct ImageSize {
     int width = 0;
     int height = 0;
 };
-// The decode size of an image: scaled so that its longer side is maxEdge when it exceeds it, each side
-// at least 1; unchanged when it already fits, when a side is 0 or when maxEdge is not positive.
-ImageSize logoDecodeSize(ImageSize source, int maxEdge);
+// The decode size of an image: scaled so that its height is `height` when it is taller, the width in
+// proportion (at least 1); unchanged when it is not taller, when a side is 0 or when `height` is not
+// positive.
+ImageSize logoDecodeSize(ImageSize source, int height);
+
+// An image decoded to straight-alpha RGBA8, rows packed (width * 4 bytes each); empty when there is none.
+struct DecodedImage {
+    std::vector<unsigned char> rgba;
+    ImageSize size;
+};
 
 // Decodes an image file to straight-alpha RGBA8 at logoDecodeSize (WIC on Windows). False on any failure.
-bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned char>& rgba, ImageSize& size);
+bool decodeImageFile(const std::wstring& path, int height, std::vector<unsigned char>& rgba, ImageSize& size);
+// The logo from the assets folder at the title bar's height for this scale; empty when it cannot be read.
+// Safe on any thread: it enters a COM apartment of its own for the decode.
+DecodedImage decodeLogo(float scale);

@@ -1,22 +1,35 @@
 // The five fonts, loaded into the Dear ImGui atlas once at start-up. Every asset is optional: a missing
 // file falls back to the library's built-in font, so no font field is ever null afterwards.
+//
+// The atlas is sized for what is drawn: each font carries only the characters it shows and is oversampled
+// only where that shows. Its texture (RGBA, and kept by the renderer as well) costs memory for every texel,
+// and its build is on the way to the first frame.
 #include "app/app.h"
 #include "app/assets.h"
 
-void App::loadFonts(ImGuiIO& io) {
-    ImFontConfig config;
-    config.OversampleH = 3;
-    config.OversampleV = 2;
-    // Basic Latin and Latin-1, Latin Extended-A (Polish, Czech, Turkish, Baltic names), Greek and Cyrillic,
-    // then dashes, curly quotes, bullet and ellipsis: the texts people name (accounts, presets, what they
-    // type) draw as themselves in the two regular fonts, which are the ones that show them. The bold fonts
-    // show the program's own words and figures and keep Latin-1, which holds the atlas near its old size.
-    // Anything else, and any of these that the face itself lacks (Montserrat has no Greek), draws as the
-    // fallback glyph. The atlas keeps a pointer to both lists.
-    static const ImWchar namesRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF,
-                                          0x0400, 0x04FF, 0x2010, 0x2027, 0};
-    static const ImWchar labelRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+namespace {
 
+// Basic Latin and Latin-1, Latin Extended-A (Polish, Czech, Turkish, Baltic names), Greek and Cyrillic, then
+// dashes, curly quotes, bullet and ellipsis: the texts people name (accounts, presets, what they type) draw
+// as themselves in the two regular fonts, which are the ones that show them. Anything else, and any of these
+// that the face itself lacks (Montserrat has no Greek), draws as the fallback glyph. The atlas keeps a
+// pointer to each list, hence static storage.
+const ImWchar kNameRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x2027, 0};
+// The bold brand and heading fonts draw only the program's own words: page and overlay titles, the brand.
+const ImWchar kWordRanges[] = {0x0020, 0x007E, 0};
+// The display font draws only the dashboard's figures (and '?', the fallback of anything else).
+const ImWchar kFigureRanges[] = {0x0020, 0x0020, 0x0025, 0x0025, 0x002D, 0x002E, 0x0030, 0x0039, 0x003F, 0x003F, 0};
+
+}  // namespace
+
+int fontOversampleH(float pixelSize) {
+    // Glyphs are placed at fractional x; two horizontal subpixel positions keep small text even. Large
+    // glyphs gain nothing visible from it, and text sits on whole pixel rows, so nothing is oversampled
+    // vertically.
+    return pixelSize < 24.0f ? 2 : 1;
+}
+
+void App::loadFonts(ImFontAtlas& atlas) {
     const std::string regular = chooseFontFile(false);
     const std::string bold = chooseFontFile(true);
     struct FontSlot {
@@ -26,20 +39,25 @@ void App::loadFonts(ImGuiIO& io) {
         const ImWchar* ranges;
     };
     // fontBody comes first and so becomes the atlas default.
-    const FontSlot slots[] = {{&fontBody, 15.0f, regular, namesRanges},
-                              {&fontMedium, 18.0f, regular, namesRanges},
-                              {&fontBrand, 21.0f, bold, labelRanges},
-                              {&fontHeading, 27.0f, bold, labelRanges},
-                              {&fontDisplay, 34.0f, bold, labelRanges}};
+    const FontSlot slots[] = {{&fontBody, 15.0f, regular, kNameRanges},
+                              {&fontMedium, 18.0f, regular, kNameRanges},
+                              {&fontBrand, 21.0f, bold, kWordRanges},
+                              {&fontHeading, 27.0f, bold, kWordRanges},
+                              {&fontDisplay, 34.0f, bold, kFigureRanges}};
     for (const FontSlot& slot : slots) {
-        *slot.field = slot.file.empty()
-                          ? io.Fonts->AddFontDefault()
-                          : io.Fonts->AddFontFromFileTTF(slot.file.c_str(), fontPixelSize(slot.size, dpiScale), &config,
-                                                         slot.ranges);
+        if (slot.file.empty()) {
+            *slot.field = atlas.AddFontDefault();
+            continue;
+        }
+        const float pixels = fontPixelSize(slot.size, dpiScale);
+        ImFontConfig config;
+        config.OversampleH = fontOversampleH(pixels);
+        config.OversampleV = 1;
+        *slot.field = atlas.AddFontFromFileTTF(slot.file.c_str(), pixels, &config, slot.ranges);
     }
 
     if (fontBody == nullptr) {
-        fontBody = io.Fonts->AddFontDefault();
+        fontBody = atlas.AddFontDefault();
     }
     if (fontMedium == nullptr) {
         fontMedium = fontBody;
@@ -49,4 +67,11 @@ void App::loadFonts(ImGuiIO& io) {
             *field = fontMedium;
         }
     }
+}
+
+void releaseAtlasCopies(ImFontAtlas& atlas) {
+    // The glyphs' places and metrics stay; the pixels (alpha and RGBA) and the font files read into memory
+    // go. Nothing reads them again: the program never rebuilds its atlas or remakes the texture.
+    atlas.ClearTexData();
+    atlas.ClearInputData();
 }

@@ -17,25 +17,38 @@ bool needsFrame(const FrameActivity& a) {
     const bool animating = a.pageTransitionLeft > kRestDistance || a.selectionBarLeft > kRestDistance ||
                            a.clickRipple > kRippleVisible || a.scrollLeft > kRestScrollPixels ||
                            a.cardMotionLeft > kRestDistance;
-    if (animating || a.spinnerShown || a.dashboardShown) {
+    if (animating || a.spinnerShown || a.dashboardLive) {
         return true;
     }
     // A worker that runs may finish at any moment, and the frame that sees it finished shows its results.
     return a.workerRunning || a.workerFinished || a.rescanRequested;
 }
 
+namespace {
+
+// A wait of `seconds`, a millisecond late rather than early: woken a hair before its moment, the loop would
+// find nothing new to draw.
+float lateMilliseconds(float seconds) {
+    return std::ceil(seconds * 1000.0f) + 1.0f;
+}
+
+}  // namespace
+
 unsigned idleWaitMilliseconds(const FrameActivity& a) {
-    if (!a.caretBlinking) {
-        return kWaitForever;
+    float wait = -1.0f;
+    if (a.caretBlinking) {
+        // Dear ImGui draws the caret while its clock is at or below 0, or while the clock modulo the period is
+        // within the on time; the next frame is due when that answer changes.
+        const float clock = a.caretClock;
+        const float phase = clock <= 0.0f ? clock : std::fmod(clock, kCaretPeriod);
+        const float untilChange = phase <= kCaretOnTime ? kCaretOnTime - phase : kCaretPeriod - phase;
+        wait = std::clamp(lateMilliseconds(untilChange), 1.0f, kCaretPeriod * 1000.0f + 1.0f);
     }
-    // Dear ImGui draws the caret while its clock is at or below 0, or while the clock modulo the period is
-    // within the on time; the next frame is due when that answer changes.
-    const float clock = a.caretClock;
-    const float phase = clock <= 0.0f ? clock : std::fmod(clock, kCaretPeriod);
-    const float untilChange = phase <= kCaretOnTime ? kCaretOnTime - phase : kCaretPeriod - phase;
-    // One millisecond late rather than early: a frame a hair before the change would draw nothing new.
-    const float milliseconds = std::ceil(untilChange * 1000.0f) + 1.0f;
-    return static_cast<unsigned>(std::clamp(milliseconds, 1.0f, kCaretPeriod * 1000.0f + 1.0f));
+    if (a.nextReadingIn >= 0.0f) {
+        const float reading = std::max(lateMilliseconds(a.nextReadingIn), 1.0f);
+        wait = wait < 0.0f ? reading : std::min(wait, reading);
+    }
+    return wait < 0.0f ? kWaitForever : static_cast<unsigned>(wait);
 }
 
 void readGuiActivity(FrameActivity& a) {
@@ -90,7 +103,10 @@ FrameActivity App::frameActivity() const {
     a.cardMotionLeft = motion;
 
     a.spinnerShown = overlay == Overlay::Results && batchRunning;
-    a.dashboardShown = page == Page::Dashboard && searchText[0] == '\0';
+    // The dashboard moves while someone watches it; otherwise only its readings, on the wall clock, change it.
+    const bool dashboardOnScreen = page == Page::Dashboard && searchText[0] == '\0';
+    a.dashboardLive = dashboardOnScreen && view.watched && !view.minimised;
+    a.nextReadingIn = dashboardOnScreen && !a.dashboardLive ? secondsToNextReading() : -1.0f;
     a.dragging = drag.active;
 
     // The inventory's result shows on the dashboard from the frame that takes it. While it runs nothing needs

@@ -26,8 +26,13 @@ struct FrameActivity {
     float scrollLeft = 0.0f;          // pixels between a list's scroll position and where it is headed
     float cardMotionLeft = 0.0f;      // the furthest any card's check, hover or expansion is from rest
     bool spinnerShown = false;        // the results overlay spins while its batch runs
-    bool dashboardShown = false;      // readings every quarter second, the bars sliding between them
-    bool dragging = false;            // the window follows the mouse
+    // The dashboard in a watched window: readings every quarter second, the bars sliding between them.
+    bool dashboardLive = false;
+    // The dashboard on screen while nobody watches it, or the window minimised on it: seconds until the
+    // sampler's next reading, which the loop wakes to take (and, when the window shows, to draw). Negative
+    // when no reading is waited for.
+    float nextReadingIn = -1.0f;
+    bool dragging = false;  // the window follows the mouse
 
     // The workers: the batch, the side task and the installed-packages scan.
     bool workerRunning = false;
@@ -50,8 +55,8 @@ inline constexpr float kCaretOnTime = 0.8f;
 
 // True when the next frame can differ from the last and must be drawn now.
 bool needsFrame(const FrameActivity& activity);
-// When no frame is needed: how long the loop may sleep before the next one is due even without a message
-// (the caret's next blink), in milliseconds; kWaitForever when nothing is due.
+// When no frame is needed: how long the loop may sleep before it is due even without a message (the caret's
+// next blink, the dashboard's next reading), in milliseconds; kWaitForever when nothing is due.
 unsigned idleWaitMilliseconds(const FrameActivity& activity);
 
 // Dear ImGui's side of the activity after a frame: input taken, pending or held, and the active caret.

@@ -1,4 +1,5 @@
-// The logo: decoded by the Windows Imaging Component into RGBA8, uploaded as a mip-mapped texture.
+// The logo: decoded by the Windows Imaging Component into RGBA8 at the height the title bar draws it, and
+// uploaded as a texture of that one level.
 #include <d3d11.h>
 #include <wincodec.h>
 #include <windows.h>
@@ -8,7 +9,7 @@
 #include "app/d3d_win32.h"
 #include "base/com_ptr_win32.h"
 
-bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned char>& rgba, ImageSize& size) {
+bool decodeImageFile(const std::wstring& path, int drawnHeight, std::vector<unsigned char>& rgba, ImageSize& size) {
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
                                 factory.putVoid()))) {
@@ -28,9 +29,9 @@ bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned
     ComPtr<IWICBitmapScaler> scaler;
     UINT frameWidth = 0;
     UINT frameHeight = 0;
-    if (maxEdge > 0 && SUCCEEDED(frame->GetSize(&frameWidth, &frameHeight))) {
+    if (drawnHeight > 0 && SUCCEEDED(frame->GetSize(&frameWidth, &frameHeight))) {
         const ImageSize from{static_cast<int>(frameWidth), static_cast<int>(frameHeight)};
-        const ImageSize to = logoDecodeSize(from, maxEdge);
+        const ImageSize to = logoDecodeSize(from, drawnHeight);
         if ((to.width != from.width || to.height != from.height) &&
             SUCCEEDED(factory->CreateBitmapScaler(scaler.put())) &&
             SUCCEEDED(scaler->Initialize(frame.get(), static_cast<UINT>(to.width), static_cast<UINT>(to.height),
@@ -59,55 +60,6 @@ bool decodeImageFile(const std::wstring& path, int maxEdge, std::vector<unsigned
     return true;
 }
 
-// A texture with a full mip chain from the decoded image; the view keeps the texture alive.
-static bool loadTextureFromFile(ID3D11Device* device, const wchar_t* path, ComPtr<ID3D11ShaderResourceView>& outView,
-                                int* outWidth, int* outHeight, int maxEdge) {
-    if (device == nullptr || path == nullptr || outWidth == nullptr || outHeight == nullptr) {
-        return false;
-    }
-    std::vector<unsigned char> pixels;
-    ImageSize size;
-    if (!decodeImageFile(path, maxEdge, pixels, size)) {
-        return false;
-    }
-
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = static_cast<UINT>(size.width);
-    desc.Height = static_cast<UINT>(size.height);
-    desc.MipLevels = 0;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
-    desc.MiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS;
-    ComPtr<ID3D11Texture2D> texture;
-    if (FAILED(device->CreateTexture2D(&desc, nullptr, texture.put()))) {
-        return false;
-    }
-    ComPtr<ID3D11DeviceContext> context;
-    device->GetImmediateContext(context.put());
-    if (!context) {
-        return false;
-    }
-    context->UpdateSubresource(texture.get(), 0, nullptr, pixels.data(), static_cast<UINT>(size.width) * 4, 0);
-
-    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{};
-    viewDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-    viewDesc.Texture2D.MostDetailedMip = 0;
-    viewDesc.Texture2D.MipLevels = static_cast<UINT>(-1);
-    ComPtr<ID3D11ShaderResourceView> view;
-    if (FAILED(device->CreateShaderResourceView(texture.get(), &viewDesc, view.put()))) {
-        return false;
-    }
-    context->GenerateMips(view.get());
-    outView = std::move(view);
-    *outWidth = size.width;
-    *outHeight = size.height;
-    return true;
-}
-
 namespace {
 
 // This thread in a single-threaded apartment while the logo is decoded; left again only when this object
@@ -132,22 +84,47 @@ private:
 
 }  // namespace
 
-void App::loadLogo(ID3D11Device* device) {
-    if (device == nullptr) {
+DecodedImage decodeLogo(float scale) {
+    const ApartmentScope apartment;
+    DecodedImage image;
+    if (!decodeImageFile(assetPathW(L"logo.png"), logoDrawnHeight(scale), image.rgba, image.size)) {
+        image = DecodedImage{};
+    }
+    return image;
+}
+
+void App::loadLogo(ID3D11Device* device, const DecodedImage& image) {
+    if (device == nullptr || image.rgba.empty() || image.size.width <= 0 || image.size.height <= 0) {
         return;
     }
-    const ApartmentScope apartment;
-    ComPtr<ID3D11ShaderResourceView> view;
-    int width = 0;
-    int height = 0;
-    const std::wstring path = assetPathW(L"logo.png");
-    if (loadTextureFromFile(device, path.c_str(), view, &width, &height, logoMaxEdge(dpiScale))) {
-        // Owned with the rest of the graphics state, so it goes before the device on every path.
-        graphics.logoView = std::move(view);
-        logo.texture = static_cast<ImTextureID>(graphics.logoView.get());
-        logo.width = width;
-        logo.height = height;
+    // Drawn at the size it was decoded at, through the renderer's sampler, which reads level 0 only: one level,
+    // filled once and never changed.
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = static_cast<UINT>(image.size.width);
+    desc.Height = static_cast<UINT>(image.size.height);
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_IMMUTABLE;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    D3D11_SUBRESOURCE_DATA pixels{};
+    pixels.pSysMem = image.rgba.data();
+    pixels.SysMemPitch = static_cast<UINT>(image.size.width) * 4;
+    ComPtr<ID3D11Texture2D> texture;
+    if (FAILED(device->CreateTexture2D(&desc, &pixels, texture.put()))) {
+        return;
     }
+    ComPtr<ID3D11ShaderResourceView> view;
+    if (FAILED(device->CreateShaderResourceView(texture.get(), nullptr, view.put()))) {
+        return;
+    }
+    // Owned with the rest of the graphics state, so it goes before the device on every path; the view keeps
+    // the texture alive.
+    graphics.logoView = std::move(view);
+    logo.texture = static_cast<ImTextureID>(graphics.logoView.get());
+    logo.width = image.size.width;
+    logo.height = image.size.height;
 }
 
 void App::releaseGraphics() {

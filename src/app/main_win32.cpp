@@ -5,7 +5,10 @@
 #include <shellapi.h>
 
 #include <chrono>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -125,9 +128,10 @@ public:
     GuiSession(const GuiSession&) = delete;
     GuiSession& operator=(const GuiSession&) = delete;
 
-    bool start(HWND window) {
+    // The context draws with `atlas`, built beforehand, which must outlive it.
+    bool start(HWND window, ImFontAtlas& atlas) {
         IMGUI_CHECKVERSION();
-        context_ = ImGui::CreateContext();
+        context_ = ImGui::CreateContext(&atlas);
         ImGuiIO& io = ImGui::GetIO();
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
         io.IniFilename = nullptr;  // no layout file is read or written
@@ -143,10 +147,71 @@ private:
     bool dx11_ = false;
 };
 
+// What the first frame needs and no window does, prepared on a thread of its own while the main thread brings
+// up Direct3D: the App's state (the ids handed over on the command line and the first detection of every tweak
+// among it), the fonts in their atlas, built, and the logo's pixels. finish() waits for it before the GUI context exists, so nothing shows before it was
+// read, and nothing else touches the App or the atlas meanwhile (nor, with no context yet, Dear ImGui's
+// globals, which the atlas build's allocations count into when one exists). Without a thread the same work
+// runs in finish(); what the work throws, finish() throws.
+class StartupWork {
+public:
+    StartupWork(App& app, ImFontAtlas& atlas) : app_(app), atlas_(atlas) {
+        try {
+            thread_ = std::thread([this] {
+                try {
+                    run();
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // no thread: finish() does the work
+        }
+    }
+    ~StartupWork() {
+        if (thread_.joinable()) {
+            thread_.join();  // a start-up that stopped before finish(): the work is waited for, never left
+        }
+    }
+    StartupWork(const StartupWork&) = delete;
+    StartupWork& operator=(const StartupWork&) = delete;
+
+    // The logo's pixels, once everything is done.
+    DecodedImage finish() {
+        if (thread_.joinable()) {
+            thread_.join();
+        } else {
+            run();
+        }
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        return std::move(logo_);
+    }
+
+private:
+    void run() {
+        app_.handedOverIds = stagedIdsFrom(commandLineArguments());
+        app_.loadState();
+        app_.loadFonts(atlas_);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);  // the build, and the RGBA copy the renderer takes
+        logo_ = decodeLogo(app_.dpiScale);
+    }
+
+    App& app_;
+    ImFontAtlas& atlas_;
+    std::thread thread_;
+    std::exception_ptr failure_;
+    DecodedImage logo_;
+};
+
 // The logo texture goes first at shutdown, before the backends and the device.
 class LogoScope {
 public:
-    explicit LogoScope(App& app) : app_(app) { app_.loadLogo(graphics.d3dDevice.get()); }
+    LogoScope(App& app, const DecodedImage& image) : app_(app) { app_.loadLogo(graphics.d3dDevice.get(), image); }
     ~LogoScope() { app_.releaseGraphics(); }
     LogoScope(const LogoScope&) = delete;
     LogoScope& operator=(const LogoScope&) = delete;
@@ -188,7 +253,36 @@ struct IdleState {
     int framesSinceEvent = 0;
     bool slept = false;
     bool wokenByInput = false;
+    // The sleep ended at the time of the dashboard's next reading (and not at a caret's blink).
+    bool wokenForReading = false;
     float frameStep = 1.0f / 60.0f;  // the time between two frames of a busy loop, as last measured
+};
+
+// The window as the user sees it: watched while it is the foreground window and its last frame was not
+// reported covered; minimised while it is iconic.
+App::WindowView windowView(HWND window) {
+    App::WindowView view;
+    view.watched = GetForegroundWindow() == window && !graphics.swapChainOccluded;
+    view.minimised = IsIconic(window) != FALSE;
+    return view;
+}
+
+// The sampler's pace. While a watched window draws frame after frame, each frame counts its own time toward
+// the next reading, as it always has. Otherwise (in the background, minimised, or after a sleep) the wall
+// clock does, through the App's catch-up: the histories run on while nobody looks, and show no gap when
+// somebody does. Returns the slots the catch-up wrote.
+class SamplerPace {
+public:
+    int step(App& app, bool framesFollowEachOther) {
+        const auto now = std::chrono::steady_clock::now();
+        const float elapsed = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        app.sampler.pacedByFrames = app.view.watched && !app.view.minimised && framesFollowEachOther;
+        return app.sampler.pacedByFrames ? 0 : app.catchUpSampler(elapsed);
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 void runFrameLoop(App& app, HWND window) {
@@ -198,10 +292,32 @@ void runFrameLoop(App& app, HWND window) {
     ULONGLONG fadeOutStart = 0;
     IdleState idle;
     UniqueChangeNotification historyWatch;
+    bool backgroundTasksStarted = false;
+    SamplerPace samplerPace;
 
     for (;;) {
         if (pumpMessages()) {
             break;  // the system destroyed the window: straight to shutdown, no fade
+        }
+        app.view = windowView(window);
+        const int readings = samplerPace.step(app, !idle.slept);
+        // Minimised, nothing is drawn: the loop wakes only for messages and, on the dashboard, for its
+        // readings. A wake for a reading that came a moment early draws nothing either and waits out the
+        // rest. Nobody sees a fade-out here: a window minimised while it fades is gone at once.
+        if (app.view.minimised || (idle.wokenForReading && readings == 0)) {
+            if (fadingOut) {
+                setWindowOpacity(window, 0);
+                break;
+            }
+            const FrameActivity waiting = app.frameActivity();
+            const Wake wake = sleepUntilChange(idleWaitMilliseconds(waiting), historyWatch.get());
+            if (wake == Wake::Quit) {
+                break;
+            }
+            idle.slept = true;
+            idle.wokenByInput = wake == Wake::Input;
+            idle.wokenForReading = wake == Wake::Due && waiting.nextReadingIn >= 0.0f;
+            continue;
         }
         // A minimised or covered window costs one test and a 10 ms sleep per iteration. A fade-out that
         // began before the window was covered still ends the loop on time: a window that turns invisible
@@ -240,6 +356,11 @@ void runFrameLoop(App& app, HWND window) {
         } else {
             ImGui::Render();  // the frame still ends; there is nothing to draw it into
         }
+        // The slow workers start once the first frame is on its way, not before it.
+        if (!backgroundTasksStarted) {
+            app.startBackgroundTasks();
+            backgroundTasksStarted = true;
+        }
 
         const ULONGLONG now = GetTickCount64();
         if (fadingOut) {
@@ -267,12 +388,15 @@ void runFrameLoop(App& app, HWND window) {
         } else if (!historyWatch) {
             historyWatch = watchDataFolder();
         }
+        idle.wokenForReading = false;
         if (idle.slept) {
             const Wake wake = sleepUntilChange(idleWaitMilliseconds(activity), historyWatch.get());
             if (wake == Wake::Quit) {
                 break;  // as at the top of the loop: no fade
             }
             idle.wokenByInput = wake == Wake::Input;
+            // With a caret blinking the wake may be its blink, which must be drawn whatever the sampler says.
+            idle.wokenForReading = wake == Wake::Due && activity.nextReadingIn >= 0.0f && !activity.caretBlinking;
         }
     }
 }
@@ -305,7 +429,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // From here on every resource is owned by a local of this function and released when it returns, in
     // the reverse of the order of these declarations: a start-up that stops half-way and a normal shutdown
-    // take the same road down (logo, Dear ImGui, device, window, cursor, class, and last the App).
+    // take the same road down (logo, Dear ImGui, device, the start-up work and the font atlas, window, cursor,
+    // class, and last the App).
     const WindowClassRegistration windowClass = registerWindowClass(instance);
     if (!windowClass) {
         return 1;
@@ -323,6 +448,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     setWindowOpacity(window.get(), 0);
     acceptShowRequests(window.get());
 
+    app.dpiScale = dpiScale;
+    // Taken once, before the App reads its state, and never again. The ids handed over on the command line
+    // are read with the rest of the state, by the start-up work.
+    app.isAdmin = isProcessElevated();
+    // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
+    // and comes back when it did not.
+    app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };
+    app.keepInstance = [&instanceClaim, &claimName] { instanceClaim.claim(claimName); };
+    // Before the first worker starts. A wake posted after the window is gone (a worker outliving the loop)
+    // fails harmlessly.
+    app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });
+
+    // The App's state, the fonts and the logo's pixels come in on their own thread meanwhile. The atlas is
+    // declared before the GUI context that draws with it, so it outlives it.
+    ImFontAtlas atlas;
+    StartupWork startup(app, atlas);
+
     const DeviceScope device;
     if (!createDeviceD3D(window.get()) || !createRenderTarget()) {
         return 1;
@@ -331,26 +473,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShowWindow(window.get(), SW_SHOWDEFAULT);
     UpdateWindow(window.get());
 
+    const DecodedImage logoPixels = startup.finish();
     GuiSession gui;
-    if (!gui.start(window.get())) {
+    if (!gui.start(window.get(), atlas)) {
         return 1;
     }
-
-    app.dpiScale = dpiScale;
-    // Taken once, before the App initialises, and never again.
-    app.isAdmin = isProcessElevated();
-    app.handedOverIds = stagedIdsFrom(commandLineArguments());
-    // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
-    // and comes back when it did not.
-    app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };
-    app.keepInstance = [&instanceClaim, &claimName] { instanceClaim.claim(claimName); };
-    // Before the first worker starts (the installed-packages scan, in initialize). A wake posted after the
-    // window is gone (a worker outliving the loop) fails harmlessly.
-    app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });
-    app.initialize();
-    app.loadFonts(ImGui::GetIO());
+    // The font texture is made now rather than in the first frame, so the atlas's own copies can go at once.
+    if (!ImGui_ImplDX11_CreateDeviceObjects()) {
+        return 1;
+    }
+    releaseAtlasCopies(atlas);
     app.applyStyle();
-    const LogoScope logo(app);
+    const LogoScope logo(app, logoPixels);
 
     runFrameLoop(app, window.get());
 

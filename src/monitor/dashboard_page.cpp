@@ -48,8 +48,9 @@ void App::drawDashboard(float x, float y, float width) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // The two live readings. Between samples the bars slide left by up to one step, so the row moves
-    // smoothly rather than jumping four times a second.
-    const float phase = std::clamp(sampler.clock * kSamplesPerSecond, 0.0f, 1.0f);
+    // smoothly rather than jumping four times a second. A window nobody watches is drawn only when a reading
+    // comes, and then without the slide: nothing moves between two readings.
+    const float phase = view.watched ? std::clamp(sampler.clock * kSamplesPerSecond, 0.0f, 1.0f) : 0.0f;
     const MetricCard metrics[] = {{"CPU", sampler.cpuPercentShown, sampler.cpuHistory, palette::accent},
                                   {"MEMORY", sampler.memoryPercentShown, sampler.memoryHistory, kMemoryColour}};
     for (int m = 0; m < 2; ++m) {

@@ -1,6 +1,9 @@
-// The CPU and memory sampler, once per frame on the UI thread. A real reading is taken every quarter second
-// of frame time into two rings of 160 samples (40 seconds); between readings the large numbers glide.
+// The CPU and memory sampler, on the UI thread. A real reading is taken every quarter second into two rings
+// of 160 samples (40 seconds). While the window is drawn frame after frame, the time between readings is
+// frame time and the large numbers glide between them; while it is not (in the background, minimised, or
+// asleep for want of change), the frame loop keeps the pace on the wall clock instead.
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.h"
 #include "monitor/system_load.h"
@@ -23,13 +26,41 @@ void App::sampleSystemLoad() {
     sampler.cpuPercentShown = approach(sampler.cpuPercentShown, sampler.cpuPercent, kReadingEaseRate);
     sampler.memoryPercentShown = approach(sampler.memoryPercentShown, sampler.memoryPercent, kReadingEaseRate);
 
-    // Frame time, not wall time: frames that are not drawn (a covered window) pause the sampler.
+    // Frame time, not wall time, while frames set the pace; a stalled frame counts as kLongestFrame.
+    if (!sampler.pacedByFrames) {
+        return;
+    }
     sampler.clock += std::clamp(ImGui::GetIO().DeltaTime, 0.0f, kLongestFrame);
     if (sampler.clock < kSamplePeriod) {
         return;
     }
     sampler.clock = 0.0f;
+    takeReading(1);
+}
 
+int App::catchUpSampler(float seconds) {
+    sampler.clock += seconds > 0.0f ? seconds : 0.0f;  // never back, and a NaN counts nothing
+    if (sampler.clock < kSamplePeriod) {
+        return 0;
+    }
+    // Every period that passed gets a slot, so the histories keep to the wall clock. One reading serves
+    // them all: the CPU's is the load over the whole time since the last, the truest value each missed slot
+    // can have. The remainder carries over, so the readings keep their pace.
+    const float periods = std::floor(sampler.clock / kSamplePeriod);
+    const int slots = periods >= static_cast<float>(kHistoryLength) ? kHistoryLength : static_cast<int>(periods);
+    sampler.clock = std::fmod(sampler.clock, kSamplePeriod);
+    takeReading(slots);
+    // Nothing glides between readings taken off the frames: the numbers show the reading.
+    sampler.cpuPercentShown = sampler.cpuPercent;
+    sampler.memoryPercentShown = sampler.memoryPercent;
+    return slots;
+}
+
+float App::secondsToNextReading() const {
+    return std::max(kSamplePeriod - sampler.clock, 0.0f);
+}
+
+void App::takeReading(int slots) {
     CpuTimes now;
     if (readCpuTimes(now)) {
         const uint64_t total =
@@ -46,7 +77,9 @@ void App::sampleSystemLoad() {
     }
     readMemoryLoad(sampler.memoryPercent);  // keeps the last value when it fails
 
-    sampler.cpuHistory[sampler.cursor] = sampler.cpuPercent;
-    sampler.memoryHistory[sampler.cursor] = sampler.memoryPercent;
-    sampler.cursor = (sampler.cursor + 1) % kHistoryLength;
+    for (int i = 0; i < slots; ++i) {
+        sampler.cpuHistory[sampler.cursor] = sampler.cpuPercent;
+        sampler.memoryHistory[sampler.cursor] = sampler.memoryPercent;
+        sampler.cursor = (sampler.cursor + 1) % kHistoryLength;
+    }
 }

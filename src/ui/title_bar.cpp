@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/assets.h"
 #include "app/layout.h"
 #include "ui/theme.h"
 
@@ -40,7 +41,8 @@ void App::drawTitleBar(WindowHandle window, float width) {
 
     float brandX = 20.0f * s;
     if (logo.texture != nullptr) {
-        const float logoH = std::floor(38.0f * s + 0.5f);
+        // The height the logo was decoded at: one texel to a pixel.
+        const float logoH = static_cast<float>(logoDrawnHeight(s));
         const float logoW =
             logo.height >= 1
                 ? std::floor(static_cast<float>(logo.width) * logoH / static_cast<float>(logo.height) + 0.5f)

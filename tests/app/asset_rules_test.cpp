@@ -5,19 +5,21 @@
 
 namespace {
 
-TEST(AssetRules, TheLogoDecodesAtTwiceItsDrawnHeightOnItsLongerSide) {
-    EXPECT_EQ(logoMaxEdge(1.0f), 76);
-    EXPECT_EQ(logoMaxEdge(1.5f), 114);
+TEST(AssetRules, TheLogoDecodesAtTheHeightTheTitleBarDrawsIt) {
+    EXPECT_EQ(logoDrawnHeight(1.0f), 38);
+    EXPECT_EQ(logoDrawnHeight(1.25f), 48);  // 47.5 rounds up
+    EXPECT_EQ(logoDrawnHeight(1.5f), 57);
     struct Case {
         ImageSize source;
-        int maxEdge;
+        int height;
         ImageSize decoded;
     };
-    for (const Case& c : {Case{{512, 256}, 76, {76, 38}}, Case{{40, 20}, 76, {40, 20}}, Case{{76, 76}, 76, {76, 76}},
-                          Case{{256, 512}, 76, {38, 76}}, Case{{5000, 3}, 76, {76, 1}}, Case{{512, 0}, 76, {512, 0}},
-                          Case{{512, 256}, 0, {512, 256}}, Case{{512, 512}, 114, {114, 114}}}) {
+    for (const Case& c :
+         {Case{{512, 512}, 38, {38, 38}}, Case{{512, 256}, 38, {76, 38}}, Case{{256, 512}, 38, {19, 38}},
+          Case{{40, 20}, 38, {40, 20}}, Case{{38, 38}, 38, {38, 38}}, Case{{3, 5000}, 38, {1, 38}},
+          Case{{512, 0}, 38, {512, 0}}, Case{{512, 256}, 0, {512, 256}}, Case{{512, 512}, 57, {57, 57}}}) {
         SCOPED_TRACE(std::to_string(c.source.width) + "x" + std::to_string(c.source.height));
-        const ImageSize d = logoDecodeSize(c.source, c.maxEdge);
+        const ImageSize d = logoDecodeSize(c.source, c.height);
         EXPECT_EQ(d.width, c.decoded.width);
         EXPECT_EQ(d.height, c.decoded.height);
     }

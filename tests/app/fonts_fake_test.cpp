@@ -2,7 +2,10 @@
 // no files at all.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/assets.h"
@@ -25,23 +28,30 @@ protected:
         ImGui::DestroyContext(context_);
         fakeAssets() = FakeAssets{};
     }
+    // The App's five fonts into the context's atlas, built; from the repository's Montserrat files when
+    // `withAssets`, else with no font file at all.
+    void loadAndBuild(bool withAssets) {
+        if (withAssets) {
+            fakeAssets().folder = repositoryFonts();
+        }
+        ImGuiIO& io = ImGui::GetIO();
+        app.loadFonts(*io.Fonts);
+        unsigned char* pixels = nullptr;
+        int w = 0;
+        int h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // the atlas build gives each font its size
+    }
     App app;
 
 private:
     ImGuiContext* context_ = nullptr;
 };
 
-TEST_F(Fonts, AtScaleOnePointFiveTheFiveFontsAre23_27_32_41_51PixelsFromTheAssetFiles) {
-    fakeAssets().folder = repositoryFonts();
-    ASSERT_TRUE(std::filesystem::exists(fakeAssets().folder + "Montserrat-Bold.ttf")) << "run scripts/setup.sh";
+TEST_F(Fonts, AtScaleOnePointFiveTheFiveFontsAre23_27_32_41_51PixelsFromTheAssetFilesWithTheirOwnRanges) {
+    ASSERT_TRUE(std::filesystem::exists(repositoryFonts() + "Montserrat-Bold.ttf")) << "run scripts/setup.sh";
     app.dpiScale = 1.5f;
+    loadAndBuild(true);
     ImGuiIO& io = ImGui::GetIO();
-    app.loadFonts(io);
-
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // the atlas build gives each font its size
 
     ImFont* fonts[] = {app.fontBody, app.fontMedium, app.fontBrand, app.fontHeading, app.fontDisplay};
     const float sizes[] = {23, 27, 32, 41, 51};
@@ -53,30 +63,78 @@ TEST_F(Fonts, AtScaleOnePointFiveTheFiveFontsAre23_27_32_41_51PixelsFromTheAsset
     }
     EXPECT_NE(std::string(io.Fonts->ConfigData[0].Name).find("Montserrat-Regular"), std::string::npos);
     EXPECT_NE(std::string(io.Fonts->ConfigData[4].Name).find("Montserrat-Bold"), std::string::npos);
-    EXPECT_EQ(io.Fonts->ConfigData[0].OversampleH, 3);
-    EXPECT_EQ(io.Fonts->ConfigData[0].OversampleV, 2);
-
-    // The glyph ranges cover Latin-1 and the typographic punctuation in every font, Latin Extended-A and
-    // Cyrillic in the two regular ones that show people's names; the bold ones keep the atlas small.
-    for (ImWchar c : {ImWchar(0x20), ImWchar(0xE9), ImWchar(0x2013), ImWchar(0x201C), ImWchar(0x2026)}) {
-        EXPECT_NE(app.fontBody->FindGlyphNoFallback(c), nullptr) << std::hex << c;
-        EXPECT_NE(app.fontDisplay->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    // Two horizontal subpixel positions below 24 px, where they show, none above; never vertical ones.
+    const int oversampled[] = {2, 1, 1, 1, 1};  // 23, 27, 32, 41 and 51 px at this scale
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(io.Fonts->ConfigData[i].OversampleH, oversampled[i]) << i;
+        EXPECT_EQ(io.Fonts->ConfigData[i].OversampleV, 1) << i;
     }
-    for (ImWchar c : {ImWchar(0x0142), ImWchar(0x0159), ImWchar(0x0410), ImWchar(0x044F)}) {
+
+    // The regular fonts show what people name: Latin-1, Latin Extended-A, Cyrillic and the typographic
+    // punctuation. The bold ones show only the program's own words and, in the display font, its figures.
+    for (ImWchar c : {ImWchar(0xE9), ImWchar(0x2013), ImWchar(0x201C), ImWchar(0x2026), ImWchar(0x0142),
+                      ImWchar(0x0159), ImWchar(0x0410), ImWchar(0x044F)}) {
         EXPECT_NE(app.fontBody->FindGlyphNoFallback(c), nullptr) << std::hex << c;
         EXPECT_NE(app.fontMedium->FindGlyphNoFallback(c), nullptr) << std::hex << c;
         EXPECT_EQ(app.fontHeading->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        EXPECT_EQ(app.fontDisplay->FindGlyphNoFallback(c), nullptr) << std::hex << c;
     }
     EXPECT_EQ(app.fontBody->FindGlyphNoFallback(0x4E2D), nullptr);  // CJK is outside the ranges
+    EXPECT_EQ(app.fontDisplay->FindGlyphNoFallback('A'), nullptr);
+}
+
+// Every text the program draws in a bold font has that font's own glyphs: a range cut too far shows as '?'.
+TEST_F(Fonts, TheBoldFontsHoldEveryCharacterOfTheTextsTheyDraw) {
+    loadAndBuild(true);
+
+    std::vector<std::string> headings = {
+        "Search",           "Review changes",    "Applying", "Reverting", "Applied  75 of 75",
+        "Reverted  0 of 3", "Qel Free Ruzideruz"};
+    for (const char* label : navLabels) {
+        headings.emplace_back(label);
+    }
+    struct Case {
+        ImFont* font;
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : {Case{app.fontBrand, {"QEL", "RUZIDERUZ", "%"}}, Case{app.fontHeading, headings},
+                          Case{app.fontDisplay, {"0", "7", "42", "100", "-0", "1234567890"}}}) {
+        for (const std::string& text : c.texts) {
+            for (const char ch : text) {
+                EXPECT_NE(c.font->FindGlyphNoFallback(static_cast<ImWchar>(ch)), nullptr) << text << ": '" << ch << "'";
+            }
+        }
+    }
+}
+
+// Once the renderer has its texture, the atlas lets go of its pixels and font files, and text still measures
+// and draws as before.
+TEST_F(Fonts, TheAtlasCopiesGoAndTextStillMeasures) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800, 600);
+    loadAndBuild(true);
+    const ImVec2 before = app.fontMedium->CalcTextSizeA(app.fontMedium->FontSize, FLT_MAX, 0.0f, "Łódź Привет");
+
+    releaseAtlasCopies(*io.Fonts);
+    EXPECT_EQ(io.Fonts->TexPixelsAlpha8, nullptr);
+    EXPECT_EQ(io.Fonts->TexPixelsRGBA32, nullptr);
+    EXPECT_EQ(io.Fonts->ConfigData.Size, 0);
+    EXPECT_TRUE(io.Fonts->IsBuilt());
+
+    const ImVec2 after = app.fontMedium->CalcTextSizeA(app.fontMedium->FontSize, FLT_MAX, 0.0f, "Łódź Привет");
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    ImGui::NewFrame();
+    ImGui::GetForegroundDrawList()->AddText(app.fontDisplay, app.fontDisplay->FontSize, ImVec2(10, 10), IM_COL32_WHITE,
+                                            "42");
+    ImGui::Render();
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
 }
 
 TEST_F(Fonts, WithoutAnyFontFileEachOfTheFiveIsItsOwnBuiltInFont) {
+    loadAndBuild(false);
     ImGuiIO& io = ImGui::GetIO();
-    app.loadFonts(io);
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     ImFont* fonts[] = {app.fontBody, app.fontMedium, app.fontBrand, app.fontHeading, app.fontDisplay};
     ASSERT_EQ(io.Fonts->Fonts.Size, 5);
     for (int i = 0; i < 5; ++i) {

@@ -2,6 +2,8 @@
 // the caret's next blink). Every state that moves must draw; only a window at rest may sleep.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -55,7 +57,9 @@ TEST(FrameDecision, EveryStateThatCanChangeTheWindowDrawsAndOnlyRestMayWait) {
         {"a card's check, hover or expansion mid-way", [](FrameActivity& a) { a.cardMotionLeft = 0.3f; }, true},
         {"the cards at rest", [](FrameActivity& a) { a.cardMotionLeft = 0.0009f; }, false},
         {"the spinner", [](FrameActivity& a) { a.spinnerShown = true; }, true},
-        {"the dashboard visible", [](FrameActivity& a) { a.dashboardShown = true; }, true},
+        {"the dashboard in a watched window", [](FrameActivity& a) { a.dashboardLive = true; }, true},
+        // Nobody watches it: its next reading is a timed wake, like the caret's blink (below).
+        {"the dashboard waiting for its next reading", [](FrameActivity& a) { a.nextReadingIn = 0.1f; }, false},
         {"a worker running", [](FrameActivity& a) { a.workerRunning = true; }, true},
         {"a worker just finished", [](FrameActivity& a) { a.workerFinished = true; }, true},
         {"a package rescan requested", [](FrameActivity& a) { a.rescanRequested = true; }, true},
@@ -90,6 +94,19 @@ TEST(FrameDecision, ASleepLastsUntilTheCaretsNextBlinkOrForeverWithoutOne) {
         EXPECT_GE(idleWaitMilliseconds(a), c.untilBlink + 1) << "caret clock " << c.clock;
         EXPECT_LE(idleWaitMilliseconds(a), c.untilBlink + 2) << "caret clock " << c.clock;
     }
+    // The dashboard's next reading and the caret: whichever comes first, a millisecond or two late.
+    FrameActivity both = atRest();
+    both.nextReadingIn = 0.2f;
+    EXPECT_GE(idleWaitMilliseconds(both), 201u);
+    EXPECT_LE(idleWaitMilliseconds(both), 202u);
+    both.caretBlinking = true;
+    both.caretClock = 0.7f;  // 0.1 s to the blink
+    EXPECT_LE(idleWaitMilliseconds(both), 102u);
+    both.caretClock = 0.0f;  // 0.8 s to the blink
+    EXPECT_LE(idleWaitMilliseconds(both), 202u);
+    both.nextReadingIn = 0.0f;  // due now: the shortest wait there is
+    EXPECT_EQ(idleWaitMilliseconds(both), 1u);
+
     // Never a sleep of nothing, and never past the caret's period.
     a.caretClock = 0.8f;
     EXPECT_GE(idleWaitMilliseconds(a), 1u);
@@ -104,7 +121,10 @@ protected:
     AppActivity() {
         data.markWhatsNewSeen();
         app.initialize();
+        // The two start-up workers, the inventory and the scan, run side by side: both are waited for, and
+        // the housekeeping takes both results.
         EXPECT_TRUE(waitForInstalledScan(app));
+        EXPECT_TRUE(app.inventory.waitFor(std::chrono::seconds(30)));
         settleReadBacks();
         app.runHousekeeping();  // joins the start-up scan
         app.page = Page::Privacy;
@@ -123,7 +143,8 @@ TEST_F(AppActivity, AFreshAppOnACategoryPageIsAtRest) {
     EXPECT_EQ(a.pageTransitionLeft, 0.0f);
     EXPECT_EQ(a.selectionBarLeft, 0.0f);
     EXPECT_EQ(a.cardMotionLeft, 0.0f);
-    EXPECT_FALSE(a.dashboardShown);
+    EXPECT_FALSE(a.dashboardLive);
+    EXPECT_LT(a.nextReadingIn, 0.0f);
     EXPECT_FALSE(a.workerRunning);
     EXPECT_FALSE(a.workerFinished);
     FrameActivity settled = a;
@@ -166,11 +187,37 @@ TEST_F(AppActivity, TheSelectionBarRestsAtShownWhileTweaksAreStagedAndHiddenOthe
     EXPECT_EQ(app.frameActivity().selectionBarLeft, 0.0f);
 }
 
-TEST_F(AppActivity, TheDashboardNeedsFramesUnlessASearchReplacesIt) {
-    app.page = Page::Dashboard;
-    EXPECT_TRUE(app.frameActivity().dashboardShown);
-    app.searchText[0] = 'd';
-    EXPECT_FALSE(app.frameActivity().dashboardShown);
+// Watched, the dashboard draws every frame; in the background or minimised it waits for its next reading;
+// under a search, or on another page, it asks for nothing.
+TEST_F(AppActivity, TheDashboardDrawsWhileWatchedAndOtherwiseWaitsForItsNextReading) {
+    struct Case {
+        const char* state;
+        Page page;
+        const char* search;
+        App::WindowView view;
+        bool live;
+        bool waitsForReading;
+    };
+    for (const Case& c : {Case{"watched", Page::Dashboard, "", {true, false}, true, false},
+                          Case{"in the background", Page::Dashboard, "", {false, false}, false, true},
+                          Case{"minimised", Page::Dashboard, "", {true, true}, false, true},
+                          Case{"minimised in the background", Page::Dashboard, "", {false, true}, false, true},
+                          Case{"under a search", Page::Dashboard, "d", {true, false}, false, false},
+                          Case{"under a search in the background", Page::Dashboard, "d", {false, false}, false, false},
+                          Case{"another page, minimised", Page::Privacy, "", {true, true}, false, false}}) {
+        SCOPED_TRACE(c.state);
+        app.page = c.page;
+        std::snprintf(app.searchText, sizeof(app.searchText), "%s", c.search);
+        app.view = c.view;
+        app.sampler.clock = 0.1f;
+        const FrameActivity a = app.frameActivity();
+        EXPECT_EQ(a.dashboardLive, c.live);
+        if (c.waitsForReading) {
+            EXPECT_NEAR(a.nextReadingIn, 0.15f, 1e-6f);
+        } else {
+            EXPECT_LT(a.nextReadingIn, 0.0f);
+        }
+    }
 }
 
 TEST_F(AppActivity, TheSpinnerShowsOnlyOverARunningBatch) {

@@ -39,12 +39,12 @@ private:
     std::vector<std::string> files_;
 };
 
-TEST_F(LogoDecode, AWideImageIsScaledToTheMaximumEdgeAndASmallOneKeepsItsSize) {
+TEST_F(LogoDecode, ATallerImageIsScaledToTheDrawnHeightAndASmallOneKeepsItsSize) {
     const uint8_t blue[4] = {70, 85, 255, 255};
     std::vector<unsigned char> rgba;
     ImageSize size;
 
-    ASSERT_TRUE(decodeImageFile(toWide(writePng("qel_wide.png", 512, 256, blue)), logoMaxEdge(1.0f), rgba, size));
+    ASSERT_TRUE(decodeImageFile(toWide(writePng("qel_wide.png", 512, 256, blue)), logoDrawnHeight(1.0f), rgba, size));
     EXPECT_EQ(size.width, 76);
     EXPECT_EQ(size.height, 38);
     ASSERT_EQ(rgba.size(), 76u * 38u * 4u);
@@ -53,7 +53,7 @@ TEST_F(LogoDecode, AWideImageIsScaledToTheMaximumEdgeAndASmallOneKeepsItsSize) {
     EXPECT_EQ(rgba[2], 255);
     EXPECT_EQ(rgba[3], 255);
 
-    ASSERT_TRUE(decodeImageFile(toWide(writePng("qel_small.png", 40, 20, blue)), logoMaxEdge(1.0f), rgba, size));
+    ASSERT_TRUE(decodeImageFile(toWide(writePng("qel_small.png", 40, 20, blue)), logoDrawnHeight(1.0f), rgba, size));
     EXPECT_EQ(size.width, 40);
     EXPECT_EQ(size.height, 20);
 }

@@ -46,6 +46,12 @@ protected:
             inventoryWasDone = inventoryWasDone && app.inventory.finished();
             hook();
         };
+        // The two start-up workers start together; the scan's winget answers once the inventory is in, so
+        // every wake checks the inventory's flag after it fell, whichever of the two wakes first.
+        fake::setProcessResponder([this](const fake::ProcessCall&) {
+            app.inventory.waitFor(30s);
+            return fake::ProcessReply{};
+        });
         app.initialize();
     }
     // Until the worker's flag has fallen, then one frame's housekeeping joins it (and with it its wake).

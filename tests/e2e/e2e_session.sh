@@ -51,6 +51,30 @@ eventually() {
   done
 }
 
+# cpu_ticks: the program's user + system time in clock ticks (fields 14 and 15 of its stat line; the name in
+# parentheses may hold spaces, so the fields are counted after it). Under Wine the Windows process is the
+# Linux process `wine` started: it execs into the loader, which becomes it.
+cpu_ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'; }
+# cpu_share SECONDS: the share of one core the program used over the next SECONDS, in percent.
+cpu_share() {
+  local t0 t1 start end hz
+  hz=$(getconf CLK_TCK)
+  start=$(date +%s%N)
+  t0=$(cpu_ticks)
+  sleep "$1"
+  t1=$(cpu_ticks)
+  end=$(date +%s%N)
+  awk -v d=$((t1 - t0)) -v hz="$hz" -v ns=$((end - start)) 'BEGIN { printf "%.1f", d / hz / (ns / 1e9) * 100 }'
+}
+# asleep: the program used no CPU time over half a second.
+asleep() {
+  local t0
+  t0=$(cpu_ticks)
+  sleep 0.5
+  [ "$(cpu_ticks)" -eq "$t0" ]
+}
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+
 # wait_for_steady_text X Y W H: waits until the right end of the text in the screen's area (X, Y, W, H),
 # caret and all, has stayed within a few pixels over three screenshots in a row, for at most about 20 s.
 # Wine hands typed keys over behind xdotool, the more so on a busy machine: a field's text is complete

@@ -8,7 +8,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 
 mark_whats_new_seen
-# Under Wine the Windows process is this Linux process: `wine` execs into the loader, which becomes it.
 wine "$exe" >/dev/null 2>&1 &
 app_pid=$!
 geometry=$(wait_for_window "Qel Free Ruzideruz" 90 "$app_pid") || { echo "FAIL: no window appeared" >&2; exit 1; }
@@ -25,21 +24,8 @@ mapfile -t labels < <(bright_columns "$shot" "$x0" $((y0 + 55)) 1560 24)
 nav_x() { local from to; read -r from to <<<"${labels[$1]}"; echo $((x0 + (from + to) / 2)); }
 nav_y=$((y0 + 67))
 
-# cpu_ticks: the process's user + system time in clock ticks (fields 14 and 15 of its stat line; the name in
-# parentheses may hold spaces, so the fields are counted after it).
-cpu_ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'; }
-ticks_per_second=$(getconf CLK_TCK)
 # idle_cpu: the share of one core the process used while left alone for 10 s, in percent.
-idle_cpu() {
-  local t0 t1 start end
-  start=$(date +%s%N)
-  t0=$(cpu_ticks)
-  sleep 10
-  t1=$(cpu_ticks)
-  end=$(date +%s%N)
-  awk -v d=$((t1 - t0)) -v hz="$ticks_per_second" -v ns=$((end - start)) 'BEGIN { printf "%.1f", d / hz / (ns / 1e9) * 100 }'
-}
-at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+idle_cpu() { cpu_share 10; }
 
 # A crop of the screen, as a checksum: two equal ones in a row mean nothing there is moving any more.
 crop_sum() { import -window root -crop "$1" +repage -depth 8 rgb:- | md5sum; }
@@ -64,13 +50,6 @@ shown_within() {
     fi
     [ "$taken" -gt 5000000000 ] && return 0
   done
-}
-# asleep: the process used no CPU time over half a second.
-asleep() {
-  local t0
-  t0=$(cpu_ticks)
-  sleep 0.5
-  [ "$(cpu_ticks)" -eq "$t0" ]
 }
 title_area="300x40+$((x0 + 25))+$((y0 + 104))"
 

@@ -50,14 +50,6 @@ empty_page_shown() {
 }
 check "the history page shows its empty line" eventually 20 empty_page_shown
 
-# cpu_ticks: the process's user + system time in clock ticks (fields 14 and 15 of its stat line).
-cpu_ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'; }
-asleep() {
-  local t0
-  t0=$(cpu_ticks)
-  sleep 0.5
-  [ "$(cpu_ticks)" -eq "$t0" ]
-}
 check "the window sleeps on the history page" eventually 20 asleep
 
 # Another program (qel.exe, a script) appends a line; no input reaches the window.

@@ -71,7 +71,9 @@ check "Privacy not underlined" \
 check "footer fill" [ "$(at 1000 975)" = "5 5 6" ]
 check "footer line at y 964" [ "$(at 1000 964)" = "42 42 42" ]
 check "footer text in the muted colour" [ "$(count_near "$first" $((x0 + 18)) $((y0 + 966)) 160 22 112 112 112 30)" -gt 30 ]
-mapfile -t footer < <(bright_columns "$first" $((x0 + 10)) $((y0 + 968)) 300 18)
+# At 15 px a space leaves about 5 dark columns between the ink of two words and the three spaces before the
+# version about 10: runs closer than 8 columns are one word.
+mapfile -t footer < <(bright_columns "$first" $((x0 + 10)) $((y0 + 968)) 300 18 8)
 check "footer text is two words, the version after a wide gap (found ${#footer[@]})" [ "${#footer[@]}" -eq 2 ]
 
 # A click on "Privacy" switches the page: the title changes and the underline moves.

@@ -32,7 +32,11 @@ bool decodeImageFile(const std::wstring&, int, std::vector<unsigned char>&, Imag
     return false;
 }
 
-void App::loadLogo(ID3D11Device*) {}
+DecodedImage decodeLogo(float) {
+    return {};
+}
+
+void App::loadLogo(ID3D11Device*, const DecodedImage&) {}
 
 void App::releaseGraphics() {
     logo.texture = nullptr;

@@ -123,4 +123,56 @@ TEST_F(Sampler, TheLargeNumbersEaseTowardsTheReadingsOfEarlierFrames) {
     EXPECT_NEAR(app.sampler.memoryPercentShown, 80.0f, 0.01f);
 }
 
+// Off the frames (the window in the background, minimised, or asleep), the frame loop counts wall-clock time:
+// a reading comes every quarter second however seldom the loop wakes, each missed period gets its slot, and
+// the frames drawn meanwhile add nothing.
+TEST_F(Sampler, OffTheFramesTheReadingsKeepToTheWallClock) {
+    app.sampler.pacedByFrames = false;
+    fake::setMemoryLoad(30.0f);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_FALSE(frame(0.05f)) << "a frame drawn off the frames' pace counted its time";
+    }
+    EXPECT_FLOAT_EQ(app.secondsToNextReading(), 0.25f);
+
+    struct Case {
+        float seconds;  // wall-clock time since the last step
+        int slots;      // slots written by the step
+        float clockAfter;
+    };
+    // Woken a little late every time: the lateness carries over, so no period is lost. A long pause fills
+    // every period it covered, a pause longer than the histories fills them once over.
+    for (const Case c : {Case{0.1f, 0, 0.1f}, Case{0.16f, 1, 0.01f}, Case{0.26f, 1, 0.02f}, Case{0.26f, 1, 0.03f},
+                         Case{0.23f, 1, 0.01f}, Case{10.0f, 40, 0.01f}, Case{1000.0f, 160, 0.01f}}) {
+        SCOPED_TRACE(c.seconds);
+        const int cursorBefore = app.sampler.cursor;
+        EXPECT_EQ(app.catchUpSampler(c.seconds), c.slots);
+        EXPECT_NEAR(app.sampler.clock, c.clockAfter, 1e-3f);
+        EXPECT_EQ(app.sampler.cursor, (cursorBefore + c.slots) % kHistoryLength);
+        EXPECT_NEAR(app.secondsToNextReading(), 0.25f - c.clockAfter, 1e-3f);
+    }
+    // Nothing glides between readings nobody sees being taken: the numbers show the last one.
+    EXPECT_EQ(app.sampler.memoryPercentShown, 30.0f);
+    EXPECT_EQ(app.catchUpSampler(-5.0f), 0);  // a clock that went back counts nothing
+}
+
+// The load over a pause fills the pause: after 2 s minimised at 80 % busy, the eight slots of those two
+// seconds all read 80 %, and the slots before them are untouched.
+TEST_F(Sampler, APauseIsFilledWithTheLoadOverItNotLeftAsAGap) {
+    app.sampler.pacedByFrames = false;
+    fake::setCpuTimes(CpuTimes{1000, 2000, 1000});
+    app.catchUpSampler(0.25f);
+    fake::setCpuTimes(CpuTimes{1000, 2000, 1000});
+    app.catchUpSampler(0.25f);  // no time passed on the counters: 0 % stands
+    const int before = app.sampler.cursor;
+    // 2 s later: 10000 units passed, 2000 of them idle.
+    fake::setCpuTimes(CpuTimes{3000, 7000, 6000});
+    EXPECT_EQ(app.catchUpSampler(2.0f), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FLOAT_EQ(app.sampler.cpuHistory[(before + i) % kHistoryLength], 80.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(app.sampler.cpuHistory[before - 1], 0.0f);
+    EXPECT_FLOAT_EQ(app.sampler.cpuPercentShown, 80.0f);
+    EXPECT_EQ(fake::cpuTimeReads(), 3);  // one reading for the whole pause
+}
+
 }  // namespace

@@ -26,7 +26,7 @@ public:
         io.DisplaySize = ImVec2(kWidth, kHeight);
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::StyleColorsDark();
-        app_.loadFonts(io);
+        app_.loadFonts(*io.Fonts);
         unsigned char* pixels = nullptr;
         int w = 0;
         int h = 0;

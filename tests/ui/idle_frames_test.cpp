@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -99,6 +100,7 @@ public:
         app.initialize();
         EXPECT_TRUE(waitForInstalledScan(app));
         EXPECT_TRUE(waitForReadBacks(app));
+        EXPECT_TRUE(app.inventory.waitFor(std::chrono::seconds(30)));  // started beside the scan
         // The cards of the category pages all offer their check box, whatever this machine has applied.
         for (auto& state : app.catalog.states) {
             state.store(static_cast<int32_t>(TweakState::NotApplied));

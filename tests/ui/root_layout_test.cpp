@@ -1,6 +1,8 @@
 // The root layout driven through Dear ImGui's input events, with the real App and its catalog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -187,6 +189,34 @@ TEST_F(RootLayout, ThePageTransitionEasesBackToOne) {
     ui.frames(60);
     EXPECT_GT(app.pageTransition, early);
     EXPECT_GT(app.pageTransition, 0.999f);
+}
+
+// The largest triangle of the last frame's draw data, by area.
+float largestTriangle() {
+    float largest = 0.0f;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data != nullptr && l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (int i = 0; i + 2 < list->IdxBuffer.Size; i += 3) {
+            const ImVec2 a = list->VtxBuffer[list->IdxBuffer[i]].pos;
+            const ImVec2 b = list->VtxBuffer[list->IdxBuffer[i + 1]].pos;
+            const ImVec2 c = list->VtxBuffer[list->IdxBuffer[i + 2]].pos;
+            largest = std::max(largest, std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0f);
+        }
+    }
+    return largest;
+}
+
+// Without an overlay nothing is filled across the whole window: every frame is cleared to the root's black
+// first, and a window-sized fill on top of it costs a software renderer (Wine's) a third of the frame.
+TEST_F(RootLayout, NoPageFillsTheWholeWindowOverTheClearedFrame) {
+    const float halfWindow = HeadlessUi::kWidth * HeadlessUi::kHeight / 2.0f;
+    for (const Page page : {Page::Dashboard, Page::Privacy}) {
+        ui.click(ui.navItemCentre(static_cast<int>(page)));
+        ui.frames(30);  // the page's rise is over
+        ASSERT_EQ(app.page, page);
+        EXPECT_LT(largestTriangle(), halfWindow * 0.9f) << app.pageTitle();
+    }
 }
 
 }  // namespace
