@@ -34,14 +34,20 @@ check "the memory card" [ "$(pixel "$shot" $((x0 + 800)) $((y0 + 160)))" = "5 5 
 check "the system and safety cards" [ "$(pixel "$shot" $((x0 + 700)) $((y0 + 330)))" = "5 5 5" -a \
   "$(pixel "$shot" $((x0 + 700)) $((y0 + 480)))" = "5 5 5" ]
 
-# The processor value is drawn at (182, 362): its ink must start and end where the name's ink does.
+# The processor value is drawn at (182, 362): its ink must start and end where the name's ink does. The
+# inventory starts once the first frame is up, so the card may still say "Reading..." for a while.
 value_x=182
-mapfile -t runs < <(bright_columns "$shot" $((x0 + value_x - 10)) $((y0 + 362)) 580 22)
-read -r run_from _ <<<"${runs[0]:-0 0}"
-read -r _ run_to <<<"${runs[-1]:-0 0}"
-drawn_left=$((run_from - 10))
-drawn_right=$((run_to - 10 + 1))
 within() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 3 && d >= -3) }'; }
+processor_drawn() {
+  screenshot "$shot"
+  mapfile -t runs < <(bright_columns "$shot" $((x0 + value_x - 10)) $((y0 + 362)) 580 22)
+  read -r run_from _ <<<"${runs[0]:-0 0}"
+  read -r _ run_to <<<"${runs[-1]:-0 0}"
+  drawn_left=$((run_from - 10))
+  drawn_right=$((run_to - 10 + 1))
+  within "$drawn_right" "$ink_right"
+}
+eventually 30 processor_drawn || true
 check "the processor value starts where the name's ink does ($drawn_left vs $ink_left)" within "$drawn_left" "$ink_left"
 check "and ends where it does ($drawn_right vs $ink_right)" within "$drawn_right" "$ink_right"
 
