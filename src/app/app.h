@@ -148,7 +148,8 @@ public:
     int catchUpSampler(float seconds);
     // How long until the next reading is due, counted from the sampler's last step.
     float secondsToNextReading() const;
-    // Starts the hardware inventory, asked of WMI once on a worker of its own (monitor/hardware.cpp).
+    // Starts the hardware inventory on a worker of its own, which has a process of this executable ask WMI
+    // once (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
 
