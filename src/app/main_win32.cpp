@@ -458,6 +458,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Taken once, before the App reads its state, and never again. The ids handed over on the command line
     // are read with the rest of the state, by the start-up work.
     app.isAdmin = isProcessElevated();
+    app.inventoryProgram = executablePath();
     // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
     // and comes back when it did not.
     app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };

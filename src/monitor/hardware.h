@@ -20,11 +20,12 @@ inline constexpr std::chrono::seconds kInventoryTimeLimit{10};
 // values, "User" for the user name.
 HardwareSummary queryHardware();
 
-// The inventory as the window takes it, on the inventory's worker: this executable, by its full path, started
-// with the inventory argument through the process runner, for at most kInventoryTimeLimit, and ended at once
-// when `stop` asks for it (a StopRequest). The user name is read here. What the process did not answer keeps
-// its fallback, whatever the reason (no executable path, a failed start, a time-out, a stop, garbage).
-HardwareSummary askHardwareInventory(const std::atomic<int>& stop);
+// The inventory as the window takes it, on the inventory's worker: `program` (the window's own executable, by
+// its full path) started with the inventory argument through the process runner, for at most
+// kInventoryTimeLimit, and ended at once when `stop` asks for it (a StopRequest). The user name is read here.
+// What the process did not answer keeps its fallback, whatever the reason (no program, a failed start, a
+// time-out, a stop, garbage).
+HardwareSummary askHardwareInventory(const std::wstring& program, const std::atomic<int>& stop);
 
 // The bytes one memory module reports: a decimal text or a 64-bit integer; anything else counts 0.
 uint64_t memoryModuleBytes(const WmiValue& capacity);

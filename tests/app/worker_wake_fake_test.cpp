@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/inventory_process.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_restore_point.h"
@@ -49,10 +48,8 @@ protected:
         };
         // The two start-up workers start together; the scan's winget answers once the inventory is in, so
         // every wake checks the inventory's flag after it fell, whichever of the two wakes first.
-        fake::setProcessResponder([this](const fake::ProcessCall& call) {
-            if (call.arguments != kHardwareInventoryArgument) {
-                app.inventory.waitFor(30s);
-            }
+        fake::setProcessResponder([this](const fake::ProcessCall&) {
+            app.inventory.waitFor(30s);
             return fake::ProcessReply{};
         });
         app.initialize();

@@ -1,6 +1,5 @@
-// App::initialize starts the installed-packages scan on a worker, and beside it the hardware inventory, which
-// starts a process too. Tests that count started processes, or hand the scan's thread to a worker of their
-// own, let both finish first.
+// App::initialize starts the installed-packages scan on a worker. Tests that count started processes, or
+// hand the scan's thread to a worker of their own, let it finish first.
 #pragma once
 
 #include <chrono>
@@ -8,11 +7,10 @@
 
 #include "app/app.h"
 
-// True once the scan has published its result and the inventory's worker has ended; false after a generous
-// deadline.
+// True once the scan has published its result; false after a generous deadline.
 inline bool waitForInstalledScan(App& app, std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!app.installedScanReady() || app.inventory.running()) {
+    while (!app.installedScanReady()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }

@@ -213,12 +213,13 @@ TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHol
     data.markWhatsNewSeen();
     fake::resetProcesses();
     fake::setUserName("ada");
+    const wchar_t* const kProgram = L"C:\\Qel\\QelRuzideruz.exe";
     // The inventory's process as the runner sees it: it answers once released, and a stop ends the wait.
     std::atomic<bool> released{false};
     std::atomic<int> stoppedWith{-1};
     std::atomic<bool> returned{false};
     fake::setProcessResponder([&](const fake::ProcessCall& call) {
-        if (call.arguments != kHardwareInventoryArgument) {
+        if (call.program != kProgram || call.arguments != kHardwareInventoryArgument) {
             return fake::ProcessReply{};  // the installed scan's winget
         }
         fake::ProcessReply reply{"cpu=Test CPU\n", 0, false};
@@ -243,6 +244,7 @@ TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHol
     {
         App app;
         HeadlessUi ui(app);
+        app.inventoryProgram = kProgram;
         app.initialize();  // returns although the process does not answer
         ui.frames(3);
         for (const ImVec2& at : values) {
@@ -265,6 +267,7 @@ TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHol
     const auto closing = std::chrono::steady_clock::now();
     {
         App app;
+        app.inventoryProgram = kProgram;
         app.initialize();
         ASSERT_TRUE(app.inventory.running());
     }

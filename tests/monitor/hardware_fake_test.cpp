@@ -3,7 +3,6 @@
 // process of its own executable and reads what it prints.
 #include <gtest/gtest.h>
 
-#include "engine/elevation.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_wmi.h"
 #include "monitor/hardware.h"
@@ -100,6 +99,7 @@ protected:
     }
     ~HardwareProcess() override { fake::resetProcesses(); }
 
+    const std::wstring program = L"C:\\Program Files\\Qel\\QelRuzideruz.exe";
     std::atomic<int> stop{0};
 };
 
@@ -108,7 +108,7 @@ TEST_F(HardwareProcess, StartsThisExecutableByItsFullPathWithTheInventoryArgumen
         return fake::ProcessReply{"cpu=Test CPU\ngpu=Test GPU\nboard=Test Board\nmemory=31.91 GB\n", 0, false};
     });
 
-    const HardwareSummary summary = askHardwareInventory(stop);
+    const HardwareSummary summary = askHardwareInventory(program, stop);
 
     EXPECT_EQ(summary.cpuName, "Test CPU");
     EXPECT_EQ(summary.gpuName, "Test GPU");
@@ -119,9 +119,8 @@ TEST_F(HardwareProcess, StartsThisExecutableByItsFullPathWithTheInventoryArgumen
 
     const std::vector<fake::ProcessCall> calls = fake::processCalls();
     ASSERT_EQ(calls.size(), 1u);
-    ASSERT_FALSE(executablePath().empty());
-    EXPECT_EQ(calls[0].program, executablePath());
-    EXPECT_EQ(calls[0].options.applicationPath, executablePath());  // never searched for
+    EXPECT_EQ(calls[0].program, program);
+    EXPECT_EQ(calls[0].options.applicationPath, program);  // never searched for
     EXPECT_EQ(calls[0].arguments, L"--hardware-inventory");
     EXPECT_TRUE(calls[0].capturesOutput);
     EXPECT_TRUE(calls[0].wait);
@@ -145,13 +144,20 @@ TEST_F(HardwareProcess, WhatTheProcessDidNotAnswerKeepsItsFallback) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::setProcessResponder([&c](const fake::ProcessCall&) { return c.reply; });
-        const HardwareSummary summary = askHardwareInventory(stop);
+        const HardwareSummary summary = askHardwareInventory(program, stop);
         EXPECT_EQ(summary.cpuName, c.cpu);
         EXPECT_EQ(summary.gpuName, "Unknown");
         EXPECT_EQ(summary.boardName, "Unknown");
         EXPECT_EQ(summary.memoryText, c.memory);
         EXPECT_EQ(summary.userName, "Ada");
     }
+}
+
+TEST_F(HardwareProcess, WithoutAProgramNothingIsStarted) {
+    const HardwareSummary summary = askHardwareInventory(L"", stop);
+    EXPECT_TRUE(fake::processCalls().empty());
+    EXPECT_EQ(summary.cpuName, "Unknown");
+    EXPECT_EQ(summary.userName, "Ada");
 }
 
 }  // namespace
