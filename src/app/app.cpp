@@ -17,8 +17,9 @@
 
 namespace {
 
-// How long a shutdown waits for an inventory that is still asking WMI.
-constexpr std::chrono::seconds kInventoryShutdownWait{3};
+// How long a shutdown waits for the inventory's worker once asked to stop. Ending its process takes a few
+// milliseconds; the bound is for a system that is slow even to do that.
+constexpr std::chrono::seconds kInventoryStopWait{2};
 
 }  // namespace
 
@@ -33,8 +34,9 @@ void App::finishWorkers() {
     sideTask.stop = static_cast<int>(StopRequest::LeaveChild);
     // The read-backs only read: the query that runs is ended, and no other starts.
     readBacks.stop = static_cast<int>(StopRequest::EndChild);
-    // The inventory only reads: a wedged WMI is given a few seconds and then left to end with the process.
-    inventory.waitFor(kInventoryShutdownWait);
+    // The inventory only reads: the process asking WMI is ended, not waited for.
+    inventory.stop();
+    inventory.waitFor(kInventoryStopWait);
     // A batch is let finish, so that its changes and their history lines are complete before the process ends.
     batch.worker.join();
     sideTask.worker.join();

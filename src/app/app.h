@@ -148,7 +148,8 @@ public:
     int catchUpSampler(float seconds);
     // How long until the next reading is due, counted from the sampler's last step.
     float secondsToNextReading() const;
-    // Starts the hardware inventory, asked of WMI once on a worker of its own (monitor/hardware.cpp).
+    // Starts the hardware inventory on a worker of its own, which has a process of this executable ask WMI
+    // once (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
 
@@ -291,6 +292,10 @@ public:
     // until it has, the system card says it is reading.
     InventoryTask inventory;
     bool hardwareKnown = false;
+    // The executable the inventory starts to ask WMI: this program's own file, by its full path, as the entry
+    // point sets it. Empty, nothing is started and the texts keep their fallbacks (a test program must never
+    // start itself).
+    std::wstring inventoryProgram;
     // The CPU and memory sampler (monitor/sampler.cpp): ring buffers in percent and their state.
     struct Sampler {
         float cpuHistory[kHistoryLength] = {};

@@ -4,7 +4,9 @@
 #include <thread>
 #include <utility>
 
-bool InventoryTask::start(std::function<HardwareSummary()> query) {
+#include "engine/command_runner.h"
+
+bool InventoryTask::start(std::function<HardwareSummary(const std::atomic<int>& stop)> query) {
     if (shared_) {
         return false;
     }
@@ -16,7 +18,7 @@ bool InventoryTask::start(std::function<HardwareSummary()> query) {
         std::thread([shared = shared_, query = std::move(query), hook = onFinished] {
             HardwareSummary summary;
             try {
-                summary = query();
+                summary = query(shared->stop);
             } catch (...) {
                 summary = HardwareSummary{};  // the fallbacks; nothing may leave the thread
             }
@@ -32,6 +34,12 @@ bool InventoryTask::start(std::function<HardwareSummary()> query) {
         shared_->finished.store(true);  // no worker: the fallbacks are the result
     }
     return true;
+}
+
+void InventoryTask::stop() {
+    if (shared_) {
+        shared_->stop.store(static_cast<int>(StopRequest::EndChild));
+    }
 }
 
 bool InventoryTask::running() const {

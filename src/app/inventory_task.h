@@ -1,7 +1,8 @@
-// The hardware inventory's worker. WMI answers within a second on a healthy machine, but a wedged WMI
-// service can hold a call for minutes, so this worker is the one the program never waits on for long: it
-// keeps what it writes (its result and its flag) in a block it shares with the App, and a shutdown that finds
-// it still running waits a few seconds and then leaves it behind, to end with the process.
+// The hardware inventory's worker. It waits on a process that asks WMI, which answers within a second on a
+// healthy machine but may take the process's whole time limit when it is wedged, so a shutdown never waits
+// for an answer: it asks the worker to stop (which ends that process at once) and waits only for that. The
+// worker keeps what it writes (its result, its flags and the stop) in a block it shares with the App, so that
+// one that still had to be left behind would write into memory that is its own.
 #pragma once
 
 #include <atomic>
@@ -17,9 +18,12 @@ public:
     InventoryTask(const InventoryTask&) = delete;
     InventoryTask& operator=(const InventoryTask&) = delete;
 
-    // Runs `query` on a new thread, once; false when it was started before. When no thread can be started
-    // the task is finished at once, with the fallbacks as its result.
-    bool start(std::function<HardwareSummary()> query);
+    // Runs `query` on a new thread, once, with the task's stop (a StopRequest) to watch; false when it was
+    // started before. When no thread can be started the task is finished at once, with the fallbacks as its
+    // result.
+    bool start(std::function<HardwareSummary(const std::atomic<int>& stop)> query);
+    // Asks a running query to end what it started and return; its result is then whatever it had.
+    void stop();
     // True from start() until the result is written.
     bool running() const;
     // The worker has written its result, which may be read from then on.
@@ -35,6 +39,7 @@ private:
     struct Shared {
         std::atomic<bool> running{false};
         std::atomic<bool> finished{false};
+        std::atomic<int> stop{0};
         HardwareSummary summary;  // the worker's until `finished` is set, its last write
     };
     std::shared_ptr<Shared> shared_;

@@ -15,6 +15,7 @@
 #include "app/cursor_win32.h"
 #include "app/d3d_win32.h"
 #include "app/frame_activity.h"
+#include "app/inventory_process.h"
 #include "app/single_instance_win32.h"
 #include "app/window_geometry.h"
 #include "app/window_win32.h"
@@ -149,10 +150,10 @@ private:
 
 // What the first frame needs and no window does, prepared on a thread of its own while the main thread brings
 // up Direct3D: the App's state (the ids handed over on the command line and the first detection of every tweak
-// among it), the fonts in their atlas, built, and the logo's pixels. finish() waits for it before the GUI context exists, so nothing shows before it was
-// read, and nothing else touches the App or the atlas meanwhile (nor, with no context yet, Dear ImGui's
-// globals, which the atlas build's allocations count into when one exists). Without a thread the same work
-// runs in finish(); what the work throws, finish() throws.
+// among it), the fonts in their atlas, built, and the logo's pixels. finish() waits for it before the GUI context
+// exists, so nothing shows before it was read, and nothing else touches the App or the atlas meanwhile (nor, with no
+// context yet, Dear ImGui's globals, which the atlas build's allocations count into when one exists). Without a thread
+// the same work runs in finish(); what the work throws, finish() throws.
 class StartupWork {
 public:
     StartupWork(App& app, ImFontAtlas& atlas) : app_(app), atlas_(atlas) {
@@ -411,6 +412,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // for good. If it cannot be set, batches ask for no restore point, and their results say it is
     // unavailable.
     prepareProcessCom();
+    // The window's own inventory process: it asks WMI, prints the answers for the window and ends, before the
+    // single-instance claim, the window or the data folder are touched. It only reads.
+    if (asksForHardwareInventory(GetCommandLineW())) {
+        return printHardwareInventory();
+    }
     enablePerMonitorDpiAwareness();
 
     // One window per user: a second start brings the first one's window to the front and ends. A claim that
@@ -452,6 +458,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Taken once, before the App reads its state, and never again. The ids handed over on the command line
     // are read with the rest of the state, by the start-up work.
     app.isAdmin = isProcessElevated();
+    app.inventoryProgram = executablePath();
     // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
     // and comes back when it did not.
     app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };

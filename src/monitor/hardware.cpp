@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/inventory_process.h"
+#include "engine/command_runner.h"
+#include "monitor/inventory_report.h"
 
 namespace {
 
@@ -56,6 +59,25 @@ HardwareSummary queryHardware() {
     return summary;
 }
 
+HardwareSummary askHardwareInventory(const std::wstring& program, const std::atomic<int>& stop) {
+    HardwareSummary summary;
+    keepIfFound(summary.userName, currentUserName());
+    if (program.empty()) {
+        return summary;
+    }
+    // Named in full: never a program of the same name found on a search path.
+    ProcessOptions options;
+    options.applicationPath = program;
+    options.timeLimit = kInventoryTimeLimit;
+    options.stop = &stop;
+    std::string report;
+    // Whatever it printed counts, even when it ended badly: each line stands on its own.
+    runProcess(program, std::wstring(kHardwareInventoryArgument), &report, true, options);
+    readHardwareReport(report, summary);
+    return summary;
+}
+
 void App::takeHardwareInventory() {
-    inventory.start(queryHardware);
+    inventory.start(
+        [program = inventoryProgram](const std::atomic<int>& stop) { return askHardwareInventory(program, stop); });
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The dashboard of the real program under Wine: the processor name that Wine's own WMI reports, read off the
-# screen by where its ink lies, the live cards, and the System Restore button running its side task (Wine has
-# no PowerShell, so it ends with "Could not enable System Restore.").
+# The dashboard of the real program under Wine: what the program's inventory process prints beside what Wine's
+# own WMI reports, the processor name read off the screen by where its ink lies, the live cards, and the System
+# Restore button running its side task (Wine has no PowerShell, so it ends with "Could not enable System
+# Restore.").
 #   dashboard_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
@@ -34,18 +35,34 @@ check "the memory card" [ "$(pixel "$shot" $((x0 + 800)) $((y0 + 160)))" = "5 5 
 check "the system and safety cards" [ "$(pixel "$shot" $((x0 + 700)) $((y0 + 330)))" = "5 5 5" -a \
   "$(pixel "$shot" $((x0 + 700)) $((y0 + 480)))" = "5 5 5" ]
 
-# The processor value is drawn at (182, 362): its ink must start and end where the name's ink does. The
-# inventory starts once the first frame is up, so the card may still say "Reading..." for a while.
+# The inventory's process, started as the window starts it, while the window runs: it takes no part in the
+# one-window-per-user rule, prints the answers of Wine's WMI and ends.
+wmic_value() {  # wmic_value CLASS PROPERTY: the first row's value
+  wine wmic path "$1" get "$2" 2>/dev/null | iconv -f UTF-16 | tr -d '\r' | sed -n 2p | sed 's/ *$//'
+}
+report=$(wine "$exe" --hardware-inventory </dev/null 2>/dev/null) && status=0 || status=$?
+echo "the inventory process printed (exit $status):"
+echo "$report"
+check "the inventory process ends with 0" [ "$status" -eq 0 ]
+check "it names the processor as WMI does" [ "$(grep '^cpu=' <<<"$report")" = "cpu=$processor" ]
+check "and the graphics card" [ "$(grep '^gpu=' <<<"$report")" = "gpu=$(wmic_value Win32_VideoController Name)" ]
+check "and the board" [ "$(grep '^board=' <<<"$report")" = "board=$(wmic_value Win32_BaseBoard Product)" ]
+check "and the memory in gigabytes" grep -Eqx 'memory=[0-9]+\.[0-9]{2} GB' <<<"$report"
+check "four lines, nothing else" [ "$(wc -l <<<"$report")" -eq 4 ]
+check "the window is still there" kill -0 "$app_pid"
+
+# The processor value is drawn at (182, 362): its ink must start and end where the name's ink does, once the
+# inventory is in.
 value_x=182
 within() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 3 && d >= -3) }'; }
-processor_drawn() {
+processor_drawn() {  # from a new screenshot; sets drawn_left and drawn_right
   screenshot "$shot"
   mapfile -t runs < <(bright_columns "$shot" $((x0 + value_x - 10)) $((y0 + 362)) 580 22)
   read -r run_from _ <<<"${runs[0]:-0 0}"
   read -r _ run_to <<<"${runs[-1]:-0 0}"
   drawn_left=$((run_from - 10))
   drawn_right=$((run_to - 10 + 1))
-  within "$drawn_right" "$ink_right"
+  within "$drawn_left" "$ink_left" && within "$drawn_right" "$ink_right"
 }
 eventually 30 processor_drawn || true
 check "the processor value starts where the name's ink does ($drawn_left vs $ink_left)" within "$drawn_left" "$ink_left"

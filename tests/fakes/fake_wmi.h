@@ -14,8 +14,6 @@ void setWmiAvailable(bool available);
 // The rows a WQL query gives, as the values of the property it asks for, first row first.
 void setWmiRows(const std::string& query, std::vector<WmiValue> rows);
 void setUserName(std::string name);
-// While held, opening a session waits, as a wedged WMI service keeps its caller waiting.
-void holdWmi(bool held);
 // Sessions opened so far, and how many are open now (each must close again).
 int wmiSessionsOpened();
 int wmiSessionsOpen();

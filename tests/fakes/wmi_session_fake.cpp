@@ -1,9 +1,7 @@
 // Native stand-in for wmi_session_win32.cpp: the rows a test scripts, with the first-row and text rules of
 // the real session.
 #include <atomic>
-#include <chrono>
 #include <map>
-#include <thread>
 
 #include "fakes/fake_wmi.h"
 
@@ -13,12 +11,10 @@ struct Script {
     bool available = false;
     std::map<std::string, std::vector<WmiValue>> rows;
     std::string userName;
-    // Counted on the inventory's worker and read by the tests.
+    // Counted on the thread that asks, and read by the tests.
     std::atomic<int> opened{0};
     std::atomic<int> open{0};
 };
-
-std::atomic<bool> wmiHeld{false};
 
 Script& script() {
     static Script instance;
@@ -51,9 +47,6 @@ void setWmiRows(const std::string& query, std::vector<WmiValue> rows) {
 void setUserName(std::string name) {
     script().userName = std::move(name);
 }
-void holdWmi(bool held) {
-    wmiHeld.store(held);
-}
 int wmiSessionsOpened() {
     return script().opened;
 }
@@ -78,9 +71,6 @@ struct WmiSession::Connection {
 };
 
 WmiSession::WmiSession() : connection_(std::make_unique<Connection>()) {
-    while (wmiHeld.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     ++script().opened;
     ++script().open;
     connection_->connected = script().available;

@@ -4,12 +4,14 @@
 
 #include <optional>
 
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <thread>
 
 #include "app/app.h"
 #include "app/held_worker.h"
+#include "app/inventory_process.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_wmi.h"
@@ -203,16 +205,35 @@ TEST_F(Dashboard, HalfWayToTheNextSampleTheBarsAreHalfAStepLeft) {
     }
 }
 
-// WMI is asked on a worker: the window opens at once, the system card says it is reading until the answers
-// are in, and a WMI that never answers neither keeps the window from opening nor from closing.
+// The inventory's process is waited for on a worker: the window opens at once, the system card says it is
+// reading until the answers are in, and a process that never answers neither keeps the window from opening
+// nor from closing: closing ends it instead of waiting for it.
 TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHoldsNothingUp) {
     ScopedDataFolder data;
     data.markWhatsNewSeen();
-    fake::resetWmi();
-    fake::setWmiAvailable(true);
-    fake::setWmiRows("SELECT Name FROM Win32_Processor", {fake::wmiText("Test CPU")});
+    fake::resetProcesses();
     fake::setUserName("ada");
-    fake::holdWmi(true);
+    const wchar_t* const kProgram = L"C:\\Qel\\QelRuzideruz.exe";
+    // The inventory's process as the runner sees it: it answers once released, and a stop ends the wait.
+    std::atomic<bool> released{false};
+    std::atomic<int> stoppedWith{-1};
+    std::atomic<bool> returned{false};
+    fake::setProcessResponder([&](const fake::ProcessCall& call) {
+        if (call.program != kProgram || call.arguments != kHardwareInventoryArgument) {
+            return fake::ProcessReply{};  // the installed scan's winget
+        }
+        fake::ProcessReply reply{"cpu=Test CPU\n", 0, false};
+        while (!released.load()) {
+            if (call.options.stop != nullptr && call.options.stop->load() != 0) {
+                stoppedWith = call.options.stop->load();
+                reply = fake::ProcessReply{"", -1, false};
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        returned = true;
+        return reply;
+    });
     const float valueX = kLeft + 20.0f + 132.0f;
     const float rightX = kLeft + kWidth * 0.5f + 20.0f + 132.0f;
     const ImVec2 values[] = {{valueX, kSystemTop + 44.0f},
@@ -223,13 +244,14 @@ TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHol
     {
         App app;
         HeadlessUi ui(app);
-        app.initialize();  // returns although WMI does not answer
+        app.inventoryProgram = kProgram;
+        app.initialize();  // returns although the process does not answer
         ui.frames(3);
         for (const ImVec2& at : values) {
             EXPECT_TRUE(drawprobe::drewText(app.fontMedium, at, palette::primaryText, "Reading..."));
         }
 
-        fake::holdWmi(false);
+        released = true;
         ASSERT_TRUE(app.inventory.waitFor(std::chrono::seconds(30)));
         ui.frame();
         const char* const shown[] = {"Test CPU", "Unknown", "Unknown", "Unknown", "ada"};
@@ -238,24 +260,23 @@ TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHol
         }
         EXPECT_EQ(app.inventory.running(), false);
     }
+    EXPECT_EQ(stoppedWith.load(), -1);
 
-    fake::holdWmi(true);
+    released = false;
+    returned = false;
     const auto closing = std::chrono::steady_clock::now();
     {
         App app;
+        app.inventoryProgram = kProgram;
         app.initialize();
         ASSERT_TRUE(app.inventory.running());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(10))
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2))
         << "the App waited for the inventory";
-    // The worker left behind goes on once WMI answers, and ends before the next test scripts WMI again.
-    fake::holdWmi(false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((fake::wmiSessionsOpened() < 2 || fake::wmiSessionsOpen() != 0) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Closing asked the runner to end the process, and the worker was gone before the App was.
+    EXPECT_EQ(stoppedWith.load(), static_cast<int>(StopRequest::EndChild));
+    EXPECT_TRUE(returned.load());
+    fake::resetProcesses();
 }
 
 }  // namespace
