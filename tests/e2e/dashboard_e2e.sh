@@ -68,6 +68,13 @@ eventually 30 processor_drawn || true
 check "the processor value starts where the name's ink does ($drawn_left vs $ink_left)" within "$drawn_left" "$ink_left"
 check "and ends where it does ($drawn_right vs $ink_right)" within "$drawn_right" "$ink_right"
 
+# WMI answered in the inventory's own process: its provider and what that loads never enter the window's.
+probe=${QEL_WINDOW_PROBE:?the window probe (qel_window_probe.exe) is set by CTest}
+modules=$(wine "$probe" --modules 2>/dev/null | tr -d '\r')
+check "the window's modules can be listed (d3d11.dll among them)" grep -qix 'd3d11.dll' <<<"$modules"
+no_wmi_loaded() { ! grep -qiE '^(wbemprox|wbemdisp|fastprox|wmiutils)\.dll$' <<<"$modules"; }
+check "no WMI module in the window's process ($(grep -iE '^(wbem|fastprox|wmi)' <<<"$modules" | tr '\n' ' '))" no_wmi_loaded
+
 # The bars of both histories (accent and the memory colour) stand at the bottom of their cards.
 check "CPU bars" [ "$(count_near "$shot" $((x0 + 50)) $((y0 + 260)) 700 28 70 85 255 60)" -gt 20 ]
 check "memory bars" [ "$(count_near "$shot" $((x0 + 808)) $((y0 + 260)) 700 28 129 137 255 60)" -gt 20 ]
