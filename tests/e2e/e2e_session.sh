@@ -20,6 +20,7 @@ cleanup() {
   # End-to-end scripts run alone, so the prefix is theirs to stop: no Wine process started here (and no
   # service process that inherited this script's output) outlives it and keeps CTest waiting.
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
 }
 trap cleanup EXIT
 # A command that stops a script (set -e) says which one it was.
@@ -28,8 +29,10 @@ trap 'echo "FAIL: stopped at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND (exit 
 # The screen before any Wine process: Wine's desktop process starts with the first program of a session and
 # keeps the display it found, so a `wine reg` or `wine cmd` before Xvfb (or a desktop left over from an earlier
 # script, still winding down) would leave the program with no screen to open its window on. End-to-end
-# scripts run alone, so whatever still runs in the prefix is stopped first.
+# scripts run alone, so whatever still runs in the prefix is stopped first, and waited for: a wine command
+# that meets a server still winding down can fail.
 wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 start_xvfb 1920 1080
 
 failures=0

@@ -11,15 +11,25 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 qel="$(dirname "$exe")/qel.exe"
 
 mark_whats_new_seen
-local_app_data=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+# The user's local application-data folder as Windows names it, asked until Wine answers (a wineserver that
+# the test before this one left shutting down can drop the first command).
+local_app_data_w=""
+read_local_app_data() {
+  local_app_data_w=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+  [[ "$local_app_data_w" == [A-Za-z]:\\* ]]
+}
+eventually 30 read_local_app_data || { echo "FAIL: Wine gave no local application-data folder" >&2; exit 1; }
+aliases_w="$local_app_data_w\\Microsoft\\WindowsApps"
+aliases=""
+unix_aliases() { aliases=$(winepath -u "$aliases_w" 2>/dev/null) && [ -n "$aliases" ]; }
+eventually 30 unix_aliases || { echo "FAIL: no Unix path for $aliases_w" >&2; exit 1; }
 planted="$WINEPREFIX/drive_c/qel-planted"
-aliases="$local_app_data/Microsoft/WindowsApps"
 mkdir -p "$planted" "$aliases"
 marker='C:\qel-planted\ran.txt'
 printf '@echo reg planted>> "%s"\r\n' "$marker" >"$planted/reg.bat"
 printf '@echo powershell planted>> "%s"\r\n' "$marker" >"$planted/powershell.bat"
 printf '@echo winget planted>> "%s"\r\n@echo Planted.Package 1.0\r\n' "$marker" >"$aliases/winget.bat"
-user_path="C:\\qel-planted;$(winepath -w "$aliases" 2>/dev/null)"
+user_path="C:\\qel-planted;$aliases_w"
 nothing_planted_ran() { [ ! -e "$planted/ran.txt" ]; }
 
 # qel.exe applies Game Mode, whose command line is "reg add ...".
