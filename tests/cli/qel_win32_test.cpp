@@ -55,19 +55,60 @@ std::string readText(const std::filesystem::path& path) {
 }
 
 // One run of qel.exe with a command line in UTF-16, as a script's would arrive; `arguments` may end with a
-// redirection of standard input ("< FILE").
+// redirection of standard input (< "FILE"). qel is started directly, with its standard output and error each
+// going to a file of its own: with a shell in between, a shell that lost sight of its child under load
+// reported it done, exit 0, before it had printed anything.
 QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, const std::string& name = "") {
-    // A name of its own for every run: Wine may still be closing the last run's handles on its file.
+    // Names of their own for every run: Wine may still be closing the last run's handles on its files.
     static std::atomic<int> runs{0};
-    const std::filesystem::path errors = errorsFile(data, name.empty() ? "qel-" + std::to_string(++runs) : name);
-    // cmd.exe /s drops the outer quotes and runs the rest as typed: "qel.exe" ARGS 2>"FILE".
-    const std::wstring line = L"/s /c \"\"" + qelPath() + L"\" " + arguments + L" 2>\"" + errors.wstring() + L"\"\"";
+    const std::string base = name.empty() ? "qel-" + std::to_string(++runs) : name;
+    const std::filesystem::path errors = errorsFile(data, base);
+    const std::filesystem::path output = data.folder().parent_path() / (base + "-stdout.txt");
+    std::wstring line = L"\"" + qelPath() + L"\" " + arguments;
+    std::wstring input = L"NUL";
+    const size_t redirect = line.find(L" < \"");
+    if (redirect != std::wstring::npos && line.back() == L'"') {
+        input = line.substr(redirect + 4, line.size() - redirect - 5);
+        line.erase(redirect);
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const auto open = [&](const std::wstring& path, DWORD access, DWORD disposition) {
+        return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE in = open(input, GENERIC_READ, OPEN_EXISTING);
+    const HANDLE out = open(output.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = open(errors.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
     QelRun run;
-    ProcessOptions options;
-    options.timeLimit = std::chrono::minutes(3);
-    run.exit = runProcess(systemDirectory() + L"\\cmd.exe", line, &run.out, true, options);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        CreateProcessW(qelPath().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                       &startup, &process)) {
+        if (WaitForSingleObject(process.hProcess, 3 * 60 * 1000) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(process.hProcess, &code);
+            run.exit = static_cast<int>(code);
+        } else {
+            TerminateProcess(process.hProcess, 1);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (const HANDLE handle : {in, out, err}) {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+        }
+    }
+    run.out = readText(output);
     run.err = readText(errors);
     std::error_code ignored;
+    std::filesystem::remove(output, ignored);
     std::filesystem::remove(errors, ignored);
     return run;
 }
