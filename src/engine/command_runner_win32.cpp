@@ -265,6 +265,27 @@ std::vector<wchar_t> childEnvironment() {
     return block;
 }
 
+// Starts the child. A start the system answers with ERROR_INTERNAL_ERROR is tried once more: the new
+// process died while it was being set up, before any of its own code ran, so nothing of it happened. Under
+// Wine on a busy machine about one start in ten thousand ends so (a child that could not set up its
+// address space), and a read-back or a change would otherwise fail for nothing the user did.
+BOOL startChild(const wchar_t* applicationName, const std::wstring& commandLine, bool inheritHandles, DWORD flags,
+                std::vector<wchar_t>& environment, const std::wstring& directory, STARTUPINFOW& startup,
+                PROCESS_INFORMATION& info) {
+    for (int attempt = 0;; ++attempt) {
+        // CreateProcessW may write into the command line, so each try gets a private, NUL-terminated copy.
+        std::vector<wchar_t> commandBuffer(commandLine.begin(), commandLine.end());
+        commandBuffer.push_back(L'\0');
+        if (CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, inheritHandles, flags,
+                           environment.data(), directory.c_str(), &startup, &info)) {
+            return TRUE;
+        }
+        if (attempt == 1 || GetLastError() != ERROR_INTERNAL_ERROR) {
+            return FALSE;
+        }
+    }
+}
+
 }  // namespace
 
 int runProcess(const std::wstring& program, const std::wstring& arguments, std::string* output, bool wait,
@@ -291,9 +312,6 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
         commandLine += L" ";
         commandLine += arguments;
     }
-    // CreateProcessW may write into the command line, so it gets a private, NUL-terminated copy.
-    std::vector<wchar_t> commandBuffer(commandLine.begin(), commandLine.end());
-    commandBuffer.push_back(L'\0');
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -323,9 +341,8 @@ int runProcess(const std::wstring& program, const std::wstring& arguments, std::
     }
 
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(applicationName, commandBuffer.data(), nullptr, nullptr, output != nullptr,
-                                        creationFlags | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                        directory.c_str(), &startup, &info);
+    const BOOL started = startChild(applicationName, commandLine, output != nullptr,
+                                    creationFlags | CREATE_UNICODE_ENVIRONMENT, environment, directory, startup, info);
     // The child holds its own copy now; ours must go, or the pipe could never break.
     writeEnd.reset();
     if (!started) {

@@ -56,8 +56,9 @@ std::string readText(const std::filesystem::path& path) {
 
 // One run of qel.exe with a command line in UTF-16, as a script's would arrive; `arguments` may end with a
 // redirection of standard input (< "FILE"). qel is started directly, with its standard output and error each
-// going to a file of its own: with a shell in between, a shell that lost sight of its child under load
-// reported it done, exit 0, before it had printed anything.
+// going to a file of its own. Under load Wine fails about one process start in ten thousand with
+// ERROR_INTERNAL_ERROR before the child runs at all (a shell in between then reported exit 0 with nothing
+// printed); such a start is tried once more, as the program's own runner does.
 QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, const std::string& name = "") {
     // Names of their own for every run: Wine may still be closing the last run's handles on its files.
     static std::atomic<int> runs{0};
@@ -87,9 +88,15 @@ QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, const st
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-        CreateProcessW(qelPath().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                       &startup, &process)) {
+    const auto start = [&] {
+        std::wstring copy = line;  // CreateProcessW may write into the command line
+        return CreateProcessW(qelPath().c_str(), copy.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                              nullptr, &startup, &process) ||
+               (GetLastError() == ERROR_INTERNAL_ERROR &&
+                CreateProcessW(qelPath().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &startup, &process));
+    };
+    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE && start()) {
         if (WaitForSingleObject(process.hProcess, 3 * 60 * 1000) == WAIT_OBJECT_0) {
             DWORD code = 0;
             GetExitCodeProcess(process.hProcess, &code);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 
 #include "engine/batch_job.h"
 #include "engine/detect.h"
@@ -27,24 +26,10 @@ protected:
     }
     ~ReadBackOnWine() override { DeleteFileW(machineUndoRecordPath(machineDataFolder(false)).c_str()); }
 
-    TweakState readOnce(const char* id, std::chrono::milliseconds limit) {
+    TweakState readOne(const char* id, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const int index = catalog.indexOf(id);
         readBackStates(catalog, {index}, limit);
         return catalog.stateOf(static_cast<size_t>(index));
-    }
-
-    // Under Wine on a busy machine a stand-in's answer has, once in many CI runs, not reached the reader,
-    // and the read gave Unknown. A parse or a state rule that is wrong is wrong every time, so an Unknown is
-    // read once more before it counts; what was asked is printed, so that a loss shows in the log.
-    TweakState readOne(const char* id) {
-        const TweakState first = readOnce(id, std::chrono::seconds(60));
-        if (first != Unknown) {
-            return first;
-        }
-        const std::string calls = standIns.calls();
-        std::printf("note: %s read Unknown, read again; the stand-ins' last calls:\n%s\n", id,
-                    calls.substr(calls.size() > 600 ? calls.size() - 600 : 0).c_str());
-        return readOnce(id, std::chrono::seconds(60));
     }
 
     ScopedDataFolder data;
@@ -103,7 +88,7 @@ TEST_F(ReadBackOnWine, EachFormReadsWhatTheToolReports) {
 TEST_F(ReadBackOnWine, AQueryThatHangsEndsAtItsTimeLimitWithUnknown) {
     standIns.hold(L"netsh", true);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(static_cast<int>(readOnce("tcp_ecn_off", std::chrono::milliseconds(1500))), static_cast<int>(Unknown));
+    EXPECT_EQ(static_cast<int>(readOne("tcp_ecn_off", std::chrono::milliseconds(1500))), static_cast<int>(Unknown));
     const auto took = std::chrono::steady_clock::now() - start;
     standIns.hold(L"netsh", false);
     EXPECT_GE(took, std::chrono::milliseconds(1500));
