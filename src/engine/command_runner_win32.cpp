@@ -267,8 +267,8 @@ std::vector<wchar_t> childEnvironment() {
 
 // Starts the child. A start the system answers with ERROR_INTERNAL_ERROR is tried once more: the new
 // process died while it was being set up, before any of its own code ran, so nothing of it happened. Under
-// Wine on a busy machine about one start in ten thousand ends so (a child that could not set up its
-// address space), and a read-back or a change would otherwise fail for nothing the user did.
+// Wine on a busy machine about one start in ten thousand ends so, and a read-back or a change would
+// otherwise fail for nothing the user did.
 BOOL startChild(const wchar_t* applicationName, const std::wstring& commandLine, bool inheritHandles, DWORD flags,
                 std::vector<wchar_t>& environment, const std::wstring& directory, STARTUPINFOW& startup,
                 PROCESS_INFORMATION& info) {

@@ -57,8 +57,8 @@ std::string readText(const std::filesystem::path& path) {
 // One run of qel.exe with a command line in UTF-16, as a script's would arrive; `arguments` may end with a
 // redirection of standard input (< "FILE"). qel is started directly, with its standard output and error each
 // going to a file of its own. Under load Wine fails about one process start in ten thousand with
-// ERROR_INTERNAL_ERROR before the child runs at all (a shell in between then reported exit 0 with nothing
-// printed); such a start is tried once more, as the program's own runner does.
+// ERROR_INTERNAL_ERROR before the child runs at all (most likely why a shell in between once reported exit 0
+// with nothing printed); such a start is tried once more, as the program's own runner does.
 QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, const std::string& name = "") {
     // Names of their own for every run: Wine may still be closing the last run's handles on its files.
     static std::atomic<int> runs{0};
