@@ -69,8 +69,7 @@ check "the processor value starts where the name's ink does ($drawn_left vs $ink
 check "and ends where it does ($drawn_right vs $ink_right)" within "$drawn_right" "$ink_right"
 
 # WMI answered in the inventory's own process: its provider and what that loads never enter the window's.
-probe=${QEL_WINDOW_PROBE:?the window probe (qel_window_probe.exe) is set by CTest}
-modules=$(wine "$probe" --modules 2>/dev/null | tr -d '\r')
+modules=$(run_probe --modules)
 check "the window's modules can be listed (d3d11.dll among them)" grep -qix 'd3d11.dll' <<<"$modules"
 no_wmi_loaded() { ! grep -qiE '^(wbemprox|wbemdisp|fastprox|wmiutils)\.dll$' <<<"$modules"; }
 check "no WMI module in the window's process ($(grep -iE '^(wbem|fastprox|wmi)' <<<"$modules" | tr '\n' ' '))" no_wmi_loaded

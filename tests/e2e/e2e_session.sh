@@ -146,3 +146,17 @@ remove_winget_standin() {
   fi
   winget_package=""
 }
+
+# The window probe (qel_window_probe.exe) with its arguments, its answer on stdout. Wine fails about one
+# process start in ten thousand on a busy machine before the program runs, and the probe then prints
+# nothing, so an answerless probe is asked again, a few times at most.
+run_probe() {
+  local answer=""
+  for _ in 1 2 3 4 5; do
+    answer=$(wine "${QEL_WINDOW_PROBE:?the window probe (qel_window_probe.exe) is set by CTest}" "$@" 2>/dev/null |
+      tr -d '\r')
+    [ -n "$answer" ] && break
+    sleep 0.2
+  done
+  printf '%s\n' "$answer"
+}

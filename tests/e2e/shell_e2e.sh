@@ -4,8 +4,7 @@
 #   shell_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
-probe=${QEL_WINDOW_PROBE:?the window probe (qel_window_probe.exe) is set by CTest}
-probe_window() { wine "$probe" 2>/dev/null | tr -d '\r'; }
+probe_window() { run_probe; }
 
 # Not a first start: the what's-new overlay would cover what this test clicks.
 mark_whats_new_seen
@@ -19,7 +18,7 @@ read -r found wx wy ww wh sw sh alpha class <<<"$(probe_window)" || true
 check "a window of class QelRuzideruzWndClass titled Qel Free Ruzideruz" [ "${found:-}" = found ]
 check "its class name reads back as QelRuzideruzWndClass" [ "${class:-}" = QelRuzideruzWndClass ]
 check "Win32 rect $wx,$wy ${ww}x$wh on ${sw}x$sh" [ "$wx $wy $ww $wh $sw $sh" = "180 45 1560 990 1920 1080" ]
-resources=$(wine "$probe" --resources "$(winepath -w "$exe" 2>/dev/null)" 2>/dev/null | tr -d '\r')
+resources=$(run_probe --resources "$(winepath -w "$exe" 2>/dev/null)")
 check "icon resource 1 loads at 16 and 32 px, manifest asks asInvoker ($resources)" \
   [ "$resources" = "icon16 1 icon32 1 asInvoker 1" ]
 
@@ -33,7 +32,7 @@ check "opacity 255 after the fade-in (got ${alpha:-none})" [ "${alpha:-}" = 255 
 
 # The Win32 backend is built without gamepad support, so no XInput DLL is ever loaded: Wine's XInput runs a
 # thread of its own that crashed the process when the backend unloaded the DLL at exit.
-modules=$(wine "$probe" --modules 2>/dev/null | tr -d '\r')
+modules=$(run_probe --modules)
 check "the process's modules can be listed (d3d11.dll among them)" grep -qx 'd3d11.dll' <<<"$modules"
 no_xinput_loaded() { ! grep -q '^xinput' <<<"$modules"; }
 check "no XInput module loaded ($(grep '^xinput' <<<"$modules" | tr '\n' ' '))" no_xinput_loaded
