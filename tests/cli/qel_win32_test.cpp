@@ -89,12 +89,17 @@ QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, const st
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const auto start = [&] {
-        std::wstring copy = line;  // CreateProcessW may write into the command line
-        return CreateProcessW(qelPath().c_str(), copy.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                              nullptr, &startup, &process) ||
-               (GetLastError() == ERROR_INTERNAL_ERROR &&
-                CreateProcessW(qelPath().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                               nullptr, &startup, &process));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::wstring copy = line;  // CreateProcessW may write into the command line
+            if (CreateProcessW(qelPath().c_str(), copy.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &startup, &process)) {
+                return true;
+            }
+            if (GetLastError() != ERROR_INTERNAL_ERROR) {
+                return false;
+            }
+        }
+        return false;
     };
     if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE && start()) {
         if (WaitForSingleObject(process.hProcess, 3 * 60 * 1000) == WAIT_OBJECT_0) {

@@ -4,7 +4,6 @@
 #   shell_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
-probe_window() { run_probe; }
 
 # Not a first start: the what's-new overlay would cover what this test clicks.
 mark_whats_new_seen
@@ -14,7 +13,7 @@ app_pid=$!
 # The window, by its title on the X side and by class and title through the Win32 API.
 geometry=$(wait_for_window "Qel Free Ruzideruz" 90 "$app_pid") || { echo "FAIL: no window appeared" >&2; exit 1; }
 check "window 1560x990 centred on 1920x1080 (X side: $geometry)" [ "$geometry" = "1560x990+180+45" ]
-read -r found wx wy ww wh sw sh alpha class <<<"$(probe_window)" || true
+read -r found wx wy ww wh sw sh alpha class <<<"$(run_probe)" || true
 check "a window of class QelRuzideruzWndClass titled Qel Free Ruzideruz" [ "${found:-}" = found ]
 check "its class name reads back as QelRuzideruzWndClass" [ "${class:-}" = QelRuzideruzWndClass ]
 check "Win32 rect $wx,$wy ${ww}x$wh on ${sw}x$sh" [ "$wx $wy $ww $wh $sw $sh" = "180 45 1560 990 1920 1080" ]
@@ -24,7 +23,7 @@ check "icon resource 1 loads at 16 and 32 px, manifest asks asInvoker ($resource
 
 # Faded in: the layered opacity reaches 255 and stays there.
 for _ in $(seq 1 40); do
-  read -r found wx wy ww wh sw sh alpha class <<<"$(probe_window)" || true
+  read -r found wx wy ww wh sw sh alpha class <<<"$(run_probe)" || true
   [ "${alpha:-}" = 255 ] && break
   sleep 0.25
 done
