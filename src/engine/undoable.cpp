@@ -1,5 +1,7 @@
 #include "engine/undoable.h"
 
+#include <algorithm>
+
 #include "base/wide_text.h"
 #include "catalog/command_steps.h"
 #include "engine/apply.h"
@@ -8,10 +10,15 @@
 #include "engine/undo_capture.h"
 #include "store/history_log.h"
 #include "store/local_time.h"
+#include "store/undo_origin.h"
 
 namespace {
 
 constexpr char kPriorUnreadable[] = "Nothing changed: the current setting could not be read.";
+// A machine-wide value that holds another type than the tweak writes: its record would not be believed
+// (undo_origin.h), so the change could not be put back.
+constexpr char kPriorOfAnotherType[] =
+    "Nothing changed: a machine-wide value it sets holds another type, which could not be put back.";
 
 }  // namespace
 
@@ -49,6 +56,10 @@ ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
         // (the catalog's values) stays the way back.
         const bool unknowable = context.history.appliedLast(t.id) && prior.stateBefore == TweakState::Applied;
         if (!unknowable) {
+            if (!std::all_of(prior.entries.begin(), prior.entries.end(),
+                             [&t](const UndoEntry& e) { return recordFitsTweak(e, t); })) {
+                return {false, kPriorOfAnotherType};
+            }
             const UndoBookProblem problem = context.book.keep(prior.entries, context.elevated);
             if (problem != UndoBookProblem::None) {
                 return {false, undoBookMessage(problem)};

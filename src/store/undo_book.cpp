@@ -4,6 +4,7 @@
 
 #include "store/data_folder.h"
 #include "store/file_io.h"
+#include "store/undo_origin.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ bool isOf(const UndoEntry& entry, std::string_view id) {
 
 }  // namespace
 
-UndoBook::File UndoBook::read(const std::wstring& path) {
+UndoBook::File UndoBook::read(const std::wstring& path, UndoOrigin origin) {
     File file;
     file.path = path;
     if (!fileExists(path)) {
@@ -26,7 +27,8 @@ UndoBook::File UndoBook::read(const std::wstring& path) {
     }
     ParsedUndoText parsed = parseUndoText(text);
     file.readable = !parsed.otherVersion;
-    file.entries = std::move(parsed.entries);
+    // Only what this file may hold, for what its tweaks change: a planted line never stands in for a record.
+    file.entries = believableEntries(std::move(parsed.entries), origin);
     return file;
 }
 
@@ -36,10 +38,10 @@ bool UndoBook::write(const File& file) {
 
 UndoBook UndoBook::open() {
     UndoBook book;
-    book.user_ = read(userUndoRecordPath());
+    book.user_ = read(userUndoRecordPath(), UndoOrigin::UserFile);
     book.machineFolder_ = machineDataFolder(false);
     if (book.machineFolder_.usable()) {
-        book.machine_ = read(machineUndoRecordPath(book.machineFolder_));
+        book.machine_ = read(machineUndoRecordPath(book.machineFolder_), UndoOrigin::MachineFile);
     } else {
         // Missing: nothing kept there yet. Anything else is never read, and never written.
         book.machine_.readable = book.machineFolder_.trust == FolderTrust::Missing;
@@ -101,7 +103,7 @@ UndoBookProblem UndoBook::keep(const std::vector<UndoEntry>& entries, bool mayCr
             }
             machineFolder_ = machineDataFolder(true);
             if (machineFolder_.usable()) {
-                machine_ = read(machineUndoRecordPath(machineFolder_));
+                machine_ = read(machineUndoRecordPath(machineFolder_), UndoOrigin::MachineFile);
             }
         }
         if (!machineFolder_.usable()) {

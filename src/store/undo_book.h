@@ -5,7 +5,8 @@
 //
 // A file that cannot be read whole (larger than its bound, a read error, a later program's version) is never
 // written either: replacing it with the records read from it would lose the rest. A line that does not read is
-// skipped, and dropped when the file is next written.
+// skipped, and dropped when the file is next written; so is a line the file may not hold, or one naming
+// something its tweak does not change (undo_origin.h).
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "store/machine_folder.h"
+#include "store/undo_origin.h"
 #include "store/undo_record.h"
 
 // More than any real book holds by far (75 tweaks of a few values each); a larger file is not ours.
@@ -57,7 +59,7 @@ private:
         bool readable = true;  // read whole, or absent: may be written
         std::vector<UndoEntry> entries;
     };
-    static File read(const std::wstring& path);
+    static File read(const std::wstring& path, UndoOrigin origin);
     static bool write(const File& file);
 
     File user_;

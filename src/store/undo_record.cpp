@@ -220,9 +220,32 @@ std::string formatLine(const UndoEntry& entry) {
 
 }  // namespace
 
+const char* settingKind(ReadBackForm form) {
+    switch (form) {
+        case ReadBackForm::ActivePowerScheme:
+            return "scheme";
+        case ReadBackForm::ScheduledTasks:
+            return "task";
+        case ReadBackForm::TcpGlobal:
+            return "tcp";
+        case ReadBackForm::OptionalFeature:
+            return "feature";
+        case ReadBackForm::AdapterPowerSaving:
+            return "adapter";
+        case ReadBackForm::StorePackage:
+            return "package";
+        default:
+            return "";
+    }
+}
+
 bool belongsToUser(const UndoEntry& entry) {
-    const auto* value = std::get_if<PriorRegistryValue>(&entry.prior);
-    return value != nullptr && value->hive == RegistryHive::HKCU;
+    if (const auto* value = std::get_if<PriorRegistryValue>(&entry.prior)) {
+        return value->hive == RegistryHive::HKCU;
+    }
+    // Remove-AppxPackage and Add-AppxPackage act for the account that runs them: its own packages.
+    const auto* setting = std::get_if<PriorSetting>(&entry.prior);
+    return setting != nullptr && setting->what == settingKind(ReadBackForm::StorePackage);
 }
 
 std::string escapeUndoField(std::string_view text) {

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "catalog/read_back.h"
 #include "catalog/tweak.h"
 
 inline constexpr char kUndoFileHeader[] = "qel-undo 1";
@@ -61,7 +62,12 @@ struct UndoEntry {
     bool operator==(const UndoEntry&) const = default;
 };
 
-// Values of the current user go to the per-user file; everything else to the machine-wide one.
+// The word an undo record files a read-back's values under ("scheme", "task", ...); empty for a form that
+// keeps none.
+const char* settingKind(ReadBackForm form);
+
+// Values of the current user and the account's own Store packages go to the per-user file; everything else
+// to the machine-wide one.
 bool belongsToUser(const UndoEntry& entry);
 
 struct ParsedUndoText {

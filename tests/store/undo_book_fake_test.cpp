@@ -8,15 +8,15 @@
 #include "fakes/fake_machine_folder.h"
 #include "store/scoped_data_folder.h"
 #include "store/undo_book.h"
+#include "store/undo_entries.h"
 
 namespace {
 
 UndoEntry userValue(const char* id, uint8_t byte) {
-    return {id, "2026-12-13 09:07:03",
-            PriorRegistryValue{RegistryHive::HKCU, "Software\\Qel", "V", 2, true, 4, {byte, 0, 0, 0}}};
+    return tweakValue(id, RegistryHive::HKCU, {byte, 0, 0, 0});
 }
 UndoEntry machineValue(const char* id) {
-    return {id, "2026-12-13 09:07:03", PriorRegistryValue{RegistryHive::HKLM, "SOFTWARE\\Qel", "V", 1, false, 0, {}}};
+    return tweakValue(id, RegistryHive::HKLM);
 }
 
 class Book : public ::testing::Test {
@@ -92,8 +92,7 @@ TEST_F(Book, AFolderOfAnotherOwnerOrALinkIsNeitherReadNorWritten) {
 TEST_F(Book, AHugeOrLaterFileIsLeftWholeAndTakesNoRecord) {
     for (const bool huge : {true, false}) {
         SCOPED_TRACE(huge ? "huge" : "later version");
-        const std::string existing =
-            "qel-undo 1\nreg\tmenu_show_delay\tT\tHKCU\tSoftware\\Qel\tV\t2\tpresent\t4\t01000000\n";
+        const std::string existing = formatUndoText({userValue("menu_show_delay", 1)});
         if (huge) {
             data.writeSparse("undo.txt", kUndoFileMaxBytes + 1, existing.substr(11));
         } else {
@@ -108,11 +107,8 @@ TEST_F(Book, AHugeOrLaterFileIsLeftWholeAndTakesNoRecord) {
 }
 
 TEST_F(Book, ADamagedLineCostsOnlyItselfAndGoesAtTheNextWrite) {
-    data.write("undo.txt",
-               "qel-undo 1\n"
-               "reg\tmenu_show_delay\tT\tHKCU\tSoftware\\Qel\tV\t2\tpresent\t4\t01000000\n"
-               "reg\tbroken\t\x01\x02\n"
-               "reg\tfeedback_notifications\tT\tHKCU\tSoftware\\Qel\tW\t2\tabsent\t0\t\n");
+    data.write("undo.txt", formatUndoText({userValue("menu_show_delay", 1)}) + "reg\tbroken\t\x01\x02\n" +
+                               formatUndoText({tweakValue("feedback_notifications", RegistryHive::HKCU)}).substr(11));
     UndoBook book = UndoBook::open();
     EXPECT_TRUE(book.has("menu_show_delay"));
     EXPECT_TRUE(book.has("feedback_notifications"));
@@ -123,6 +119,38 @@ TEST_F(Book, ADamagedLineCostsOnlyItselfAndGoesAtTheNextWrite) {
     for (const char* id : {"menu_show_delay", "feedback_notifications", "tailored_experiences"}) {
         EXPECT_TRUE(again.has(id)) << id;
     }
+}
+
+// Lines an unelevated program of the user wrote into the per-user file, for an elevated revert to act on:
+// a machine-wide value of another type, a service, an optional feature switched on. None of them counts, so
+// the next apply takes the real record, and the next write of the file leaves them out. Likewise a per-user
+// value in the machine-wide file.
+TEST_F(Book, LinesAFileMayNotHoldNeverStandInForARecord) {
+    UndoEntry planted = machineValue("telemetry_allowtelemetry");
+    auto& value = std::get<PriorRegistryValue>(planted.prior);
+    value.present = true;
+    value.type = 1;
+    value.bytes = {'P', 0, 'L', 0, 'A', 0, 'N', 0, 'T', 0, 'E', 0, 'D', 0, 0, 0};
+    const UndoEntry smb1{"disable_smbv1", "2026-12-13 09:07:03", PriorSetting{"feature", "SMB1Protocol", "Enabled"}};
+    const UndoEntry service{"diagtrack_service", "2026-12-13 09:07:03", PriorService{"DiagTrack", 2, false}};
+    const UndoEntry own = userValue("menu_show_delay", 1);
+    data.write("undo.txt", formatUndoText({planted, smb1, service, own}));
+
+    UndoBook book = UndoBook::open();
+    EXPECT_FALSE(book.has("telemetry_allowtelemetry"));
+    EXPECT_FALSE(book.has("disable_smbv1"));
+    EXPECT_FALSE(book.has("diagtrack_service"));
+    EXPECT_EQ(book.entriesOf("menu_show_delay"), std::vector<UndoEntry>{own});
+
+    const UndoEntry real = machineValue("telemetry_allowtelemetry");
+    ASSERT_EQ(book.keep({real, userValue("tailored_experiences", 1)}, true), UndoBookProblem::None);
+    EXPECT_EQ(UndoBook::open().entriesOf("telemetry_allowtelemetry"), std::vector<UndoEntry>{real});
+    EXPECT_EQ(data.read("undo.txt").find("PLANTED"), std::string::npos);
+    EXPECT_EQ(data.read("undo.txt").find("SMB1"), std::string::npos);
+
+    // The account's own value in the machine-wide file is just as foreign there.
+    std::ofstream(machineFile(), std::ios::binary | std::ios::app) << formatUndoText({userValue("feedback_notifications", 9)}).substr(11);
+    EXPECT_FALSE(UndoBook::open().has("feedback_notifications"));
 }
 
 }  // namespace

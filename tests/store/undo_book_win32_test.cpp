@@ -8,12 +8,12 @@
 
 #include "store/scoped_data_folder.h"
 #include "store/undo_book.h"
+#include "store/undo_entries.h"
 
 namespace {
 
 UndoEntry userValue(const char* id) {
-    return {id, "2026-12-13 09:07:03",
-            PriorRegistryValue{RegistryHive::HKCU, "Software\\Qel", "V", 2, true, 4, {1, 0, 0, 0}}};
+    return tweakValue(id, RegistryHive::HKCU, {1, 0, 0, 0});
 }
 
 TEST(UndoBookOnWine, TheMachineFolderIsMadeProtectedAndTrusted) {
@@ -24,8 +24,7 @@ TEST(UndoBookOnWine, TheMachineFolderIsMadeProtectedAndTrusted) {
     ASSERT_EQ(machineDataFolder(false).trust, FolderTrust::Missing);
 
     UndoBook book = UndoBook::open();
-    const UndoEntry machineValue{"disable_llmnr", "2026-12-13 09:07:03",
-                                 PriorRegistryValue{RegistryHive::HKLM, "SOFTWARE\\Qel", "V", 1, false, 0, {}}};
+    const UndoEntry machineValue = tweakValue("disable_llmnr", RegistryHive::HKLM);
     ASSERT_EQ(book.keep({machineValue}, true), UndoBookProblem::None);
     EXPECT_EQ(machineDataFolder(false).trust, FolderTrust::Trusted);
     EXPECT_EQ(UndoBook::open().entriesOf("disable_llmnr"), std::vector<UndoEntry>{machineValue});

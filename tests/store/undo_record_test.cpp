@@ -97,13 +97,13 @@ TEST(UndoRecordText, AFileWithoutItsFirstLineStillReadsAndALaterVersionIsLeftAlo
     EXPECT_TRUE(later.entries.empty());
 }
 
-TEST(UndoRecordText, EntriesOfTheUsersOwnValuesGoToTheUsersFile) {
+TEST(UndoRecordText, EntriesOfTheUsersOwnValuesAndPackagesGoToTheUsersFile) {
     const std::vector<UndoEntry> entries = sampleEntries();
     std::vector<bool> toUser;
     for (const UndoEntry& e : entries) {
         toUser.push_back(belongsToUser(e));
     }
-    EXPECT_EQ(toUser, (std::vector<bool>{true, false, true, false, false, false, false, false}));
+    EXPECT_EQ(toUser, (std::vector<bool>{true, false, true, false, false, false, false, true}));
 }
 
 }  // namespace
