@@ -6,6 +6,7 @@
 // and its build is on the way to the first frame.
 #include "app/app.h"
 #include "app/assets.h"
+#include "imgui_internal.h"
 
 namespace {
 
@@ -29,9 +30,26 @@ int fontOversampleH(float pixelSize) {
     return pixelSize < 24.0f ? 2 : 1;
 }
 
+namespace {
+
+// The font file's bytes in memory the atlas may own, or null when it cannot be read or is no whole font.
+void* wholeFontFile(const std::string& path, int& size) {
+    size_t bytes = 0;
+    void* data = ImFileLoadToMemory(path.c_str(), "rb", &bytes);
+    if (data == nullptr || bytes > static_cast<size_t>(INT32_MAX) ||
+        !fontDataLooksWhole(static_cast<const unsigned char*>(data), bytes)) {
+        IM_FREE(data);
+        return nullptr;
+    }
+    size = static_cast<int>(bytes);
+    return data;
+}
+
+}  // namespace
+
 void App::loadFonts(ImFontAtlas& atlas) {
-    const std::string regular = chooseFontFile(false);
-    const std::string bold = chooseFontFile(true);
+    const std::string regular = chooseFontFile(false, assetFontsTrusted);
+    const std::string bold = chooseFontFile(true, assetFontsTrusted);
     struct FontSlot {
         ImFont** field;
         float size;
@@ -45,7 +63,9 @@ void App::loadFonts(ImFontAtlas& atlas) {
                               {&fontHeading, 27.0f, bold, kWordRanges},
                               {&fontDisplay, 34.0f, bold, kFigureRanges}};
     for (const FontSlot& slot : slots) {
-        if (slot.file.empty()) {
+        int size = 0;
+        void* data = slot.file.empty() ? nullptr : wholeFontFile(slot.file, size);
+        if (data == nullptr) {
             *slot.field = atlas.AddFontDefault();
             continue;
         }
@@ -53,7 +73,12 @@ void App::loadFonts(ImFontAtlas& atlas) {
         ImFontConfig config;
         config.OversampleH = fontOversampleH(pixels);
         config.OversampleV = 1;
-        *slot.field = atlas.AddFontFromFileTTF(slot.file.c_str(), pixels, &config, slot.ranges);
+        // The name the atlas would have given the file's font, for whoever looks at the atlas.
+        const size_t slash = slot.file.find_last_of("\\/");
+        ImFormatString(config.Name, IM_ARRAYSIZE(config.Name), "%s, %.0fpx",
+                       slot.file.c_str() + (slash == std::string::npos ? 0 : slash + 1), pixels);
+        // The atlas owns the bytes from here on.
+        *slot.field = atlas.AddFontFromMemoryTTF(data, size, pixels, &config, slot.ranges);
     }
 
     if (fontBody == nullptr) {
@@ -67,6 +92,22 @@ void App::loadFonts(ImFontAtlas& atlas) {
             *field = fontMedium;
         }
     }
+}
+
+void App::buildFonts(ImFontAtlas& atlas) {
+    loadFonts(atlas);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);  // the build, and the RGBA copy the renderer takes
+    if (pixels != nullptr && atlas.IsBuilt()) {
+        return;
+    }
+    // A font the reader refused after all: the built-in font alone, which always builds.
+    atlas.Clear();
+    fontBody = atlas.AddFontDefault();
+    fontMedium = fontBrand = fontHeading = fontDisplay = fontBody;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
 }
 
 void releaseAtlasCopies(ImFontAtlas& atlas) {

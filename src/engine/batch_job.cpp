@@ -144,6 +144,12 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         outcome.results[at] = runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context);
     }
 
+    // Said once, where the results are read, and kept in the history with the changes.
+    if (!book.machineFolderNotice().empty()) {
+        outcome.notices.push_back(book.machineFolderNotice());
+        appendHistory(kMachineFolderNoteId, book.machineFolderNotice(), kNoteAction);
+    }
+
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection
     // cut short leaves the states it did not reach as they were.
     try {

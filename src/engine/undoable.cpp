@@ -29,7 +29,7 @@ const char* undoBookMessage(UndoBookProblem problem) {
         case UndoBookProblem::MachineFileUnreadable:
             return "Nothing changed: the machine's undo record file cannot be read.";
         case UndoBookProblem::MachineFolderUntrusted:
-            return "Nothing changed: ProgramData\\QelRuzideruz is not owned by Administrators.";
+            return "Nothing changed: ProgramData\\QelRuzideruz may be changed by others than the administrators.";
         case UndoBookProblem::MachineFolderMissing:
             return "Nothing changed: the machine's undo records need administrator rights.";
         case UndoBookProblem::NoDataFolder:

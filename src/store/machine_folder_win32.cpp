@@ -1,44 +1,77 @@
-// The machine-wide folder through the Windows security API: the known-folder path, the owner read from a
-// handle to the folder itself (never through a reparse point), and a creation with an explicit DACL.
+// The machine-wide folder through the Windows security API: the known-folder path, the folder and its record
+// file opened relative to ProgramData's handle (never through a reparse point), their owners and access lists
+// described for the decision, a creation with an explicit descriptor, and a move aside by handle.
 #include <windows.h>
 
-#include <aclapi.h>
-#include <sddl.h>
 #include <shlobj.h>
 
 #include "base/unique_handle_win32.h"
+#include "store/folder_security_win32.h"
+#include "store/folder_walk_win32.h"
 #include "store/machine_folder.h"
+#include "store/machine_folder_win32.h"
+
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
-// Owner Administrators; protected (nothing inherited from ProgramData, which lets Users create and write);
-// full control for Administrators and SYSTEM, read and execute (0x1200a9) for Users, on the folder and
-// everything made in it.
-constexpr wchar_t kProtectedFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr ULONG kOpenExisting = 1;   // FILE_OPEN
+constexpr ULONG kOnlyAFolder = 0x1;  // FILE_DIRECTORY_FILE
+constexpr ULONG kNotAFolder = 0x40;  // FILE_NON_DIRECTORY_FILE
 
-// Wine gives every file the prefix's one user as owner, whatever was asked for, and nothing separates the
-// processes of a prefix from each other; there that user is the owner to expect.
-bool ownedByWineUser(PSID owner) {
-    using WineVersion = const char*(__cdecl*)();
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr ||
-        reinterpret_cast<WineVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version"))) == nullptr) {
+void freeLocal(HLOCAL memory) {
+    LocalFree(memory);
+}
+using UniqueLocal = UniqueHandle<HLOCAL, freeLocal>;
+
+// A path's folder and its last name.
+bool split(const std::wstring& path, std::wstring& folder, std::wstring& name) {
+    const size_t cut = path.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut + 1 >= path.size()) {
         return false;
     }
-    HANDLE rawToken = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken)) {
+    folder = path.substr(0, cut);
+    name = path.substr(cut + 1);
+    return true;
+}
+
+// The object's owner and access list, described; nothing when they cannot be read. Under Wine the prefix's
+// user stands for the administrators: Wine gives every file that owner and full control for it, whatever was
+// asked, and nothing separates the processes of a prefix from each other.
+bool describe(HANDLE object, SecurityDescription& out) {
+    PSECURITY_DESCRIPTOR raw = nullptr;
+    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS) {
         return false;
     }
-    const UniqueKernelHandle token(rawToken);
-    BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) {
+    const UniqueLocal descriptor(raw);
+    const std::wstring wine = wineFileOwner();
+    PSID wineSid = nullptr;
+    if (!wine.empty() && !ConvertStringSidToSidW(wine.c_str(), &wineSid)) {
         return false;
     }
-    return EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, owner) != FALSE;
+    const UniqueLocal keep(wineSid);
+    out = describeSecurity(raw, wineSid);
+    return true;
+}
+
+bool isPlain(HANDLE object, DWORD wantDirectory) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(object, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == wantDirectory &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+           (wantDirectory != 0 || info.nNumberOfLinks == 1);
 }
 
 }  // namespace
+
+bool trustedFolderOwner(PSID owner) {
+    const SidKind kind = sidKindOf(owner);
+    return kind == SidKind::Administrators || kind == SidKind::System || kind == SidKind::TrustedInstaller;
+}
 
 std::wstring programDataFolder() {
     PWSTR path = nullptr;
@@ -54,47 +87,66 @@ std::wstring programDataFolder() {
 }
 
 FolderTrust inspectFolderTrust(const std::wstring& path) {
-    // FILE_FLAG_OPEN_REPARSE_POINT opens a junction or link itself, so what it points at is never judged
-    // in its place; FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened at all.
-    HANDLE raw = CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (raw == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FolderTrust::Missing
-                                                                              : FolderTrust::Unreadable;
-    }
-    const UniqueKernelHandle folder(raw);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(folder.get(), &info)) {
+    std::wstring parentPath;
+    std::wstring name;
+    if (!split(path, parentPath, name)) {
         return FolderTrust::Unreadable;
     }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const OpenFolder parent = openFolderWithoutLinks(parentPath);
+    if (!parent) {
+        return FolderTrust::Unreadable;
+    }
+    // Opened as itself: a junction or link is looked at, never what it points at.
+    UniqueKernelHandle folder;
+    const LONG status = openInFolder(parent.handle.get(), name, READ_CONTROL | FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY,
+                                     kShareAll, kOpenExisting, 0, folder);
+    if (!folder) {
+        return isNotFound(status) ? FolderTrust::Missing : FolderTrust::Unreadable;
+    }
+    if (!isPlain(folder.get(), FILE_ATTRIBUTE_DIRECTORY) || !finalPathIs(folder.get(), path)) {
         return FolderTrust::NotAFolder;
     }
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(folder.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
+    SecurityDescription folderSecurity;
+    if (!describe(folder.get(), folderSecurity)) {
         return FolderTrust::Unreadable;
     }
-    const bool trusted = owner != nullptr && (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
-                                              IsWellKnownSid(owner, WinLocalSystemSid) || ownedByWineUser(owner));
-    LocalFree(descriptor);
-    return trusted ? FolderTrust::Trusted : FolderTrust::Foreign;
+    // The record file, when there is one, is judged with the folder: a file that others may write, or that
+    // someone else made before the folder was closed to them, holds what they chose.
+    UniqueKernelHandle file;
+    const LONG fileStatus = openInFolder(folder.get(), L"undo.txt", READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll,
+                                         kOpenExisting, kNotAFolder, file);
+    if (!file) {
+        if (!isNotFound(fileStatus)) {
+            return FolderTrust::TooOpen;  // a folder under its name, or a file no administrator may look at
+        }
+        return trustFromSecurity(folderSecurity, nullptr);
+    }
+    SecurityDescription fileSecurity;
+    if (!isPlain(file.get(), 0)) {
+        return FolderTrust::TooOpen;
+    }
+    if (!describe(file.get(), fileSecurity)) {
+        return FolderTrust::Unreadable;
+    }
+    return trustFromSecurity(folderSecurity, &fileSecurity);
 }
 
 bool createProtectedFolder(const std::wstring& path) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolderSddl, SDDL_REVISION_1, &descriptor,
-                                                              nullptr)) {
+    return static_cast<bool>(makeFolderWithoutLinks(path, kMachineFolderSecurityText));
+}
+
+bool renameAside(const std::wstring& path, const std::wstring& newName) {
+    std::wstring parentPath;
+    std::wstring name;
+    if (!split(path, parentPath, name)) {
         return false;
     }
-    SECURITY_ATTRIBUTES attributes{};
-    attributes.nLength = sizeof attributes;
-    attributes.lpSecurityDescriptor = descriptor;
-    const bool created = CreateDirectoryW(path.c_str(), &attributes) != FALSE;
-    LocalFree(descriptor);
-    return created;
+    const OpenFolder parent = openFolderWithoutLinks(parentPath);
+    if (!parent) {
+        return false;
+    }
+    // DELETE, which ProgramData's full control for the administrators grants on anything in it, whoever owns it.
+    UniqueKernelHandle thing;
+    openInFolder(parent.handle.get(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, kOpenExisting, 0, thing);
+    return thing && renameInFolder(thing.get(), parent.handle.get(), newName, false);
 }

@@ -97,17 +97,20 @@ UndoBookProblem UndoBook::keep(const std::vector<UndoEntry>& entries, bool mayCr
         return UndoBookProblem::UserFileUnreadable;
     }
     if (!forMachine.empty()) {
-        if (machineFolder_.trust == FolderTrust::Missing) {
-            if (!mayCreateMachineFolder) {
-                return UndoBookProblem::MachineFolderMissing;
-            }
-            machineFolder_ = machineDataFolder(true);
-            if (machineFolder_.usable()) {
-                machine_ = read(machineUndoRecordPath(machineFolder_), UndoOrigin::MachineFile);
-            }
-        }
         if (!machineFolder_.usable()) {
-            return UndoBookProblem::MachineFolderUntrusted;
+            if (!mayCreateMachineFolder) {
+                return machineFolder_.trust == FolderTrust::Missing ? UndoBookProblem::MachineFolderMissing
+                                                                    : UndoBookProblem::MachineFolderUntrusted;
+            }
+            // Elevated: a missing folder is made, and anything else in its place moved aside first.
+            machineFolder_ = machineDataFolder(true);
+            if (!machineFolder_.movedAsideTo.empty()) {
+                movedAside_ = movedAsideNotice(machineFolder_);
+            }
+            if (!machineFolder_.usable()) {
+                return UndoBookProblem::MachineFolderUntrusted;
+            }
+            machine_ = read(machineUndoRecordPath(machineFolder_), UndoOrigin::MachineFile);
         }
         if (!machine_.readable) {
             return UndoBookProblem::MachineFileUnreadable;

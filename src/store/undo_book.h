@@ -25,7 +25,7 @@ enum class UndoBookProblem {
     None,
     UserFileUnreadable,      // the per-user file exists but cannot be read whole
     MachineFileUnreadable,   // the machine-wide file exists but cannot be read whole
-    MachineFolderUntrusted,  // the machine-wide folder is not a folder of the Administrators or the system
+    MachineFolderUntrusted,  // the machine-wide folder may be changed by others than the administrators
     MachineFolderMissing,    // it does not exist and this process may not create it
     NoDataFolder,            // there is no per-user data folder to keep the per-user file in
     NotSaved                 // a file could not be written
@@ -48,8 +48,11 @@ public:
 
     // Adds a new record: each entry goes to its file, and the files that gain entries are written. When a file
     // that needs them cannot take them, nothing is written at all. `mayCreateMachineFolder`: this process is
-    // elevated and may create the machine-wide folder.
+    // elevated and may create the machine-wide folder, moving aside whatever stands in its place that it may
+    // not trust (machine_folder.h).
     UndoBookProblem keep(const std::vector<UndoEntry>& entries, bool mayCreateMachineFolder);
+    // What to say once when keep() had to move the machine-wide folder aside and make it again; empty otherwise.
+    const std::string& machineFolderNotice() const { return movedAside_; }
     // Removes every entry of the tweak from both files.
     UndoBookProblem drop(std::string_view id);
 
@@ -65,4 +68,5 @@ private:
     File user_;
     File machine_;
     MachineFolder machineFolder_;
+    std::string movedAside_;
 };

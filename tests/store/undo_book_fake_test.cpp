@@ -65,19 +65,35 @@ TEST_F(Book, WithoutRightsTheMachineFolderIsNeverCreated) {
         << "the user's own values need no machine folder";
 }
 
-TEST_F(Book, AFolderOfAnotherOwnerOrALinkIsNeitherReadNorWritten) {
+// Without rights, a folder that others may change (someone else's, one anybody may write, a record file that
+// is not the administrators' own, a link) is neither read nor written, and nothing is done about it.
+TEST_F(Book, WithoutRightsAFolderOthersMayChangeIsNeitherReadNorWritten) {
     {
         UndoBook book = UndoBook::open();
         ASSERT_EQ(book.keep({machineValue("disable_llmnr")}, true), UndoBookProblem::None);
     }
     const std::string before = readMachineFile();
-
-    fake::setMachineFolderForeign(true);  // someone else's folder now: its records could be anyone's
-    UndoBook foreign = UndoBook::open();
-    EXPECT_FALSE(foreign.has("disable_llmnr"));
-    EXPECT_EQ(foreign.keep({machineValue("enable_doh")}, true), UndoBookProblem::MachineFolderUntrusted);
-    EXPECT_EQ(readMachineFile(), before);
-    fake::setMachineFolderForeign(false);
+    const struct {
+        const char* what;
+        void (*arrange)();
+    } cases[] = {
+        {"someone else's folder", [] { fake::setMachineFolderForeign(true); }},
+        {"a folder Users may write",
+         [] { fake::setMachineFolderSecurity(fake::securityGranting(SidKind::Administrators, SidKind::Other, 0x6)); }},
+        {"a record file of the user's",
+         [] { fake::setMachineRecordFileSecurity(fake::securityGranting(SidKind::Other, SidKind::Other, 0)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::resetMachineFolder();
+        c.arrange();
+        UndoBook book = UndoBook::open();
+        EXPECT_FALSE(book.has("disable_llmnr")) << "its records could be anyone's";
+        EXPECT_EQ(book.keep({machineValue("enable_doh")}, false), UndoBookProblem::MachineFolderUntrusted);
+        EXPECT_EQ(readMachineFile(), before);
+        EXPECT_EQ(fake::protectedFolderCreations(), 0);
+    }
+    fake::resetMachineFolder();
 
     // A link in place of the folder points somewhere a standard user chose: it is not the folder.
     const std::filesystem::path elsewhere = data.folder().parent_path() / "elsewhere";
@@ -85,8 +101,64 @@ TEST_F(Book, AFolderOfAnotherOwnerOrALinkIsNeitherReadNorWritten) {
     std::filesystem::create_directory_symlink(elsewhere, machineFolder());
     UndoBook linked = UndoBook::open();
     EXPECT_FALSE(linked.has("disable_llmnr"));
-    EXPECT_EQ(linked.keep({machineValue("enable_doh")}, true), UndoBookProblem::MachineFolderUntrusted);
-    EXPECT_EQ(fake::protectedFolderCreations(), 1);
+    EXPECT_EQ(linked.keep({machineValue("enable_doh")}, false), UndoBookProblem::MachineFolderUntrusted);
+    EXPECT_TRUE(std::filesystem::is_symlink(machineFolder()));
+}
+
+// Elevated, whatever stands in the folder's place and may not be trusted (a file, a link, a folder of someone
+// else's, one that others may write) is moved aside whole under a dated name, never deleted, and the folder is
+// made anew with the protected descriptor; the batch says so once. A standard user can no longer block every
+// machine-wide apply by making the folder first.
+TEST_F(Book, ElevatedWhatStandsInTheFoldersPlaceIsMovedAsideAndTheFolderMadeAgain) {
+    const struct {
+        const char* what;
+        void (*arrange)(const std::filesystem::path& folder);
+    } cases[] = {
+        {"a file", [](const std::filesystem::path& folder) { std::ofstream(folder) << "squatted"; }},
+        {"someone else's folder",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directories(folder);
+             std::ofstream(folder / "undo.txt") << "planted";
+             fake::setMachineFolderForeign(true);
+         }},
+        {"a folder Users may write",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directories(folder);
+             std::ofstream(folder / "undo.txt") << "planted";
+             fake::setMachineFolderSecurity(fake::securityGranting(SidKind::Administrators, SidKind::Other, 0x2));
+         }},
+        {"a link", [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory_symlink(folder.parent_path(), folder);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::resetMachineFolder();
+        std::filesystem::remove_all(machineFolder().parent_path());
+        std::filesystem::create_directories(machineFolder().parent_path());
+        c.arrange(machineFolder());
+
+        UndoBook book = UndoBook::open();
+        EXPECT_TRUE(book.machineFolderNotice().empty());
+        ASSERT_EQ(book.keep({machineValue("disable_llmnr")}, true), UndoBookProblem::None);
+        EXPECT_EQ(fake::protectedFolderCreations(), 1);
+        EXPECT_TRUE(std::filesystem::is_directory(machineFolder()) && !std::filesystem::is_symlink(machineFolder()));
+        EXPECT_EQ(UndoBook::open().entriesOf("disable_llmnr"), std::vector<UndoEntry>{machineValue("disable_llmnr")});
+
+        // Kept whole under a dated name beside it, and said once.
+        std::vector<std::string> moved;
+        for (const auto& entry : std::filesystem::directory_iterator(machineFolder().parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("QelRuzideruz.moved-")) {
+                moved.push_back(name);
+            }
+        }
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved.front().size(), std::string("QelRuzideruz.moved-20261213-090703").size()) << moved.front();
+        EXPECT_NE(book.machineFolderNotice().find(moved.front()), std::string::npos) << book.machineFolderNotice();
+        ASSERT_EQ(book.keep({machineValue("enable_doh")}, true), UndoBookProblem::None);
+        EXPECT_EQ(fake::protectedFolderCreations(), 1) << "the folder made once is trusted from then on";
+    }
 }
 
 TEST_F(Book, AHugeOrLaterFileIsLeftWholeAndTakesNoRecord) {
