@@ -36,11 +36,12 @@ stop() {
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
 }
-# inventory_started SECONDS: a process of the program asking WMI for it (`--hardware-inventory`) shows up.
+# inventory_started COPY SECONDS: a process of that copy's executable asking WMI for it
+# (`--hardware-inventory`) shows up.
 inventory_started() {
-  local until=$((SECONDS + $1))
+  local until=$(($SECONDS + $2))
   while [ "$SECONDS" -lt "$until" ]; do
-    pgrep -f -- '--hardware-inventory' >/dev/null && return 0
+    pgrep -f -- "qel-copies.$1.$(basename "$exe").*--hardware-inventory" >/dev/null && return 0
     sleep 0.05
   done
   return 1
@@ -60,13 +61,13 @@ fi
 
 trusted=$(copy trusted)
 check "a copy in a folder only the administrators may change comes up" start "$trusted"
-check "and starts its inventory process" inventory_started 30
+check "and starts its inventory process" inventory_started trusted 30
 stop
 
 open=$(copy open)
 chmod 777 "$(dirname "$open")"
 check "a copy in a folder anybody may write comes up" start "$open"
-no_inventory() { ! inventory_started 15; }
+no_inventory() { ! inventory_started open 15; }
 check "and starts no process from its folder" no_inventory
 check "and keeps running" kill -0 "$app_pid"
 stop

@@ -48,7 +48,6 @@ TEST(FolderSecurityOnWine, DescriptorsAreJudgedByOwnerAndAccessList) {
         {"Everyone may change its permissions", L"O:BAD:(A;;FA;;;BA)(A;;WD;;;WD)", FolderTrust::TooOpen},
         {"Authenticated Users may take it over", L"O:BAD:(A;;FA;;;BA)(A;;WO;;;AU)", FolderTrust::TooOpen},
         {"a deny entry does not make an allow safe", L"O:BAD:(D;;FA;;;BU)(A;;FA;;;BU)", FolderTrust::TooOpen},
-        {"no access list", L"O:BAD:NO_ACCESS_CONTROL", FolderTrust::TooOpen},
         {"a standard user's folder", L"O:S-1-5-21-1-2-3-1001D:(A;;FA;;;BA)", FolderTrust::Foreign},
         {"owned by the account that runs the program", L"O:" + self + L"D:(A;;FA;;;BA)", FolderTrust::Foreign},
         {"the account's data folder as the program makes it", userFolderSecurityText(self), FolderTrust::Foreign},
@@ -57,6 +56,21 @@ TEST(FolderSecurityOnWine, DescriptorsAreJudgedByOwnerAndAccessList) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(judge(c.text), c.trust);
     }
+}
+
+// A null access list lets everyone do everything (made by hand: Wine's parser reads "NO_ACCESS_CONTROL" as an
+// empty list, which would let nobody).
+TEST(FolderSecurityOnWine, ANullAccessListIsTooOpen) {
+    SECURITY_DESCRIPTOR descriptor;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    PSID administrators = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-32-544", &administrators));
+    ASSERT_TRUE(SetSecurityDescriptorOwner(&descriptor, administrators, FALSE));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE));
+    EXPECT_EQ(trustFromSecurity(describeSecurity(&descriptor), nullptr), FolderTrust::TooOpen);
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, FALSE, nullptr, FALSE));
+    EXPECT_EQ(trustFromSecurity(describeSecurity(&descriptor), nullptr), FolderTrust::TooOpen) << "none at all";
+    LocalFree(administrators);
 }
 
 // The folders the program makes inherit nothing from the folder above: ProgramData lets Users create and
