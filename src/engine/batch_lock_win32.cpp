@@ -143,8 +143,8 @@ Attempt takeInPrivateNamespace(const Party& party, ULONGLONG deadline, UniqueBou
     }
     SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
     HANDLE created = CreatePrivateNamespaceW(&security, boundary.get(), party.alias.c_str());
-    if (created == nullptr && GetLastError() == ERROR_PRIVILEGE_NOT_HELD) {
-        // A label this token may not give: the boundary alone keeps everyone else out.
+    if (created == nullptr && GetLastError() != ERROR_ALREADY_EXISTS && party.which == LockParty::Machine) {
+        // A label the system does not take here: the boundary alone keeps everyone else out.
         descriptor = descriptorOf(L"O:" + party.sid + L"D:" + rights);
         security.lpSecurityDescriptor = descriptor.get();
         created = descriptor ? CreatePrivateNamespaceW(&security, boundary.get(), party.alias.c_str()) : nullptr;
@@ -156,7 +156,13 @@ Attempt takeInPrivateNamespace(const Party& party, ULONGLONG deadline, UniqueBou
         return Attempt::Busy;
     }
     space.reset(created);
-    mutex.reset(CreateMutexExW(&security, (party.alias + L"\\Batch").c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+    const std::wstring name = party.alias + L"\\Batch";
+    mutex.reset(CreateMutexExW(&security, name.c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+    if (!mutex && party.which == LockParty::Machine) {
+        const UniqueLocal unlabelled = descriptorOf(L"O:" + party.sid + L"D:" + rights);
+        SECURITY_ATTRIBUTES plain{sizeof plain, unlabelled.get(), FALSE};
+        mutex.reset(unlabelled ? CreateMutexExW(&plain, name.c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE) : nullptr);
+    }
     if (!mutex) {
         return Attempt::Busy;
     }

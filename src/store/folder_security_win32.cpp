@@ -129,7 +129,7 @@ std::wstring wineFileOwner() {
     return user.empty() ? std::wstring() : sidText(user.data());
 }
 
-bool onlyAdministratorsMayChangeObject(HANDLE object) {
+bool describeObject(HANDLE object, SecurityDescription& out) {
     PSECURITY_DESCRIPTOR raw = nullptr;
     if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
                         nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS) {
@@ -142,5 +142,11 @@ bool onlyAdministratorsMayChangeObject(HANDLE object) {
         return false;
     }
     const UniqueLocal keepWineSid(wineSid);
-    return onlyAdministratorsMayChange(describeSecurity(raw, wineSid));
+    out = describeSecurity(raw, wineSid);
+    return true;
+}
+
+bool onlyAdministratorsMayChangeObject(HANDLE object) {
+    SecurityDescription description;
+    return describeObject(object, description) && onlyAdministratorsMayChange(description);
 }

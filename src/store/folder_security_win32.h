@@ -21,6 +21,9 @@ SecurityDescription describeSecurity(PSECURITY_DESCRIPTOR descriptor, PSID count
 // The prefix's user when this process runs under Wine, whose files all belong to it; empty on Windows.
 std::wstring wineFileOwner();
 
-// onlyAdministratorsMayChange for the file or folder open as `object` (with READ_CONTROL); false when its
-// descriptor cannot be read.
+// The owner and access list of the file or folder open as `object` (with READ_CONTROL), described with Wine's
+// own user standing for the administrators under Wine; false when they cannot be read.
+bool describeObject(HANDLE object, SecurityDescription& out);
+
+// onlyAdministratorsMayChange for the file or folder open as `object`; false when its descriptor cannot be read.
 bool onlyAdministratorsMayChangeObject(HANDLE object);

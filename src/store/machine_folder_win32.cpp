@@ -11,9 +11,6 @@
 #include "store/machine_folder.h"
 #include "store/machine_folder_win32.h"
 
-// After windows.h, which they need.
-#include <aclapi.h>
-#include <sddl.h>
 
 namespace {
 
@@ -21,11 +18,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr ULONG kOpenExisting = 1;   // FILE_OPEN
 constexpr ULONG kOnlyAFolder = 0x1;  // FILE_DIRECTORY_FILE
 constexpr ULONG kNotAFolder = 0x40;  // FILE_NON_DIRECTORY_FILE
-
-void freeLocal(HLOCAL memory) {
-    LocalFree(memory);
-}
-using UniqueLocal = UniqueHandle<HLOCAL, freeLocal>;
 
 // A path's folder and its last name.
 bool split(const std::wstring& path, std::wstring& folder, std::wstring& name) {
@@ -35,26 +27,6 @@ bool split(const std::wstring& path, std::wstring& folder, std::wstring& name) {
     }
     folder = path.substr(0, cut);
     name = path.substr(cut + 1);
-    return true;
-}
-
-// The object's owner and access list, described; nothing when they cannot be read. Under Wine the prefix's
-// user stands for the administrators: Wine gives every file that owner and full control for it, whatever was
-// asked, and nothing separates the processes of a prefix from each other.
-bool describe(HANDLE object, SecurityDescription& out) {
-    PSECURITY_DESCRIPTOR raw = nullptr;
-    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
-                        nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS) {
-        return false;
-    }
-    const UniqueLocal descriptor(raw);
-    const std::wstring wine = wineFileOwner();
-    PSID wineSid = nullptr;
-    if (!wine.empty() && !ConvertStringSidToSidW(wine.c_str(), &wineSid)) {
-        return false;
-    }
-    const UniqueLocal keep(wineSid);
-    out = describeSecurity(raw, wineSid);
     return true;
 }
 
@@ -107,7 +79,7 @@ FolderTrust inspectFolderTrust(const std::wstring& path) {
         return FolderTrust::NotAFolder;
     }
     SecurityDescription folderSecurity;
-    if (!describe(folder.get(), folderSecurity)) {
+    if (!describeObject(folder.get(), folderSecurity)) {
         return FolderTrust::Unreadable;
     }
     // The record file, when there is one, is judged with the folder: a file that others may write, or that
@@ -125,7 +97,7 @@ FolderTrust inspectFolderTrust(const std::wstring& path) {
     if (!isPlain(file.get(), 0)) {
         return FolderTrust::TooOpen;
     }
-    if (!describe(file.get(), fileSecurity)) {
+    if (!describeObject(file.get(), fileSecurity)) {
         return FolderTrust::Unreadable;
     }
     return trustFromSecurity(folderSecurity, &fileSecurity);
