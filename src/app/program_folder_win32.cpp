@@ -23,5 +23,6 @@ bool programFolderOnlyAdministratorsMayChange() {
     UniqueKernelHandle file;
     openInFolder(folder.handle.get(), path.substr(cut + 1), READ_CONTROL | FILE_READ_ATTRIBUTES,
                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, kOpenExisting, kNotAFolder, file);
-    return file && onlyAdministratorsMayChangeObject(file.get());
+    return file && listedAsItself(folder.handle.get(), path.substr(cut + 1), file.get()) &&
+           onlyAdministratorsMayChangeObject(file.get());
 }

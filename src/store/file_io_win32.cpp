@@ -60,13 +60,15 @@ struct DataFile {
     explicit operator bool() const { return found == Found::Opened; }
 };
 
-// A file with one name that is neither a folder nor a reparse point, as the handle itself tells it, and
-// whose final path is the one asked for: a link on the way, which Wine follows without a word, shows there.
-bool isPlainFile(HANDLE file, const Spot& spot) {
+// A file with one name that is neither a folder nor a reparse point, as the handle itself tells it, that
+// its folder lists as itself, and whose final path is the one asked for: a link at the name, which Wine
+// follows without a word, shows in the listing.
+bool isPlainFile(HANDLE folder, HANDLE file, const Spot& spot) {
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(file, &info) &&
            (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
-           info.nNumberOfLinks == 1 && finalPathIs(file, spot.folder + L"\\" + spot.name);
+           info.nNumberOfLinks == 1 && listedAsItself(folder, spot.name, file) &&
+           finalPathIs(file, spot.folder + L"\\" + spot.name);
 }
 
 // Opens the data file itself: its folder walked without links, then the file relative to it, opened as
@@ -91,7 +93,7 @@ DataFile openDataFile(const std::wstring& path, DWORD access, DWORD share, ULONG
         data.found = isNotFound(status) ? Found::Missing : Found::Refused;
         return data;
     }
-    if (!isPlainFile(data.file.get(), spot)) {
+    if (!isPlainFile(folder.handle.get(), data.file.get(), spot)) {
         data.file.reset();
         return data;
     }
@@ -131,7 +133,7 @@ bool mayReplace(HANDLE folder, const Spot& spot) {
     if (!existing) {
         return isNotFound(status);
     }
-    return isPlainFile(existing.get(), spot);
+    return isPlainFile(folder, existing.get(), spot);
 }
 
 bool writeAll(HANDLE file, std::string_view bytes) {
@@ -277,7 +279,7 @@ bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
         return false;
     }
     // On disk before the rename, or a power loss could leave the renamed file empty.
-    if (!isPlainFile(file.get(), Spot{spot.folder, temporary}) || !writeAll(file.get(), bytes) ||
+    if (!isPlainFile(folder.handle.get(), file.get(), Spot{spot.folder, temporary}) || !writeAll(file.get(), bytes) ||
         !FlushFileBuffers(file.get()) || !mayReplace(folder.handle.get(), spot)) {
         deleteThrough(file.get());
         return false;

@@ -15,9 +15,12 @@ constexpr LONG kStatusSuccess = 0;
 constexpr LONG kStatusNameNotFound = static_cast<LONG>(0xC0000034);
 constexpr LONG kStatusPathNotFound = static_cast<LONG>(0xC000003A);
 constexpr LONG kStatusUnavailable = static_cast<LONG>(0xC0000001);  // STATUS_UNSUCCESSFUL
+constexpr ULONG kOpen = 1;                                          // FILE_OPEN
 
-// FileRenameInformation, whose structure is FILE_RENAME_INFO's.
+// FileRenameInformation, whose structure is FILE_RENAME_INFO's; FileIdBothDirectoryInformation, whose entries
+// are FILE_ID_BOTH_DIR_INFO's.
 constexpr int kFileRenameInformation = 10;
+constexpr int kFileIdBothDirectoryInformation = 37;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Enough to go through a folder, look at it and list it; what a folder on the way is opened with.
@@ -26,12 +29,15 @@ constexpr ACCESS_MASK kFolderAccess = FILE_TRAVERSE | FILE_LIST_DIRECTORY | FILE
 using NtCreateFileCall = LONG(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
                                       ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
 using NtSetInformationFileCall = LONG(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, int);
+using NtQueryDirectoryFileCall = LONG(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG, int, BOOLEAN,
+                                              PUNICODE_STRING, BOOLEAN);
 using RtlNtStatusToDosErrorCall = ULONG(NTAPI*)(LONG);
 
 // ntdll is in every process from its first instruction; its calls are looked up once.
 struct Native {
     NtCreateFileCall createFile = nullptr;
     NtSetInformationFileCall setInformation = nullptr;
+    NtQueryDirectoryFileCall queryDirectory = nullptr;
     RtlNtStatusToDosErrorCall toError = nullptr;
 };
 
@@ -44,6 +50,8 @@ const Native& native() {
                 reinterpret_cast<void*>(GetProcAddress(ntdll, "NtCreateFile")));
             n.setInformation = reinterpret_cast<NtSetInformationFileCall>(
                 reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")));
+            n.queryDirectory = reinterpret_cast<NtQueryDirectoryFileCall>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryDirectoryFile")));
             n.toError = reinterpret_cast<RtlNtStatusToDosErrorCall>(
                 reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
         }
@@ -130,7 +138,7 @@ OpenFolder walk(const std::wstring& asked, const std::wstring* securityText) {
             result.status = isNotFound(status) ? FolderOpened::Missing : FolderOpened::Refused;
             return result;
         }
-        if (!isPlainFolder(next.get())) {
+        if (!isPlainFolder(next.get()) || !listedAsItself(folder.get(), names[i], next.get())) {
             return result;
         }
         folder = std::move(next);
@@ -146,6 +154,46 @@ OpenFolder walk(const std::wstring& asked, const std::wstring* securityText) {
 }
 
 }  // namespace
+
+bool listedAsItself(HANDLE folder, std::wstring_view name, HANDLE opened) {
+    const Native& calls = native();
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (calls.queryDirectory == nullptr || !GetFileInformationByHandle(opened, &info) || name.empty() ||
+        name.size() > 255) {
+        return false;
+    }
+    // A listing keeps the name it was first asked for for the life of its handle, so each is made through a
+    // handle of its own: the folder opened again through its own handle (an empty name relative to it).
+    UNICODE_STRING none{};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &none, 0, folder, nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE raw = nullptr;
+    if (calls.createFile(&raw, FILE_LIST_DIRECTORY | SYNCHRONIZE, &attributes, &io, nullptr, 0, kShareAll, kOpen,
+                         FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0) != kStatusSuccess) {
+        return false;
+    }
+    const UniqueKernelHandle listing(raw);
+    // One entry, the one of that name (the names the program uses hold no wildcard), from the start.
+    alignas(8) unsigned char buffer[sizeof(FILE_ID_BOTH_DIR_INFO) + 256 * sizeof(wchar_t)];
+    UNICODE_STRING mask;
+    mask.Buffer = const_cast<PWSTR>(name.data());
+    mask.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    mask.MaximumLength = mask.Length;
+    if (calls.queryDirectory(listing.get(), nullptr, nullptr, nullptr, &io, buffer, sizeof buffer,
+                             kFileIdBothDirectoryInformation, TRUE, &mask, TRUE) != kStatusSuccess) {
+        return false;
+    }
+    const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer);
+    const std::wstring_view listed(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+    const uint64_t listedId = static_cast<uint64_t>(entry->FileId.QuadPart);
+    const uint64_t openedId = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return CompareStringOrdinal(listed.data(), static_cast<int>(listed.size()), name.data(),
+                                static_cast<int>(name.size()), TRUE) == CSTR_EQUAL &&
+           (entry->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+           (entry->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           listedId == openedId;
+}
 
 bool isNotFound(LONG status) {
     return status == kStatusNameNotFound || status == kStatusPathNotFound;

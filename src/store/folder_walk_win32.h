@@ -47,5 +47,13 @@ bool renameInFolder(HANDLE object, HANDLE folder, std::wstring_view name, bool r
 // The object's final path (every link on the way resolved) is `expected`, compared as Windows compares names.
 bool finalPathIs(HANDLE object, const std::wstring& expected);
 
+// The folder's own listing names `opened` under `name`: an entry of that name that is no link, junction or
+// mount point, of the same kind, with the same file id as the object the handle holds. A handle can say
+// neither what name led to it nor whether a link was followed on the way (Wine follows a Unix link without a
+// word, and works out the name it reports apart from the open), but the folder's listing says what stands at
+// the name, and the id which object that is; a swap of the name between the open and the listing shows as
+// one or the other, never as both matching.
+bool listedAsItself(HANDLE folder, std::wstring_view name, HANDLE opened);
+
 // A status of openInFolder that means nothing is at the name.
 bool isNotFound(LONG status);

@@ -75,7 +75,8 @@ FolderTrust inspectFolderTrust(const std::wstring& path) {
     if (!folder) {
         return isNotFound(status) ? FolderTrust::Missing : FolderTrust::Unreadable;
     }
-    if (!isPlain(folder.get(), FILE_ATTRIBUTE_DIRECTORY) || !finalPathIs(folder.get(), path)) {
+    if (!isPlain(folder.get(), FILE_ATTRIBUTE_DIRECTORY) || !listedAsItself(parent.handle.get(), name, folder.get()) ||
+        !finalPathIs(folder.get(), path)) {
         return FolderTrust::NotAFolder;
     }
     SecurityDescription folderSecurity;
@@ -94,7 +95,7 @@ FolderTrust inspectFolderTrust(const std::wstring& path) {
         return trustFromSecurity(folderSecurity, nullptr);
     }
     SecurityDescription fileSecurity;
-    if (!isPlain(file.get(), 0)) {
+    if (!isPlain(file.get(), 0) || !listedAsItself(folder.get(), L"undo.txt", file.get())) {
         return FolderTrust::TooOpen;
     }
     if (!describeObject(file.get(), fileSecurity)) {

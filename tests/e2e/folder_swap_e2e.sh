@@ -53,7 +53,14 @@ for code in "${codes[@]}"; do
   esac
 done
 
-# The machine as it was: the user's values and the policy value back where they started.
+# The machine as it was: nothing of the user's left in the machine-wide folder (a failed run must not fail
+# the tests after it), the user's values and the policy value back where they started.
+for name in $after_listing; do
+  case " $before_listing " in
+    *" $name "*) ;;
+    *) rm -f "$machine/$name" ;;
+  esac
+done
 wine "$qel" revert menu_show_delay tailored_experiences feedback_notifications disable_llmnr --no-restore-point \
   >/dev/null 2>&1 || true
 [ "$failures" -eq 0 ]
