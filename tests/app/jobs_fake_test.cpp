@@ -271,7 +271,10 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
          "disable_llmnr\ntailored_experiences\n"},
         {"revert, accepted", {"disable_llmnr"}, true, false, true, false, L"", nullptr},
         {"revert, declined", {"disable_llmnr"}, true, false, false, false, L"", nullptr},
-        {"per-user tweaks only", {"tailored_experiences"}, false, false, true, true, L"", nullptr},
+        {"per-user tweaks only", {"feedback_notifications"}, false, false, true, true, L"", nullptr},
+        // A user policy is the account's own, but only administrators may write it.
+        {"a user policy", {"tailored_experiences"}, false, false, true, false, L"--stage tailored_experiences", nullptr},
+        {"a user policy's revert", {"tailored_experiences"}, true, false, true, false, L"", nullptr},
         {"elevated", {"disable_llmnr", "tailored_experiences"}, false, true, true, true, L"", nullptr},
     };
     for (const Case& c : cases) {

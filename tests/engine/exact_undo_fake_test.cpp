@@ -146,13 +146,21 @@ TEST_F(ExactUndo, AServiceGetsBackItsStartTypeAndDelayedStart) {
     EXPECT_EQ(fake::serviceStartType("SysMain"), 3);
 }
 
-TEST_F(ExactUndo, ASecondApplyKeepsTheFirstRecord) {
-    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 0);
+TEST_F(ExactUndo, ASecondApplyKeepsTheFirstRecordUnlessTheValueWasChangedSince) {
+    const char* const kKey = "Software\\Microsoft\\GameBar";
+    fake::setDword(RegistryHive::HKCU, kKey, "AutoGameModeEnabled", 0);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
-    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 5);  // Windows again
+    EXPECT_EQ(run("game_mode_enable", BatchAction::Apply).message, kAlreadyApplied);
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Revert).ok);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, kKey, "AutoGameModeEnabled")->dword, 0u);
+
+    // Set by hand to 5 after the apply: the machine no longer has what the tweak set, so the next apply takes
+    // the record afresh, and the revert returns to the 5 the user chose, not to the 0 from before.
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
+    fake::setDword(RegistryHive::HKCU, kKey, "AutoGameModeEnabled", 5);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Revert).ok);
-    EXPECT_EQ(fake::value(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled")->dword, 0u);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, kKey, "AutoGameModeEnabled")->dword, 5u);
 }
 
 TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
@@ -207,7 +215,7 @@ TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
                             }),
               1);
     for (const char* id : {"remove_bing_news", "remove_bing_weather", "remove_todos"}) {
-        EXPECT_EQ(UndoBook::open().entriesOf(id).size(), 1u) << id << " was present, and its record says so";
+        EXPECT_EQ(UndoBook::open().heldRecords(id).size(), 1u) << id << " was present, and its record says so";
     }
 }
 

@@ -364,13 +364,28 @@ TEST_F(Journey, TheReviewButtonSaysRestartOnlyToAStandardUser) {
 TEST_F(Journey, PerUserTweaksApplyWithoutRights) {
     app.isAdmin = false;
     fake::setProcessElevated(false);
-    ui->click(cardBody(row("tailored_experiences")));
+    ui->click(cardBody(row("feedback_notifications")));
     app.overlay = Overlay::Review;
     ui->frame();
     ui->click(goButton("Apply"));
     EXPECT_EQ(app.overlay, Overlay::Results);
     waitForJob();
     EXPECT_EQ(fake::relaunchCount(), 0);
+}
+
+// A user policy (HKCU\Software\Policies) is the account's own, but only administrators may write it: the
+// review offers the elevated relaunch, as for a machine-wide value, instead of an apply that is refused.
+TEST_F(Journey, AUserPolicyAsksForRights) {
+    app.isAdmin = false;
+    fake::setProcessElevated(false);
+    fake::setRelaunchAccepted(true);
+    ui->click(cardBody(row("tailored_experiences")));
+    app.overlay = Overlay::Review;
+    ui->frame();
+    ui->click(goButton("Restart as admin & apply"));
+    EXPECT_FALSE(app.batch.worker.running());
+    EXPECT_EQ(fake::relaunchCount(), 1);
+    EXPECT_EQ(fake::lastRelaunchArguments(), L"--stage tailored_experiences");
 }
 
 TEST_F(Journey, SearchResultsListCardsFromEveryCategory) {
