@@ -19,6 +19,7 @@
 #include "app/machine_readings.h"
 #include "app/window_control.h"
 #include "app/worker_slot.h"
+#include "catalog/setting_targets.h"
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
 #include "engine/read_back.h"
@@ -102,9 +103,17 @@ public:
     // The Selection.
     int stagedCount() const;
     std::vector<int> stagedIndices() const;
-    // Stages each known id whose tweak is not applied; unknown ids are skipped.
+    // Stages each known id whose tweak is not applied; unknown ids are skipped, and so is a tweak that sets a
+    // setting differently from one staged before it (the selection notice says so).
     void stageIds(const std::vector<std::string>& ids);
     void clearStaged();
+    // A card's click: unstages, or stages unless a staged tweak sets one of its settings differently, which
+    // the selection notice then names. False when refused.
+    bool toggleStaged(int index);
+    // Of two staged tweaks that set a setting differently, the later in catalog order is unstaged.
+    void dropConflictingStaged();
+    // Reads the undo records again for what the cards say about shared settings (app/holds.cpp).
+    void refreshHolds();
 
     // The workers (app/jobs.cpp, installer/install_tasks.cpp).
     // Applies or reverts the listed tweaks on the batch worker, or hands a batch that needs rights the
@@ -225,7 +234,15 @@ public:
         // Per record, built once: it is a one-time action (no state, no revert); applying it needs rights.
         std::vector<uint8_t> oneTimeAction;
         std::vector<uint8_t> needsRights;
+        // Per record: the tweaks that set one of its settings differently, built once; and the tweak whose
+        // hold the record is in effect through (-1: its own doing, or none), read after every batch.
+        std::vector<std::vector<int>> conflicts;
+        std::vector<int> inEffectThrough;
     } cards;
+    // What every tweak sets, read from the catalog once.
+    CatalogSettings settingFacts;
+    // Why the last click or code did not stage a tweak; empty when it did.
+    std::string selectionNotice;
 
     // The catalog indices the content area lists this frame, and what they were built for.
     std::vector<int> visibleTweaks;
@@ -353,6 +370,10 @@ public:
         // taken ("2026-12-13 09:07").
         std::vector<RevertSource> sources;
         std::vector<std::string> takenAt;
+        // Per revert row: what stays because another tweak still sets it, as the result will say; or empty.
+        std::vector<std::string> stays;
+        // Per revert row: the revert puts something back (false: it only lets go of a shared setting).
+        std::vector<uint8_t> restores;
     } review;
 
 private:

@@ -58,6 +58,7 @@ struct TweakOverlap {
 // The settings of every tweak of a catalog, read once: what the questions below compare.
 struct CatalogSettings {
     std::vector<std::vector<SettingTarget>> targets;  // per tweak, in catalog order
+    CatalogSettings() = default;
     explicit CatalogSettings(const std::vector<Tweak>& tweaks);
     // Every other tweak that sets a setting this one sets, in catalog order.
     std::vector<TweakOverlap> overlapsOf(size_t index) const;

@@ -165,7 +165,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         ImGui::InvisibleButton("##card", ImVec2(u, layout::kCardHeight * s));
         hovered = ImGui::IsItemHovered();
         if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-            staged[at] = staged[at] ? 0 : 1;
+            toggleStaged(i);  // refused, and said so, when a staged tweak sets the same setting differently
         }
         target = staged[at] ? 1.0f : 0.0f;
     }
@@ -214,6 +214,20 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         const float onWidth = textSize(fontMedium, "ON").x;
         drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + u - 24.0f * s - onWidth, y + 21.0f * s),
                           palette::accent, "ON");
+        // In effect because another tweak set it first: its revert alone will leave the setting as it is.
+        const int through = at < cards.inEffectThrough.size() ? cards.inEffectThrough[at] : -1;
+        if (through >= 0 && static_cast<size_t>(through) < catalog.tweaks.size()) {
+            const float right = x + u - 24.0f * s - onWidth - 16.0f * s;
+            const float left = textX + textSize(fontMedium, tweak.title.c_str()).x + 24.0f * s;
+            const std::string note = fitWithEllipsis(
+                fontBody, fontBody->FontSize,
+                "In effect through " + shortTitle(catalog.tweaks[static_cast<size_t>(through)]), right - left);
+            const float w = textSize(fontBody, note.c_str()).x;
+            if (right - left > 0.0f) {
+                drawList->AddText(fontBody, fontBody->FontSize, ImVec2(right - w, y + 23.0f * s), palette::mutedText,
+                                  note.c_str());
+            }
+        }
     } else {
         drawStateNote(i, ImVec2(x + u - 24.0f * s, y + 23.0f * s));
     }
