@@ -111,8 +111,6 @@ bool sameSetting(const SettingKey& a, const SettingKey& b) {
             return a.hive == b.hive && equalsIgnoringCase(a.path, b.path) && equalsIgnoringCase(a.name, b.name);
         case SettingKind::PowerScheme:
             return true;
-        case SettingKind::AdapterPower:
-            return a.path.empty() || b.path.empty() || equalsIgnoringCase(a.path, b.path);
         default:
             return equalsIgnoringCase(a.path, b.path);
     }

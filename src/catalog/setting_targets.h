@@ -19,7 +19,8 @@ enum class SettingKind {
     ScheduledTask,    // one task, by its path
     TcpGlobal,        // one of netsh's TCP globals, by the name it is set with ("autotuninglevel")
     OptionalFeature,  // one optional feature, by name
-    AdapterPower,     // whether Windows may power one network adapter down; path: its GUID, or empty for all
+    AdapterPower,     // whether Windows may power one network adapter down; path: its GUID (a tweak's target: empty,
+                      // for every adapter)
     StorePackage      // one Store package of the current account
 };
 
@@ -30,8 +31,7 @@ struct SettingKey {
     std::string name;                        // the registry value's name
 };
 
-// The same setting, as Windows compares names (ASCII letters without regard to case). An adapter key without a
-// GUID stands for every adapter.
+// The same setting, as Windows compares names (ASCII letters without regard to case).
 bool sameSetting(const SettingKey& a, const SettingKey& b);
 // Its effect belongs to one account: a value under HKEY_CURRENT_USER, or a Store package of that account.
 bool isPerUser(const SettingKey& key);

@@ -132,8 +132,11 @@ bool priorMatches(const UndoPrior& now, const SettingTarget& target) {
 }
 
 const SettingTarget* targetFor(const std::vector<SettingTarget>& targets, const SettingKey& key) {
-    const auto it = std::find_if(targets.begin(), targets.end(),
-                                 [&key](const SettingTarget& t) { return sameSetting(t.key, key); });
+    // A target without an adapter's GUID is every adapter's.
+    const auto it = std::find_if(targets.begin(), targets.end(), [&key](const SettingTarget& t) {
+        return sameSetting(t.key, key) ||
+               (t.key.kind == SettingKind::AdapterPower && key.kind == SettingKind::AdapterPower && t.key.path.empty());
+    });
     return it == targets.end() ? nullptr : &*it;
 }
 
