@@ -251,7 +251,9 @@ ActionResult revertToRecord(const Tweak& t, UndoContext& context) {
     if (!plan.held) {
         if (!plan.staysLine.empty()) {
             // Never applied here, and in effect through another tweak: its revert must not take that back.
-            return {false, plan.staysLine, true};
+            ActionResult skipped{false, plan.staysLine, true};
+            skipped.explained = true;
+            return skipped;
         }
         if (context.history.everApplied(t.id) || context.useDefaultWithoutRecord) {
             ActionResult result = revertToCatalogDefault(t);

@@ -70,7 +70,7 @@ void App::drawResultsOverlay(float width, float height) {
         const bool clean = result.ok && !result.historyUnwritten;
         // A done row that says what stays, what it released, or through which tweak it is in effect, says all
         // of it: the row grows to hold the wrapped line.
-        const bool explained = clean && result.explained;
+        const bool explained = (clean || result.skipped) && result.explained;
         const float wrap = v - 32.0f * s;
         const float rowHeight =
             explained ? std::max(44.0f * s, 30.0f * s + fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, wrap,

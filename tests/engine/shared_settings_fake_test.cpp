@@ -243,6 +243,7 @@ TEST_F(SharedSettings, TheRowNamesTheTweakThatStillSetsIt) {
     // A tweak that never held it, in effect through another: its revert takes nothing back.
     const JobResult never = one("disable_diagtrack", BatchAction::Revert);
     EXPECT_TRUE(never.skipped);
+    EXPECT_TRUE(never.explained) << "the row shows the whole line";
     EXPECT_EQ(never.message, "DiagTrack stays disabled: Disable Connected User Experiences and Telemetry still sets it.");
     EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
 
