@@ -161,14 +161,19 @@ std::vector<int> App::stagedIndices() const {
 }
 
 void App::stageIds(const std::vector<std::string>& ids) {
+    std::string refused;  // a refusal is still said when later ids stage
     for (const std::string& id : ids) {
         const int index = catalog.indexOf(id);
         if (index < 0 || static_cast<size_t>(index) >= staged.size()) {
             continue;
         }
-        if (catalog.stateOf(static_cast<size_t>(index)) != TweakState::Applied && !staged[static_cast<size_t>(index)]) {
-            toggleStaged(index);
+        if (catalog.stateOf(static_cast<size_t>(index)) != TweakState::Applied && !staged[static_cast<size_t>(index)] &&
+            !toggleStaged(index)) {
+            refused = selectionNotice;
         }
+    }
+    if (!refused.empty()) {
+        selectionNotice = refused;
     }
 }
 
