@@ -279,11 +279,11 @@ UniqueWindow createMainWindow(HINSTANCE instance, const OpeningPlace& place, flo
     MONITORINFO monitor{};
     RECT created{};
     const bool located = GetWindowRect(window.get(), &created) && monitorOf(created, monitor);
-    const ScreenRect final =
+    const ScreenRect placed =
         dpi != place.dpi && located ? fittedWindowRect(dpiScale, toScreenRect(monitor.rcWork)) : place.window;
-    placeWindow(window.get(), final);
-    setRectangularRegion(window.get(), final.width(), final.height());
-    state.normal = final;
+    placeWindow(window.get(), placed);
+    setRectangularRegion(window.get(), placed.width(), placed.height());
+    state.normal = placed;
     setWindowOpacity(window.get(), 0);
     return window;
 }

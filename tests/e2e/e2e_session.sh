@@ -193,6 +193,25 @@ read_place() {
 # as a position in the window.
 scaled() { awk -v l="$1" -v s="${2:-$scale}" 'BEGIN { printf "%d", l * s }'; }
 
+# close_by_its_button WIDTH: the close button of the program's window (at x0 y0, WIDTH wide, drawn at $scale)
+# turns red under the pointer, and a click on it ends the program with exit code 0.
+close_by_its_button() {
+  local width=$1 status=0 button="$shots/close_button.png"
+  close_hovered() {
+    screenshot "$button"
+    [ "$(count_near "$button" $((x0 + width - $(scaled 44))) $((y0 + $(scaled 12))) "$(scaled 38)" "$(scaled 24)" \
+      207 18 18 10)" -gt 300 ]
+  }
+  process_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+  xdotool mousemove $((x0 + width - $(scaled 25))) $((y0 + $(scaled 24)))
+  check "the close button at the window's top right answers the pointer" eventually 20 close_hovered
+  xdotool click 1
+  check "a click on it ends the program" eventually 20 process_ended
+  wait "$app_pid" || status=$?
+  app_pid=""
+  check "with exit code 0 (got $status)" [ "$status" -eq 0 ]
+}
+
 # The window probe (qel_window_probe.exe) with its arguments, its answer on stdout. Wine fails about one
 # process start in ten thousand on a busy machine before the program runs, and the probe then prints
 # nothing, so an answerless probe is asked again, a few times at most.

@@ -30,26 +30,10 @@ cross_drawn() {
   [ "$(count_near "$shot" $((x0 + w - $(scaled 35))) $((y0 + $(scaled 14))) "$(scaled 20)" "$(scaled 20)" \
     155 155 155 60)" -gt 5 ]
 }
-close_red() {
-  screenshot "$shot"
-  [ "$(count_near "$shot" $((x0 + w - $(scaled 44))) $((y0 + $(scaled 12))) "$(scaled 38)" "$(scaled 24)" \
-    207 18 18 10)" -gt 300 ]
-}
 # press X Y / move X Y / release: the left button held from one point to another, like a hand, in steps.
 press() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.3; }
 move_to() { xdotool mousemove "$1" "$2"; sleep 0.3; }
 release() { xdotool mouseup 1; sleep 0.5; }
-exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-close_by_button() {
-  xdotool mousemove $((x0 + w - $(scaled 25))) $((y0 + $(scaled 24)))
-  check "the close button at the window's right edge answers the pointer" eventually 20 close_red
-  xdotool click 1
-  check "and a click on it ends the program" eventually 20 exited
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  check "with exit code 0 (got $status)" [ "$status" -eq 0 ]
-}
 
 start_program
 check "a first start on a 1920x1080 screen: 1560x990, centred ($geometry)" [ "$geometry" = "1560x990+180+45" ]
@@ -126,7 +110,7 @@ xdotool mousemove $((wx + 400)) $((wy + 20)) click --repeat 2 --delay 80 1
 check "another restores it" eventually 10 maximised_is 0
 check "to where it was ($(window_geometry "$title"))" eventually 10 geometry_is "$size+240+85"
 
-close_by_button
+close_by_its_button "$w"
 remembered="display 0 0 1920 1080 window 240 85 $((240 + w)) $((85 + h)) dpi 96 maximized 0"
 check "its place is remembered ($(tail -n 1 "$window_place_kept"))" grep -qx "$remembered" "$window_place_kept"
 start_program
@@ -144,5 +128,5 @@ check "the window takes the suggested rectangle, kept on the screen ($(window_ge
 take_geometry
 scale=1.5
 check "and draws at the new scale: its close button 37 px in from the edge" eventually 20 cross_drawn
-close_by_button
+close_by_its_button "$w"
 [ "$failures" -eq 0 ]

@@ -32,7 +32,6 @@ count_in() {
   count_near "$shot" $((x0 + $1)) $((y0 + $2)) "$3" "$4" "$5" "$6" "$7" "$8"
 }
 more_than() { [ "$("${@:2}")" -gt "$1" ]; }
-exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 # screen WIDTH HEIGHT DPI EXPECTED: one round on a screen of that size and scale, the window expected at
 # EXPECTED (WIDTHxHEIGHT+X+Y).
@@ -118,16 +117,7 @@ screen() {
   check "the card says ON" eventually 20 more_than 15 count_in $((ww - $(scaled 90))) "$(scaled 170)" "$(scaled 40)" \
     "$(scaled 24)" 70 85 255 40
 
-  # The close button, at the window's top right: red under the pointer, and a click ends the program.
-  xdotool mousemove $((x0 + ww - $(scaled 25))) $((y0 + $(scaled 24)))
-  check "the close button answers the pointer" eventually 20 more_than $((300 * area / 100)) count_in \
-    $((ww - $(scaled 44))) "$(scaled 12)" "$(scaled 38)" "$(scaled 24)" 207 18 18 10
-  xdotool click 1
-  check "and a click on it ends the program" eventually 20 exited
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  check "with exit code 0 (got $status)" [ "$status" -eq 0 ]
+  close_by_its_button "$ww"
   check "the window's place is remembered for this screen" \
     grep -q "^display 0 0 $sw $sh window $wx $wy $((wx + ww)) $((wy + wh)) dpi $dpi maximized 0$" "$folder/window.txt"
 }
