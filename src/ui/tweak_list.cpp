@@ -221,10 +221,15 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     } else {
         corner = drawStateNote(i, ImVec2(x + u - 24.0f * s, y + 23.0f * s));
     }
-    // The name stops short of it; only a narrow window has to cut a long name.
+    // The name stops short of it; only a narrow window has to cut a long name (and pays for the copy).
     const float nameWidth = u - (textX - x) - 24.0f * s - (corner > 0.0f ? corner + 16.0f * s : 0.0f);
-    drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(textX, y + 22.0f * s), palette::primaryText,
-                      fitWithEllipsis(fontMedium, fontMedium->FontSize, tweak.title, nameWidth).c_str());
+    const ImVec2 namePos(textX, y + 22.0f * s);
+    if (textSize(fontMedium, tweak.title.c_str()).x <= nameWidth) {
+        drawList->AddText(fontMedium, fontMedium->FontSize, namePos, palette::primaryText, tweak.title.c_str());
+    } else {
+        drawList->AddText(fontMedium, fontMedium->FontSize, namePos, palette::primaryText,
+                          fitWithEllipsis(fontMedium, fontMedium->FontSize, tweak.title, nameWidth).c_str());
+    }
 
     const float reserve = applied ? revertWidth + 36.0f * s : 54.0f * s;
     const float descriptionWidth = u - (textX - x) - reserve;
