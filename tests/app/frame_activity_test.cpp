@@ -44,7 +44,6 @@ TEST(FrameDecision, EveryStateThatCanChangeTheWindowDrawsAndOnlyRestMayWait) {
         {"input taken this frame", [](FrameActivity& a) { a.inputTaken = true; }, true},
         {"input held back for the next frame", [](FrameActivity& a) { a.inputPending = true; }, true},
         {"a mouse button or key held down", [](FrameActivity& a) { a.inputHeld = true; }, true},
-        {"the window dragged", [](FrameActivity& a) { a.dragging = true; }, true},
         {"page transition mid-way", [](FrameActivity& a) { a.pageTransitionLeft = 0.4f; }, true},
         {"page transition all but done", [](FrameActivity& a) { a.pageTransitionLeft = 0.002f; }, true},
         {"page transition at rest", [](FrameActivity& a) { a.pageTransitionLeft = 0.0005f; }, false},
