@@ -4,6 +4,8 @@
 // The atlas is sized for what is drawn: each font carries only the characters it shows and is oversampled
 // only where that shows. Its texture (RGBA, and kept by the renderer as well) costs memory for every texel,
 // and its build is on the way to the first frame.
+#include <cstring>
+
 #include "app/app.h"
 #include "app/assets.h"
 
@@ -20,6 +22,10 @@ const ImWchar kWordRanges[] = {0x0020, 0x007E, 0};
 // The display font draws only the dashboard's figures (and '?', the fallback of anything else).
 const ImWchar kFigureRanges[] = {0x0020, 0x0020, 0x0025, 0x0025, 0x002D, 0x002E, 0x0030, 0x0039, 0x003F, 0x003F, 0};
 
+// Larger than any font file the program picks (Times New Roman is under 1 MiB): a file past it is not a font
+// to read whole.
+constexpr size_t kLargestFontFile = 32u << 20;
+
 }  // namespace
 
 int fontOversampleH(float pixelSize) {
@@ -30,12 +36,18 @@ int fontOversampleH(float pixelSize) {
 }
 
 void App::loadFonts(ImFontAtlas& atlas) {
-    const std::string regular = chooseFontFile(false);
-    const std::string bold = chooseFontFile(true);
+    // Each file is read here, by its wide name, and handed to the atlas as bytes: the library's own file
+    // reader takes a narrow path, which a MinGW build opens in the ANSI code page, so a program unpacked
+    // into a folder whose name that code page cannot spell would lose its fonts.
+    // A face whose file cannot be read is left empty, and its fonts are the built-in one.
+    std::string regular;
+    std::string bold;
+    readAssetFile(chooseFontFile(false), regular, kLargestFontFile);
+    readAssetFile(chooseFontFile(true), bold, kLargestFontFile);
     struct FontSlot {
         ImFont** field;
         float size;
-        const std::string& file;
+        const std::string& file;  // the bytes; empty for the built-in font
         const ImWchar* ranges;
     };
     // fontBody comes first and so becomes the atlas default.
@@ -53,7 +65,11 @@ void App::loadFonts(ImFontAtlas& atlas) {
         ImFontConfig config;
         config.OversampleH = fontOversampleH(pixels);
         config.OversampleV = 1;
-        *slot.field = atlas.AddFontFromFileTTF(slot.file.c_str(), pixels, &config, slot.ranges);
+        // The atlas owns and frees its copy (once built, with releaseAtlasCopies).
+        void* data = IM_ALLOC(slot.file.size());
+        std::memcpy(data, slot.file.data(), slot.file.size());
+        *slot.field =
+            atlas.AddFontFromMemoryTTF(data, static_cast<int>(slot.file.size()), pixels, &config, slot.ranges);
     }
 
     if (fontBody == nullptr) {
