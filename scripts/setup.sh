@@ -14,6 +14,7 @@ packages=(
   googletest libbenchmark-dev cmake ninja-build clang libclang-rt-14-dev valgrind
   nlohmann-json3-dev libcli11-dev
   dpkg-dev ca-certificates
+  python3 python3-yaml  # the release package's zip writer, and the check of its winget manifests
   fonts-dejavu-core  # a face with Greek, for the test of names in Greek (Montserrat has none)
 )
 # npm comes with the machine's Node.js; Debian's own npm package conflicts with it, so only install it when absent.
