@@ -34,6 +34,10 @@ for url in "$publisher_url" "$download_url"; do
     exit 2
   fi
 done
+if [ ${#license} -lt 3 ] || [ ${#license} -gt 512 ]; then
+  echo "package: a winget License is 3 to 512 characters long" >&2
+  exit 2
+fi
 if { [ -n "$publisher_url" ] && [ -z "$download_url" ]; } || { [ -z "$publisher_url" ] && [ -n "$download_url" ]; }; then
   echo "package: the manifests need both --publisher-url and --download-url" >&2
   exit 2
