@@ -52,9 +52,11 @@ check "the logo from the package's assets is in the title bar" eventually 30 log
 # The footer's text starts at x 20, in the body font (15 px): as wide as Montserrat draws
 # "QEL RUZIDERUZ   v<version>", which the library's built-in font (the fallback when the fonts cannot be
 # read) or any other version would not be.
+# (The probe takes its font by a narrow path, so it reads the build's copy, which is the package's.)
 footer="QEL RUZIDERUZ   v$version"
-read -r ink_left ink_right <<<"$(wine "$text_extent" "$(winepath -w "$folder/assets/Montserrat-Regular.ttf")" 15 \
-  "$footer" 2>/dev/null | tr -d '\r')"
+font="$(dirname "$exe")/assets/Montserrat-Regular.ttf"
+check "the package's Montserrat-Regular.ttf is the build's" cmp -s "$font" "$folder/assets/Montserrat-Regular.ttf"
+read -r ink_left ink_right <<<"$(wine "$text_extent" "$(winepath -w "$font")" 15 "$footer" 2>/dev/null | tr -d '\r')"
 mapfile -t runs < <(bright_columns "$shot" "$x0" $((y0 + 968)) 400 18)
 read -r from _ <<<"${runs[0]:-0 0}"
 read -r _ to <<<"${runs[-1]:-0 0}"
