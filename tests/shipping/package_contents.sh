@@ -55,7 +55,7 @@ for exe in QelRuzideruz.exe qel.exe; do
   # The PE header's time stamp is 0 and no other time stamp (debug directory, resources) holds a time.
   stamps=$("$objdump" -p "$u/$exe" | awk '/^Time\/Date/ { print $2, $3, $4, $5, $6 }')
   check "$exe carries no link time (Time/Date: $stamps)" [ "$stamps" = "Thu Jan 1 00:00:00 1970" ]
-  no_build_path() { ! grep -a -q -e "$root" -e "$(dirname "$root")/" -e '/build/windows' -e '/usr/src' "$1"; }
+  no_build_path() { ! grep -a -q -e "$root" -e "$(dirname "$root")/" -e '/build/windows' -e '/usr/' "$1"; }
   check "$exe names no folder of the machine it was built on" no_build_path "$u/$exe"
 done
 for asset in logo.png Montserrat-Regular.ttf Montserrat-Bold.ttf OFL.txt; do
