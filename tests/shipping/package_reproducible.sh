@@ -18,8 +18,8 @@ clone=$work/elsewhere/QelRuzideruz-source
 mkdir -p "$clone"
 tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$clone" -xf -
 
-echo "first package: $(date -r "$first/SHA256SUMS" '+%F %T') in $root"
-echo "second package: $(date '+%F %T') in $clone"
+echo "first package: its executables linked $(date -r "$root/build/windows/QelRuzideruz.exe" '+%F %T'), in $root"
+echo "second package: built from $(date '+%F %T') on, in $clone"
 (
   cd "$clone"
   unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
