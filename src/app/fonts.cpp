@@ -4,6 +4,7 @@
 // The atlas is sized for what is drawn: each font carries only the characters it shows and is oversampled
 // only where that shows. Its texture (RGBA, and kept by the renderer as well) costs memory for every texel,
 // and its build is on the way to the first frame.
+#include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
@@ -40,14 +41,19 @@ void App::loadFonts(ImFontAtlas& atlas) {
     // reader takes a narrow path, which a MinGW build opens in the ANSI code page, so a program unpacked
     // into a folder whose name that code page cannot spell would lose its fonts.
     // A face whose file cannot be read is left empty, and its fonts are the built-in one.
-    std::string regular;
-    std::string bold;
-    readAssetFile(chooseFontFile(false), regular, kLargestFontFile);
-    readAssetFile(chooseFontFile(true), bold, kLargestFontFile);
+    struct FontFace {
+        std::string path;
+        std::string bytes;
+    };
+    FontFace regular{chooseFontFile(false), {}};
+    FontFace bold{chooseFontFile(true), {}};
+    for (FontFace* face : {&regular, &bold}) {
+        readAssetFile(face->path, face->bytes, kLargestFontFile);
+    }
     struct FontSlot {
         ImFont** field;
         float size;
-        const std::string& file;  // the bytes; empty for the built-in font
+        const FontFace& face;
         const ImWchar* ranges;
     };
     // fontBody comes first and so becomes the atlas default.
@@ -57,7 +63,8 @@ void App::loadFonts(ImFontAtlas& atlas) {
                               {&fontHeading, 27.0f, bold, kWordRanges},
                               {&fontDisplay, 34.0f, bold, kFigureRanges}};
     for (const FontSlot& slot : slots) {
-        if (slot.file.empty()) {
+        const std::string& bytes = slot.face.bytes;
+        if (bytes.empty()) {
             *slot.field = atlas.AddFontDefault();
             continue;
         }
@@ -65,11 +72,14 @@ void App::loadFonts(ImFontAtlas& atlas) {
         ImFontConfig config;
         config.OversampleH = fontOversampleH(pixels);
         config.OversampleV = 1;
+        // Named as the library names a font it reads itself: the file's name and the size.
+        const size_t cut = slot.face.path.find_last_of("\\/");
+        std::snprintf(config.Name, sizeof(config.Name), "%s, %.0fpx",
+                      slot.face.path.c_str() + (cut == std::string::npos ? 0 : cut + 1), pixels);
         // The atlas owns and frees its copy (once built, with releaseAtlasCopies).
-        void* data = IM_ALLOC(slot.file.size());
-        std::memcpy(data, slot.file.data(), slot.file.size());
-        *slot.field =
-            atlas.AddFontFromMemoryTTF(data, static_cast<int>(slot.file.size()), pixels, &config, slot.ranges);
+        void* data = IM_ALLOC(bytes.size());
+        std::memcpy(data, bytes.data(), bytes.size());
+        *slot.field = atlas.AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), pixels, &config, slot.ranges);
     }
 
     if (fontBody == nullptr) {
