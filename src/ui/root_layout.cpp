@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/layout.h"
+#include "base/version.h"
 #include "ui/draw_helpers.h"
 #include "ui/theme.h"
 
@@ -70,7 +71,7 @@ void App::drawFrame(WindowHandle window) {
     drawList->AddLine(ImVec2(0.0f, footerTop), ImVec2(width, footerTop), palette::line, 1.0f);
     drawList->AddText(fontBody, fontBody->FontSize,
                       ImVec2(20.0f * s, footerTop + (layout::kFooterHeight * s - fontBody->FontSize) * 0.5f),
-                      palette::mutedText, "QEL RUZIDERUZ   v1.0");
+                      palette::mutedText, "QEL RUZIDERUZ   v" QEL_VERSION_TEXT);
 
     if (blocked) {
         ImGui::EndDisabled();
