@@ -17,6 +17,7 @@
 #include "engine/detect.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -41,10 +42,9 @@ public:
             return;
         }
         // Until the names are held, or the child gave up.
-        const auto giveUp = Clock::now() + 60s;
-        while (!std::filesystem::exists(ready) && WaitForSingleObject(info_.hProcess, 10) == WAIT_TIMEOUT &&
-               Clock::now() < giveUp) {
-        }
+        waitUntil("the squatter to hold the lock's names", [&] {
+            return std::filesystem::exists(ready) || WaitForSingleObject(info_.hProcess, 10) != WAIT_TIMEOUT;
+        });
         holding_ = std::filesystem::exists(ready);
         std::filesystem::remove(ready);
     }
@@ -112,9 +112,7 @@ TEST(BatchLockOnWine, ABatchOfThisProgramWaitsForTheOneThatHoldsTheLock) {
         taken = true;
         std::this_thread::sleep_for(300ms);
     });
-    while (!taken) {
-        std::this_thread::sleep_for(5ms);
-    }
+    waitUntil("the first batch to try the lock, on its own thread", [&] { return taken.load(); });
     EXPECT_FALSE(BatchLock(0ms).held()) << "taken while the first batch holds it";
     const BatchLock second(30s);
     first.join();
