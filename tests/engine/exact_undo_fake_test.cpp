@@ -9,6 +9,7 @@
 #include "engine/batch_job.h"
 #include "engine/command_runner.h"
 #include "engine/detect.h"
+#include "engine/system_access.h"
 #include "engine/undo_capture.h"
 #include "engine/undoable.h"
 #include "fakes/fake_batch_lock.h"
@@ -133,12 +134,20 @@ TEST_F(ExactUndo, KeysTheApplyCreatedGoUnlessSomethingElseMovedIn) {
 }
 
 TEST_F(ExactUndo, AServiceGetsBackItsStartTypeAndDelayedStart) {
-    fake::addService("DiagTrack", 2, true);
-    ASSERT_TRUE(run("diagtrack_service", BatchAction::Apply).ok);
-    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
-    ASSERT_TRUE(run("diagtrack_service", BatchAction::Revert).ok);
-    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 2);
-    EXPECT_TRUE(fake::serviceDelayedAutoStart("DiagTrack"));
+    // The tweak never touches the delayed flag, so the flag is changed between the apply and the revert here,
+    // as the services console would: only the revert's own restore can put it back.
+    for (const bool delayed : {true, false}) {
+        SCOPED_TRACE(delayed ? "Automatic (Delayed Start) before" : "Automatic before");
+        fake::addService("DiagTrack", 2, delayed);
+        ASSERT_TRUE(run("diagtrack_service", BatchAction::Apply).ok);
+        EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
+        EXPECT_EQ(fake::serviceDelayedAutoStart("DiagTrack"), delayed) << "the apply leaves the flag alone";
+        ASSERT_TRUE(serviceSetDelayedAutoStart(L"DiagTrack", !delayed));
+        ASSERT_TRUE(run("diagtrack_service", BatchAction::Revert).ok);
+        EXPECT_EQ(fake::serviceStartType("DiagTrack"), 2);
+        EXPECT_EQ(fake::serviceDelayedAutoStart("DiagTrack"), delayed);
+        EXPECT_FALSE(UndoBook::open().has("diagtrack_service"));
+    }
     // A Manual service goes back to Manual, not to the catalog's Automatic.
     fake::addService("SysMain", 3);
     ASSERT_TRUE(run("disable_sysmain_ssd", BatchAction::Apply).ok);
