@@ -1,0 +1,93 @@
+# The time limit of every test that the test command runs (CTest's TIMEOUT, in seconds). A test that hangs
+# then fails with its name within minutes instead of holding the run until CI's own limit. Each limit is a
+# few times what the test took on a busy two-core machine (the time CTest reported, beside each limit), and
+# never under two minutes for a test that starts Wine or runs under a sanitizer. Inside the tests every wait
+# has a deadline of its own (tests/wait_until.h), well below these limits.
+#
+# qel_time_limits() gives every test of the directory that calls it its limit: the one listed for its name in
+# this build's list below, or else QEL_DEFAULT_TIME_LIMIT. The test presets set the same default for any
+# test outside these directories.
+
+set(QEL_DEFAULT_TIME_LIMIT 600)
+
+# The Windows build under Wine: a suite or end-to-end script at a time (they share one prefix).
+set(QEL_TIME_LIMITS_WINDOWS
+  wine_prefix_setup=180     # 17 s
+  wine_prefix_teardown=120  # 0 s
+  known_dlls=120            # 0.2 s
+  app=180                   # 24 s
+  catalog=120               # 0.2 s
+  cli=360                   # 67 s
+  engine=480                # 101 s
+  installer=120             # 9.5 s
+  monitor=120               # 1.2 s
+  store=120                 # 8.4 s
+  ui=240                    # 39 s
+  background_e2e=300        # 52 s
+  close_e2e=180             # 19 s
+  dashboard_e2e=300         # 56 s
+  handoff_e2e=240           # 36 s
+  idle_e2e=300              # 55 s
+  installer_e2e=240         # 37 s
+  instance_e2e=180          # 16 s
+  journey_e2e=360           # 73 s
+  planted_tools_e2e=180     # 15 s
+  presets_e2e=240           # 45 s
+  shell_e2e=180             # 23 s
+  startup_e2e=180           # 19 s
+)
+
+# The portable core under AddressSanitizer and UndefinedBehaviorSanitizer, two suites at a time.
+set(QEL_TIME_LIMITS_NATIVE
+  app=120                   # 28 s
+  catalog=120               # 0.2 s
+  cli=120                   # 9.9 s
+  engine=120                # 7.7 s
+  installer=120             # 6.6 s
+  monitor=120               # 3.9 s
+  store=120                 # 3.8 s
+  ui=120                    # 18 s
+)
+
+# The same under ThreadSanitizer.
+set(QEL_TIME_LIMITS_TSAN
+  app=600
+  catalog=600
+  cli=600
+  engine=600
+  installer=600
+  monitor=600
+  store=600
+  ui=600
+)
+
+# The fuzz targets: each stops itself after QEL_FUZZ_SECONDS of fuzzing, plus the time its corpus takes.
+set(QEL_TIME_LIMITS_FUZZ
+  fuzz_share_code=120
+  fuzz_presets=120
+  fuzz_history=120
+  fuzz_pending=120
+  fuzz_undo=120
+)
+
+function(qel_time_limits)
+  if(QEL_FUZZ)
+    set(limits ${QEL_TIME_LIMITS_FUZZ})
+  elseif(WIN32)
+    set(limits ${QEL_TIME_LIMITS_WINDOWS})
+  elseif(QEL_SANITIZE MATCHES "thread")
+    set(limits ${QEL_TIME_LIMITS_TSAN})
+  else()
+    set(limits ${QEL_TIME_LIMITS_NATIVE})
+  endif()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set(limit ${QEL_DEFAULT_TIME_LIMIT})
+    foreach(entry IN LISTS limits)
+      if(entry MATCHES "^${test}=([0-9]+)$")
+        set(limit ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+  endforeach()
+endfunction()
