@@ -200,6 +200,19 @@ TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
     EXPECT_EQ(after.packages, before.packages) << "News back, Weather not: it was not there";
 }
 
+// SMB1 on before the apply: the apply switches it off, and only the revert's restore switches it on again.
+TEST_F(ExactUndo, AnOptionalFeatureThatWasOnIsOnAgainAfterTheRevert) {
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.smb1State = "Enabled";
+    fake::useToolShell(machine);
+    const JobResult applied = run("disable_smbv1", BatchAction::Apply);
+    ASSERT_TRUE(applied.ok) << applied.message;
+    EXPECT_EQ(fake::toolMachine().smb1State, "Disabled");
+    const JobResult reverted = run("disable_smbv1", BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(fake::toolMachine().smb1State, "Enabled");
+}
+
 TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
     BatchOptions options;
     options.requestRestorePoint = false;
