@@ -1,6 +1,6 @@
 // The batch lock under Wine, which has no private namespaces, so the named mutexes stand: a process that holds
-// their names as mutexes of its own, as events, or as mutexes nobody may open keeps every batch from running,
-// and none runs without the lock.
+// their names as mutexes of its own, as events, as mutexes nobody may open, or as mutexes of another owner that
+// it does not even take keeps every batch from running, and none runs without the lock.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -78,7 +78,8 @@ TEST(BatchLockOnWine, ASquatterOnTheNamesKeepsEveryBatchFromRunningAndNoneRunsUn
     options.lockWait = 300ms;  // the squatter never lets go: no need to wait the full half minute
     options.requestRestorePoint = false;
 
-    for (const char* kind : {"mutex", "event", "lockedmutex"}) {
+    // A foreign mutex is not even taken: only its owner says it is not this program's.
+    for (const char* kind : {"mutex", "event", "lockedmutex", "foreignmutex"}) {
         SCOPED_TRACE(kind);
         const Squatter squatter(kind);
         ASSERT_TRUE(squatter.holding());
