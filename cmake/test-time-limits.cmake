@@ -1,8 +1,9 @@
 # The time limit of every test that the test command runs (CTest's TIMEOUT, in seconds). A test that hangs
 # then fails with its name within minutes instead of holding the run until CI's own limit. Each limit is a
-# few times what the test took on a busy two-core machine (the time CTest reported, beside each limit), and
-# never under two minutes for a test that starts Wine or runs under a sanitizer. Inside the tests every wait
-# has a deadline of its own (tests/wait_until.h), well below these limits.
+# few times what the test took on a busy two-core machine (the time CTest reported, beside each limit, taken
+# while other builds kept the load average near 14), and never under two minutes for a test that starts Wine
+# or runs under a sanitizer. Inside the tests every wait has a deadline of its own (tests/wait_until.h), well
+# below these limits.
 #
 # qel_time_limits() gives every test of the directory that calls it its limit: the one listed for its name in
 # this build's list below, or else QEL_DEFAULT_TIME_LIMIT. The test presets set the same default for any
@@ -51,23 +52,23 @@ set(QEL_TIME_LIMITS_NATIVE
 
 # The same under ThreadSanitizer.
 set(QEL_TIME_LIMITS_TSAN
-  app=600
-  catalog=600
-  cli=600
-  engine=600
-  installer=600
-  monitor=600
-  store=600
-  ui=600
+  app=360                   # 84 s
+  catalog=120               # 0.6 s
+  cli=120                   # 27 s
+  engine=120                # 18 s
+  installer=120             # 25 s
+  monitor=120               # 15 s
+  store=120                 # 17 s
+  ui=540                    # 129 s
 )
 
 # The fuzz targets: each stops itself after QEL_FUZZ_SECONDS of fuzzing, plus the time its corpus takes.
 set(QEL_TIME_LIMITS_FUZZ
-  fuzz_share_code=120
-  fuzz_presets=120
-  fuzz_history=120
-  fuzz_pending=120
-  fuzz_undo=120
+  fuzz_share_code=120       # 7.7 s
+  fuzz_presets=120          # 13 s
+  fuzz_history=120          # 7.8 s
+  fuzz_pending=120          # 8.2 s
+  fuzz_undo=120             # 13 s
 )
 
 function(qel_time_limits)
