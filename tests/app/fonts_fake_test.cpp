@@ -14,8 +14,7 @@
 namespace {
 
 std::string repositoryFonts() {
-    const std::filesystem::path here(__FILE__);
-    return (here.parent_path().parent_path().parent_path() / "third_party" / "fonts").string() + "/";
+    return (std::filesystem::path(QEL_SOURCE_DIR) / "third_party" / "fonts").string() + "/";
 }
 
 class Fonts : public ::testing::Test {

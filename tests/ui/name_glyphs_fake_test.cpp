@@ -65,7 +65,7 @@ void expectNamesDrawnWhole(const std::string& folder, const std::vector<std::str
 }
 
 std::string repositoryFonts() {
-    return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "third_party" / "fonts").string() + "/";
+    return (fs::path(QEL_SOURCE_DIR) / "third_party" / "fonts").string() + "/";
 }
 
 TEST(NameGlyphs, PolishCzechAndCyrillicNamesDrawWithTheirOwnGlyphs) {
