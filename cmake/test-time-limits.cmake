@@ -1,9 +1,9 @@
 # The time limit of every test that the test command runs (CTest's TIMEOUT, in seconds). A test that hangs
 # then fails with its name within minutes instead of holding the run until CI's own limit. Each limit is a
-# few times what the test took on a busy two-core machine (the time CTest reported, beside each limit, taken
-# while other builds kept the load average near 14), and never under two minutes for a test that starts Wine
-# or runs under a sanitizer. Inside the tests every wait has a deadline of its own (tests/wait_until.h), well
-# below these limits.
+# few times what the test took on a busy two-core machine (the times CTest reported in several runs, beside
+# each limit, taken while other builds kept the load average between 12 and 19), and never under two minutes
+# for a test that starts Wine or runs under a sanitizer. Inside the tests every wait has a deadline of its own
+# (tests/wait_until.h), well below these limits.
 #
 # qel_time_limits() gives every test of the directory that calls it its limit: the one listed for its name in
 # this build's list below, or else QEL_DEFAULT_TIME_LIMIT. The test presets set the same default for any
@@ -13,41 +13,41 @@ set(QEL_DEFAULT_TIME_LIMIT 600)
 
 # The Windows build under Wine: a suite or end-to-end script at a time (they share one prefix).
 set(QEL_TIME_LIMITS_WINDOWS
-  wine_prefix_setup=180     # 17 s
-  wine_prefix_teardown=120  # 0 s
-  known_dlls=120            # 0.2 s
-  app=180                   # 24 s
-  catalog=120               # 0.2 s
-  cli=360                   # 67 s
-  engine=480                # 101 s
-  installer=120             # 9.5 s
-  monitor=120               # 1.2 s
-  store=120                 # 8.4 s
-  ui=240                    # 39 s
-  background_e2e=300        # 52 s
-  close_e2e=180             # 19 s
-  dashboard_e2e=300         # 56 s
-  handoff_e2e=240           # 36 s
-  idle_e2e=300              # 55 s
-  installer_e2e=240         # 37 s
-  instance_e2e=180          # 16 s
-  journey_e2e=360           # 73 s
-  planted_tools_e2e=180     # 15 s
-  presets_e2e=240           # 45 s
-  shell_e2e=180             # 23 s
-  startup_e2e=180           # 19 s
+  wine_prefix_setup=180     # 17-31 s
+  wine_prefix_teardown=120  # 0-0.8 s
+  known_dlls=120            # 0.2-0.4 s
+  app=180                   # 24-49 s
+  catalog=120               # 0.2-0.6 s
+  cli=360                   # 67-80 s
+  engine=540                # 101-173 s
+  installer=120             # 9.5-16 s
+  monitor=120               # 1.2-5.4 s
+  store=120                 # 5-10 s
+  ui=240                    # 32-39 s
+  background_e2e=300        # 52-56 s
+  close_e2e=180             # 19-22 s
+  dashboard_e2e=300         # 56-64 s
+  handoff_e2e=300           # 36-92 s
+  idle_e2e=300              # 55-71 s
+  installer_e2e=300         # 37-96 s
+  instance_e2e=180          # 16-29 s
+  journey_e2e=360           # 73-101 s
+  planted_tools_e2e=180     # 15-34 s
+  presets_e2e=360           # 45-94 s
+  shell_e2e=180             # 23-44 s
+  startup_e2e=180           # 19-44 s
 )
 
 # The portable core under AddressSanitizer and UndefinedBehaviorSanitizer, two suites at a time.
 set(QEL_TIME_LIMITS_NATIVE
-  app=120                   # 28 s
-  catalog=120               # 0.2 s
-  cli=120                   # 9.9 s
-  engine=120                # 7.7 s
-  installer=120             # 6.6 s
-  monitor=120               # 3.9 s
-  store=120                 # 3.8 s
-  ui=120                    # 18 s
+  app=120                   # 17-29 s
+  catalog=120               # 0.2-0.5 s
+  cli=120                   # 9.9-12 s
+  engine=120                # 4.9-7.7 s
+  installer=120             # 6-6.6 s
+  monitor=120               # 3.9-4.4 s
+  store=120                 # 3.8-3.9 s
+  ui=120                    # 18-32 s
 )
 
 # The same under ThreadSanitizer.
