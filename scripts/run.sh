@@ -21,7 +21,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "run: making the Wine prefix $WINEPREFIX (once, about 10 s)"
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
-  wineserver -w
+  timeout 120 wineserver -w || { echo "run: the new prefix's wineserver still runs after two minutes" >&2; exit 1; }
 fi
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -15,6 +15,7 @@
 #include "app/read_back_wait.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -243,10 +244,10 @@ TEST(StartUpReadBack, WaitsForItsDelayAfterTheFirstFrameAndKeepsTheLoopDrawingUn
     const auto firstFrame = std::chrono::steady_clock::now();
     app.runHousekeeping();
     EXPECT_FALSE(app.readBacks.worker.holdsThread());
-    while (!app.readBacks.worker.holdsThread() && std::chrono::steady_clock::now() - firstFrame < 30s) {
+    waitUntil("a frame's housekeeping to start the read-back", [&] {
         app.runHousekeeping();  // a frame
-        std::this_thread::sleep_for(1ms);
-    }
+        return app.readBacks.worker.holdsThread();
+    });
     EXPECT_GE(std::chrono::steady_clock::now() - firstFrame, std::chrono::milliseconds(200));
     EXPECT_TRUE(app.readBacks.worker.holdsThread());
     EXPECT_FALSE(app.readBacks.startPending);
@@ -266,9 +267,7 @@ TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
             EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
         }
         ASSERT_TRUE(w.slot.start([] {})) << w.name;
-        while (w.slot.running()) {
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(spinUntil(std::string(w.name) + "'s flag to fall", [&] { return !w.slot.running(); }));
         const FrameActivity done = app.frameActivity();
         EXPECT_FALSE(done.workerRunning) << w.name;
         EXPECT_TRUE(done.workerFinished) << w.name;

@@ -9,14 +9,31 @@ source "$e2e_root/scripts/x11-session.sh"
 shots="$(dirname "$exe")/screenshots"
 mkdir -p "$shots"
 
+# stop_process PID: ends a process this script started (TERM, then KILL when it is still there after 10 s)
+# and waits for it; never waits longer.
+stop_process() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  local tries
+  for tries in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# stop_prefix: every Wine process of the prefix is ended, and waited for at most a minute.
+stop_prefix() {
+  wineserver -k 2>/dev/null || true
+  timeout 60 wineserver -w 2>/dev/null || echo "the prefix's wineserver still runs a minute after it was stopped" >&2
+}
+
 app_pid=""
 screen_dpi_set=""
 window_place_kept=""
 cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
+  stop_process "$app_pid"
   # What a script changed for the window, undone for the scripts after it: the display scale, and the size and
   # place the program remembered (it opens where the last run left it).
   if [ -n "$screen_dpi_set" ]; then
@@ -29,8 +46,7 @@ cleanup() {
   remove_winget_standin
   # End-to-end scripts run alone, so the prefix is theirs to stop: no Wine process started here (and no
   # service process that inherited this script's output) outlives it and keeps CTest waiting.
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  stop_prefix
 }
 trap cleanup EXIT
 # A command that stops a script (set -e) says which one it was.
@@ -41,8 +57,7 @@ trap 'echo "FAIL: stopped at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND (exit 
 # script, still winding down) would leave the program with no screen to open its window on. End-to-end
 # scripts run alone, so whatever still runs in the prefix is stopped first, and waited for: a wine command
 # that meets a server still winding down can fail.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+stop_prefix
 start_xvfb 1920 1080
 
 failures=0

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/layout.h"
 #include "imgui.h"
+#include "wait_until.h"
 
 class HeadlessUi {
 public:
@@ -51,12 +52,16 @@ public:
     // Frames while the worker runs (at most 30 s), then one more that takes its results; false when it
     // was still running.
     bool framesWhileRunning(const WorkerSlot& worker) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (worker.running() && std::chrono::steady_clock::now() < deadline) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const bool ended = !worker.running();
+        const bool ended = waitUntil(
+            "a worker to end, drawing frames",
+            [&] {
+                if (!worker.running()) {
+                    return true;
+                }
+                frame();
+                return false;
+            },
+            std::chrono::seconds(30));
         frame();
         return ended;
     }
