@@ -173,6 +173,9 @@ public:
     // Assets: the five fonts and the logo texture, which is released before the device goes away. The fonts
     // go into the atlas given, which needs no GUI context yet (app/fonts.cpp).
     void loadFonts(ImFontAtlas& atlas);
+    // The window's DPI changed: dpiScale, the fonts (rebuilt in the atlas, which must not be locked by a frame)
+    // and the style's sizes at the new scale (app/display_scale.cpp).
+    void rescale(float scale, ImFontAtlas& atlas);
     // The logo's pixels, decoded at the size the title bar draws them, and their texture (one level).
     void loadLogo(ID3D11Device* device, const DecodedImage& image);
     void releaseGraphics();
@@ -201,12 +204,6 @@ public:
         int width = 0;
         int height = 0;
     } logo;
-    // A drag of the window by its title bar (ui/title_bar.cpp).
-    struct WindowDrag {
-        bool active = false;
-        ScreenPoint startCursor;
-        ScreenPoint startWindow;
-    } drag;
 
     // --- pages, overlays and their motion ---
     TweakCatalog catalog;
@@ -379,8 +376,8 @@ public:
 private:
     // The frame, drawn by drawFrame in this order (ui/).
     void drawTitleBar(WindowHandle window, float width);
-    // Draws navigation item `index` at the running x and advances it.
-    void drawNavItem(int index, float& x);
+    // Draws navigation item `index` at the running x and advances it by its label and `gap`.
+    void drawNavItem(int index, float& x, float gap);
     void drawContent(float x0, float y0, float width, float height);
     void drawPage(float x, float y, float width, float height);
     void drawSearchResults(float x, float y, float width, float height);
@@ -388,13 +385,13 @@ private:
     void drawOverlay(float width, float height);
 
     // The pages and overlays, each in the room of its subsystem.
-    void drawDashboard(float x, float y, float width);
+    void drawDashboard(float x, float y, float width, float height);
     void drawTweakList(float x, float y, float width, float height, const std::vector<int>& indices);
     // One card at its top-left, `width` wide; returns its height.
     float drawTweakCard(int index, ImVec2 topLeft, float width);
     // "Checking...", "One-time action" or "Undone since DATE", right-aligned at `topRight`, for a card that
-    // is not in effect.
-    void drawStateNote(int index, ImVec2 topRight);
+    // is not in effect. Returns the width it took (0 for none).
+    float drawStateNote(int index, ImVec2 topRight);
     // The exact change line of a tweak, built once per record.
     const std::string& changeLine(int index);
     void drawPresetsPage(float x, float y, float width, float height);
@@ -403,7 +400,8 @@ private:
     void drawHistoryPage(float x, float y, float width, float height);
     void drawReviewOverlay(float width, float height);
     // Below the dashboard's safety card: how many applied tweaks are no longer in effect, and their review.
-    void drawUndoneNotice(float x, float y, float width);
+    // Returns the height it took (0 when there are none).
+    float drawUndoneNotice(float x, float y, float width);
     void drawResultsOverlay(float width, float height);
     void drawWhatsNewOverlay(float width, float height);
 
@@ -421,3 +419,5 @@ void releaseAtlasCopies(ImFontAtlas& atlas);
 
 // The navigation labels, in Page order.
 extern const char* const navLabels[kPageCount];
+// The space between two navigation labels in a window `width` wide (ui/root_layout.cpp).
+float navigationGap(ImFont* font, float width, float scale);

@@ -28,6 +28,7 @@
 #include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -105,9 +106,8 @@ protected:
         return drawprobe::drewText(app.fontBody, ImVec2(px + 28.0f, py + 62.0f), palette::secondaryText, line);
     }
     void waitForJob() {
-        for (int i = 0; i < 2000 && app.batch.worker.running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        waitUntil("the batch to end", [&] { return !app.batch.worker.running(); }, std::chrono::seconds(10),
+                  std::chrono::milliseconds(5));
     }
     int row(const char* id) const {
         const int index = app.catalog.indexOf(id);
