@@ -13,7 +13,7 @@ std::string chooseFontFile(bool bold, bool assetsTrusted) {
     if (!assetsTrusted) {
         return {};
     }
-    const std::string assetFont = assetPathA(bold ? "Montserrat-Bold.ttf" : "Montserrat-Regular.ttf");
+    const std::string assetFont = assetPathUtf8(bold ? "Montserrat-Bold.ttf" : "Montserrat-Regular.ttf");
     if (isExistingFile(assetFont)) {
         return assetFont;
     }

@@ -73,6 +73,25 @@ bool readService(const Tweak& t, const std::string& takenAt, PriorState& prior) 
 
 }  // namespace
 
+const char* settingKind(ReadBackForm form) {
+    switch (form) {
+        case ReadBackForm::ActivePowerScheme:
+            return "scheme";
+        case ReadBackForm::ScheduledTasks:
+            return "task";
+        case ReadBackForm::TcpGlobal:
+            return "tcp";
+        case ReadBackForm::OptionalFeature:
+            return "feature";
+        case ReadBackForm::AdapterPowerSaving:
+            return "adapter";
+        case ReadBackForm::StorePackage:
+            return "package";
+        default:
+            return "";
+    }
+}
+
 namespace {
 
 bool readSetting(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit,

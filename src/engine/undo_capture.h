@@ -24,6 +24,10 @@ PriorState readPriorState(const Tweak& t, const std::string& takenAt,
                           std::chrono::milliseconds timeLimit = kReadBackTimeLimit,
                           const StorePackages* packages = nullptr);
 
+// The word an undo record files a read-back's values under ("scheme", "task", ...); empty for a form that
+// keeps none.
+const char* settingKind(ReadBackForm form);
+
 // "A", "A\B", "A\B\C" for the key path "A\B\C": every key from the top down to it.
 std::vector<std::string> keyAncestry(const std::string& keyPath);
 

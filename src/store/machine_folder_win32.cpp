@@ -3,8 +3,10 @@
 // described for the decision, a creation with an explicit descriptor, and a move aside by handle.
 #include <windows.h>
 
+#include <sddl.h>
 #include <shlobj.h>
 
+#include "base/process_user_win32.h"
 #include "base/unique_handle_win32.h"
 #include "store/folder_security_win32.h"
 #include "store/folder_walk_win32.h"
@@ -43,6 +45,20 @@ bool isPlain(HANDLE object, DWORD wantDirectory) {
 bool trustedFolderOwner(PSID owner) {
     const SidKind kind = sidKindOf(owner);
     return kind == SidKind::Administrators || kind == SidKind::System || kind == SidKind::TrustedInstaller;
+}
+
+FolderTrust folderTrustOfOwner(PSID owner) {
+    PSECURITY_DESCRIPTOR raw = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kMachineFolderSecurityText, SDDL_REVISION_1, &raw,
+                                                              nullptr)) {
+        return FolderTrust::Unreadable;
+    }
+    SecurityDescription folder = describeSecurity(raw);
+    LocalFree(raw);
+    const std::wstring wine = wineFileOwner();
+    const bool wineOwner = !wine.empty() && owner != nullptr && IsValidSid(owner) && sidText(owner) == wine;
+    folder.owner = wineOwner ? SidKind::Administrators : sidKindOf(owner);
+    return trustFromSecurity(folder, nullptr);
 }
 
 std::wstring programDataFolder() {

@@ -5,7 +5,7 @@
 
 #include "base/ascii_case.h"
 #include "catalog/command_steps.h"
-#include "catalog/read_back.h"
+#include "catalog/setting_targets.h"
 
 namespace {
 
@@ -72,45 +72,60 @@ bool registryFits(const PriorRegistryValue& value, const Tweak& t) {
     return !type || *type == value.type;
 }
 
-bool settingFits(const PriorSetting& setting, const Tweak& t) {
-    const ReadBack rb = readBackOf(t);
-    if (setting.what != settingKind(rb.form)) {
+bool settingFits(const UndoPrior& prior, const Tweak& t) {
+    if (t.kind == TweakKind::Registry || t.kind == TweakKind::Service) {
         return false;
     }
-    switch (rb.form) {
-        case ReadBackForm::ScheduledTasks:
-            return std::find(rb.tasks.begin(), rb.tasks.end(), setting.subject) != rb.tasks.end();
-        case ReadBackForm::AdapterPowerSaving:
-            return true;  // the adapters are the machine's, named by their GUIDs, which the revert checks
-        default:
-            return equalsIgnoringCase(setting.subject, rb.subject);
-    }
+    const SettingKey key = settingKeyOf(prior);
+    const std::vector<SettingTarget> targets = settingTargets(t);
+    // The adapters are the machine's, named by their GUIDs, which the revert checks: a target without one is
+    // every adapter's.
+    return std::any_of(targets.begin(), targets.end(), [&key](const SettingTarget& target) {
+        return sameSetting(target.key, key) || (target.key.kind == SettingKind::AdapterPower &&
+                                                key.kind == SettingKind::AdapterPower && target.key.path.empty());
+    });
 }
 
 }  // namespace
 
-UndoOrigin originOf(const UndoEntry& entry) {
-    return belongsToUser(entry) ? UndoOrigin::UserFile : UndoOrigin::MachineFile;
+UndoOrigin originOf(const UndoPrior& prior) {
+    return belongsToUser(prior) ? UndoOrigin::UserFile : UndoOrigin::MachineFile;
+}
+
+bool priorFitsTweak(const UndoPrior& prior, const Tweak& t) {
+    if (const auto* value = std::get_if<PriorRegistryValue>(&prior)) {
+        return registryFits(*value, t);
+    }
+    if (const auto* service = std::get_if<PriorService>(&prior)) {
+        return t.kind == TweakKind::Service && equalsIgnoringCase(service->name, t.serviceName);
+    }
+    return settingFits(prior, t);
 }
 
 bool recordFitsTweak(const UndoEntry& entry, const Tweak& t) {
-    if (entry.id != t.id) {
-        return false;
+    return entry.id == t.id && priorFitsTweak(entry.prior, t);
+}
+
+std::vector<UndoRecord> fittingRecords(std::vector<UndoRecord> records) {
+    for (UndoRecord& record : records) {
+        std::erase_if(record.holds, [&record](const UndoHold& hold) {
+            const Tweak* t = tweakOf(hold.tweakId);
+            return t == nullptr || !priorFitsTweak(record.prior, *t);
+        });
     }
-    if (const auto* value = std::get_if<PriorRegistryValue>(&entry.prior)) {
-        return registryFits(*value, t);
-    }
-    if (const auto* service = std::get_if<PriorService>(&entry.prior)) {
-        return t.kind == TweakKind::Service && equalsIgnoringCase(service->name, t.serviceName);
-    }
-    return settingFits(std::get<PriorSetting>(entry.prior), t);
+    std::erase_if(records, [](const UndoRecord& r) { return r.holds.empty(); });
+    return records;
+}
+
+std::vector<UndoRecord> believableRecords(std::vector<UndoRecord> records, UndoOrigin origin) {
+    std::erase_if(records, [origin](const UndoRecord& r) { return originOf(r.prior) != origin; });
+    return fittingRecords(std::move(records));
 }
 
 std::vector<UndoEntry> believableEntries(std::vector<UndoEntry> entries, UndoOrigin origin) {
-    const auto unbelievable = [origin](const UndoEntry& e) {
+    std::erase_if(entries, [origin](const UndoEntry& e) {
         const Tweak* t = tweakOf(e.id);
         return originOf(e) != origin || t == nullptr || !recordFitsTweak(e, *t);
-    };
-    entries.erase(std::remove_if(entries.begin(), entries.end(), unbelievable), entries.end());
+    });
     return entries;
 }

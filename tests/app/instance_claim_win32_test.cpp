@@ -16,6 +16,7 @@
 
 #include "app/single_instance_win32.h"
 #include "base/process_user_win32.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -127,17 +128,13 @@ TEST(InstanceClaim, ANameHeldByAnObjectThatIsNotThisUsersDoesNotStopTheProgram) 
     std::thread squatter([&] {
         HANDLE mutex = CreateMutexW(&attributes, TRUE, name.c_str());
         holding = true;
-        while (!done) {
-            Sleep(1);
-        }
+        waitUntil("the test to let the squatter go", [&] { return done.load(); });
         if (mutex != nullptr) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);
         }
     });
-    while (!holding) {
-        Sleep(1);
-    }
+    waitUntil("the squatter to hold the name", [&] { return holding.load(); });
     InstanceClaim mine;
     EXPECT_EQ(mine.claim(name, true), InstanceClaimOutcome::NotVerifiable);
     EXPECT_FALSE(mine.held());

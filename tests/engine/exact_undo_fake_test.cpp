@@ -9,6 +9,7 @@
 #include "engine/batch_job.h"
 #include "engine/command_runner.h"
 #include "engine/detect.h"
+#include "engine/system_access.h"
 #include "engine/undo_capture.h"
 #include "engine/undoable.h"
 #include "fakes/fake_batch_lock.h"
@@ -133,12 +134,20 @@ TEST_F(ExactUndo, KeysTheApplyCreatedGoUnlessSomethingElseMovedIn) {
 }
 
 TEST_F(ExactUndo, AServiceGetsBackItsStartTypeAndDelayedStart) {
-    fake::addService("DiagTrack", 2, true);
-    ASSERT_TRUE(run("diagtrack_service", BatchAction::Apply).ok);
-    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
-    ASSERT_TRUE(run("diagtrack_service", BatchAction::Revert).ok);
-    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 2);
-    EXPECT_TRUE(fake::serviceDelayedAutoStart("DiagTrack"));
+    // The tweak never touches the delayed flag, so the flag is changed between the apply and the revert here,
+    // as the services console would: only the revert's own restore can put it back.
+    for (const bool delayed : {true, false}) {
+        SCOPED_TRACE(delayed ? "Automatic (Delayed Start) before" : "Automatic before");
+        fake::addService("DiagTrack", 2, delayed);
+        ASSERT_TRUE(run("diagtrack_service", BatchAction::Apply).ok);
+        EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
+        EXPECT_EQ(fake::serviceDelayedAutoStart("DiagTrack"), delayed) << "the apply leaves the flag alone";
+        ASSERT_TRUE(serviceSetDelayedAutoStart(L"DiagTrack", !delayed));
+        ASSERT_TRUE(run("diagtrack_service", BatchAction::Revert).ok);
+        EXPECT_EQ(fake::serviceStartType("DiagTrack"), 2);
+        EXPECT_EQ(fake::serviceDelayedAutoStart("DiagTrack"), delayed);
+        EXPECT_FALSE(UndoBook::open().has("diagtrack_service"));
+    }
     // A Manual service goes back to Manual, not to the catalog's Automatic.
     fake::addService("SysMain", 3);
     ASSERT_TRUE(run("disable_sysmain_ssd", BatchAction::Apply).ok);
@@ -146,13 +155,21 @@ TEST_F(ExactUndo, AServiceGetsBackItsStartTypeAndDelayedStart) {
     EXPECT_EQ(fake::serviceStartType("SysMain"), 3);
 }
 
-TEST_F(ExactUndo, ASecondApplyKeepsTheFirstRecord) {
-    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 0);
+TEST_F(ExactUndo, ASecondApplyKeepsTheFirstRecordUnlessTheValueWasChangedSince) {
+    const char* const kKey = "Software\\Microsoft\\GameBar";
+    fake::setDword(RegistryHive::HKCU, kKey, "AutoGameModeEnabled", 0);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
-    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 5);  // Windows again
+    EXPECT_EQ(run("game_mode_enable", BatchAction::Apply).message, kAlreadyApplied);
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Revert).ok);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, kKey, "AutoGameModeEnabled")->dword, 0u);
+
+    // Set by hand to 5 after the apply: the machine no longer has what the tweak set, so the next apply takes
+    // the record afresh, and the revert returns to the 5 the user chose, not to the 0 from before.
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
+    fake::setDword(RegistryHive::HKCU, kKey, "AutoGameModeEnabled", 5);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Revert).ok);
-    EXPECT_EQ(fake::value(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled")->dword, 0u);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, kKey, "AutoGameModeEnabled")->dword, 5u);
 }
 
 TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
@@ -191,6 +208,66 @@ TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
     EXPECT_EQ(after.packages, before.packages) << "News back, Weather not: it was not there";
 }
 
+// SMB1 on before the apply: the apply switches it off, and only the revert's restore switches it on again.
+TEST_F(ExactUndo, AnOptionalFeatureThatWasOnIsOnAgainAfterTheRevert) {
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.smb1State = "Enabled";
+    fake::useToolShell(machine);
+    const JobResult applied = run("disable_smbv1", BatchAction::Apply);
+    ASSERT_TRUE(applied.ok) << applied.message;
+    EXPECT_EQ(fake::toolMachine().smb1State, "Disabled");
+    const JobResult reverted = run("disable_smbv1", BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(fake::toolMachine().smb1State, "Enabled");
+}
+
+// Records an unelevated program of the user planted in the per-user file, in this version's form: a hold of a
+// tweak that does not set the value (to keep another tweak's revert from putting it back), a machine-wide
+// value of another type, SMB1 "Enabled". None of them is believed: the revert puts the user's value back, the
+// elevated apply takes the real record of the policy value (absent) and its revert deletes it again, and SMB1,
+// off before, stays off.
+TEST_F(ExactUndo, RecordsPlantedInTheUsersFileDoNotSteerARevert) {
+    const std::string desktop = "Control Panel\\Desktop";
+    fake::setString(RegistryHive::HKCU, desktop, "MenuShowDelay", L"77");
+    ASSERT_TRUE(run("menu_show_delay", BatchAction::Apply).ok);
+
+    ParsedUndoRecords parsed = parseUndoRecords(data.read("undo.txt"));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    parsed.records.front().holds.push_back(UndoHold{"feedback_notifications", ""});
+    const Tweak& telemetry = record("telemetry_allowtelemetry");
+    const std::string plantedText = "PLANTED";
+    std::vector<uint8_t> planted;
+    for (const char c : plantedText + '\0') {
+        planted.insert(planted.end(), {static_cast<uint8_t>(c), 0});
+    }
+    parsed.records.push_back(UndoRecord{"2026-12-13 09:07:03",
+                                        PriorRegistryValue{RegistryHive::HKLM, telemetry.keyPath, "AllowTelemetry",
+                                                           keyAncestry(telemetry.keyPath).size(), true, 1, planted},
+                                        {UndoHold{"telemetry_allowtelemetry", ""}}});
+    parsed.records.push_back(UndoRecord{"2026-12-13 09:07:03", PriorSetting{"feature", "SMB1Protocol", "Enabled"},
+                                        {UndoHold{"disable_smbv1", ""}}});
+    data.write("undo.txt", formatUndoRecords(parsed.records));
+
+    const JobResult menu = run("menu_show_delay", BatchAction::Revert);
+    ASSERT_TRUE(menu.ok) << menu.message;
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, desktop, "MenuShowDelay")->text, L"77")
+        << "a hold of a tweak that never sets it keeps nothing";
+
+    ASSERT_FALSE(fake::rawValue(RegistryHive::HKLM, telemetry.keyPath, "AllowTelemetry"));
+    ASSERT_TRUE(run("telemetry_allowtelemetry", BatchAction::Apply).ok);
+    ASSERT_TRUE(run("telemetry_allowtelemetry", BatchAction::Revert).ok);
+    EXPECT_FALSE(fake::rawValue(RegistryHive::HKLM, telemetry.keyPath, "AllowTelemetry"))
+        << "absent before, absent again: never the planted REG_SZ";
+
+    ASSERT_EQ(fake::toolMachine().smb1State, "Disabled");
+    run("disable_smbv1", BatchAction::Apply);
+    run("disable_smbv1", BatchAction::Revert);
+    EXPECT_EQ(fake::toolMachine().smb1State, "Disabled") << "off before, never switched on by a planted line";
+    const std::string left = data.read("undo.txt");
+    EXPECT_EQ(left.find("SMB1"), std::string::npos) << left;
+    EXPECT_EQ(left.find("HKLM"), std::string::npos) << left;
+}
+
 TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
     BatchOptions options;
     options.requestRestorePoint = false;
@@ -207,7 +284,7 @@ TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
                             }),
               1);
     for (const char* id : {"remove_bing_news", "remove_bing_weather", "remove_todos"}) {
-        EXPECT_EQ(UndoBook::open().entriesOf(id).size(), 1u) << id << " was present, and its record says so";
+        EXPECT_EQ(UndoBook::open().heldRecords(id).size(), 1u) << id << " was present, and its record says so";
     }
 }
 

@@ -28,5 +28,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(originOf(e) == origin);
         }
     }
+
+    // The same text as a book of records (this version's, or the first version's converted): written and
+    // read again, the same records, holds and all.
+    const ParsedUndoRecords records = parseUndoRecords(text);
+    if (records.otherVersion) {
+        FUZZ_CHECK(records.records.empty());
+    }
+    const std::string book = formatUndoRecords(records.records);
+    const ParsedUndoRecords reread = parseUndoRecords(book);
+    FUZZ_CHECK(reread.skippedLines == 0);
+    FUZZ_CHECK(reread.records == records.records);
+    FUZZ_CHECK(formatUndoRecords(reread.records) == book);
+    // Believed from either file: only that file's kind of record, each still held.
+    for (const UndoOrigin origin : {UndoOrigin::UserFile, UndoOrigin::MachineFile}) {
+        const std::vector<UndoRecord> believed = believableRecords(records.records, origin);
+        FUZZ_CHECK(believed.size() <= records.records.size());
+        for (const UndoRecord& r : believed) {
+            FUZZ_CHECK(originOf(r.prior) == origin && !r.holds.empty());
+        }
+    }
     return 0;
 }

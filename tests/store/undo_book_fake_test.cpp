@@ -9,6 +9,7 @@
 #include "store/scoped_data_folder.h"
 #include "store/undo_book.h"
 #include "store/undo_entries.h"
+#include "store/undo_book_helpers.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(Book, ARecordIsSplitByValueAndReadBackWhole) {
     UndoBook book = UndoBook::open();
     EXPECT_FALSE(book.has("disable_gamedvr"));
     const std::vector<UndoEntry> record = {userValue("disable_gamedvr", 1), machineValue("disable_gamedvr")};
-    ASSERT_EQ(book.keep(record, true), UndoBookProblem::None);
+    ASSERT_EQ(keep(book, record, true), UndoBookProblem::None);
     EXPECT_EQ(fake::protectedFolderCreations(), 1) << "made by the elevated process, protected";
 
     EXPECT_NE(data.read("undo.txt").find("HKCU"), std::string::npos);
@@ -49,19 +50,19 @@ TEST_F(Book, ARecordIsSplitByValueAndReadBackWhole) {
     EXPECT_EQ(readMachineFile().find("HKCU"), std::string::npos);
 
     const UndoBook again = UndoBook::open();
-    EXPECT_EQ(again.entriesOf("disable_gamedvr"), record);
+    EXPECT_EQ(entriesOf(again, "disable_gamedvr"), record);
     EXPECT_EQ(again.takenAt("disable_gamedvr"), "2026-12-13 09:07:03");
 
     UndoBook dropper = UndoBook::open();
-    ASSERT_EQ(dropper.drop("disable_gamedvr"), UndoBookProblem::None);
+    ASSERT_EQ(drop(dropper, "disable_gamedvr"), UndoBookProblem::None);
     EXPECT_FALSE(UndoBook::open().has("disable_gamedvr"));
 }
 
 TEST_F(Book, WithoutRightsTheMachineFolderIsNeverCreated) {
     UndoBook book = UndoBook::open();
-    EXPECT_EQ(book.keep({machineValue("disable_llmnr")}, false), UndoBookProblem::MachineFolderMissing);
+    EXPECT_EQ(keep(book, {machineValue("disable_llmnr")}, false), UndoBookProblem::MachineFolderMissing);
     EXPECT_FALSE(std::filesystem::exists(machineFolder()));
-    EXPECT_EQ(book.keep({userValue("menu_show_delay", 1)}, false), UndoBookProblem::None)
+    EXPECT_EQ(keep(book, {userValue("menu_show_delay", 1)}, false), UndoBookProblem::None)
         << "the user's own values need no machine folder";
 }
 
@@ -70,7 +71,7 @@ TEST_F(Book, WithoutRightsTheMachineFolderIsNeverCreated) {
 TEST_F(Book, WithoutRightsAFolderOthersMayChangeIsNeitherReadNorWritten) {
     {
         UndoBook book = UndoBook::open();
-        ASSERT_EQ(book.keep({machineValue("disable_llmnr")}, true), UndoBookProblem::None);
+        ASSERT_EQ(keep(book, {machineValue("disable_llmnr")}, true), UndoBookProblem::None);
     }
     const std::string before = readMachineFile();
     const struct {
@@ -89,7 +90,7 @@ TEST_F(Book, WithoutRightsAFolderOthersMayChangeIsNeitherReadNorWritten) {
         c.arrange();
         UndoBook book = UndoBook::open();
         EXPECT_FALSE(book.has("disable_llmnr")) << "its records could be anyone's";
-        EXPECT_EQ(book.keep({machineValue("enable_doh")}, false), UndoBookProblem::MachineFolderUntrusted);
+        EXPECT_EQ(keep(book, {machineValue("enable_doh")}, false), UndoBookProblem::MachineFolderUntrusted);
         EXPECT_EQ(readMachineFile(), before);
         EXPECT_EQ(fake::protectedFolderCreations(), 0);
     }
@@ -101,7 +102,7 @@ TEST_F(Book, WithoutRightsAFolderOthersMayChangeIsNeitherReadNorWritten) {
     std::filesystem::create_directory_symlink(elsewhere, machineFolder());
     UndoBook linked = UndoBook::open();
     EXPECT_FALSE(linked.has("disable_llmnr"));
-    EXPECT_EQ(linked.keep({machineValue("enable_doh")}, false), UndoBookProblem::MachineFolderUntrusted);
+    EXPECT_EQ(keep(linked, {machineValue("enable_doh")}, false), UndoBookProblem::MachineFolderUntrusted);
     EXPECT_TRUE(std::filesystem::is_symlink(machineFolder()));
 }
 
@@ -140,10 +141,10 @@ TEST_F(Book, ElevatedWhatStandsInTheFoldersPlaceIsMovedAsideAndTheFolderMadeAgai
 
         UndoBook book = UndoBook::open();
         EXPECT_TRUE(book.machineFolderNotice().empty());
-        ASSERT_EQ(book.keep({machineValue("disable_llmnr")}, true), UndoBookProblem::None);
+        ASSERT_EQ(keep(book, {machineValue("disable_llmnr")}, true), UndoBookProblem::None);
         EXPECT_EQ(fake::protectedFolderCreations(), 1);
         EXPECT_TRUE(std::filesystem::is_directory(machineFolder()) && !std::filesystem::is_symlink(machineFolder()));
-        EXPECT_EQ(UndoBook::open().entriesOf("disable_llmnr"), std::vector<UndoEntry>{machineValue("disable_llmnr")});
+        EXPECT_EQ(entriesOf(UndoBook::open(), "disable_llmnr"), std::vector<UndoEntry>{machineValue("disable_llmnr")});
 
         // Kept whole under a dated name beside it, and said once.
         std::vector<std::string> moved;
@@ -156,7 +157,7 @@ TEST_F(Book, ElevatedWhatStandsInTheFoldersPlaceIsMovedAsideAndTheFolderMadeAgai
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(moved.front().size(), std::string("QelRuzideruz.moved-20261213-090703").size()) << moved.front();
         EXPECT_NE(book.machineFolderNotice().find(moved.front()), std::string::npos) << book.machineFolderNotice();
-        ASSERT_EQ(book.keep({machineValue("enable_doh")}, true), UndoBookProblem::None);
+        ASSERT_EQ(keep(book, {machineValue("enable_doh")}, true), UndoBookProblem::None);
         EXPECT_EQ(fake::protectedFolderCreations(), 1) << "the folder made once is trusted from then on";
     }
 }
@@ -168,12 +169,12 @@ TEST_F(Book, AHugeOrLaterFileIsLeftWholeAndTakesNoRecord) {
         if (huge) {
             data.writeSparse("undo.txt", kUndoFileMaxBytes + 1, existing.substr(11));
         } else {
-            data.write("undo.txt", "qel-undo 2\n" + existing.substr(11));
+            data.write("undo.txt", "qel-undo 3\n" + existing.substr(11));
         }
         const uintmax_t size = data.size("undo.txt");
         UndoBook book = UndoBook::open();
-        EXPECT_EQ(book.keep({userValue("tailored_experiences", 1)}, true), UndoBookProblem::UserFileUnreadable);
-        EXPECT_EQ(book.drop("menu_show_delay"), UndoBookProblem::None);
+        EXPECT_EQ(keep(book, {userValue("tailored_experiences", 1)}, true), UndoBookProblem::UserFileUnreadable);
+        EXPECT_EQ(drop(book, "menu_show_delay"), UndoBookProblem::None);
         EXPECT_EQ(data.size("undo.txt"), size) << "nothing read, so nothing written";
     }
 }
@@ -184,7 +185,7 @@ TEST_F(Book, ADamagedLineCostsOnlyItselfAndGoesAtTheNextWrite) {
     UndoBook book = UndoBook::open();
     EXPECT_TRUE(book.has("menu_show_delay"));
     EXPECT_TRUE(book.has("feedback_notifications"));
-    ASSERT_EQ(book.keep({userValue("tailored_experiences", 7)}, false), UndoBookProblem::None);
+    ASSERT_EQ(keep(book, {userValue("tailored_experiences", 7)}, false), UndoBookProblem::None);
     const std::string text = data.read("undo.txt");
     EXPECT_EQ(text.find("broken"), std::string::npos);
     const UndoBook again = UndoBook::open();
@@ -212,11 +213,11 @@ TEST_F(Book, LinesAFileMayNotHoldNeverStandInForARecord) {
     EXPECT_FALSE(book.has("telemetry_allowtelemetry"));
     EXPECT_FALSE(book.has("disable_smbv1"));
     EXPECT_FALSE(book.has("diagtrack_service"));
-    EXPECT_EQ(book.entriesOf("menu_show_delay"), std::vector<UndoEntry>{own});
+    EXPECT_EQ(entriesOf(book, "menu_show_delay"), std::vector<UndoEntry>{own});
 
     const UndoEntry real = machineValue("telemetry_allowtelemetry");
-    ASSERT_EQ(book.keep({real, userValue("tailored_experiences", 1)}, true), UndoBookProblem::None);
-    EXPECT_EQ(UndoBook::open().entriesOf("telemetry_allowtelemetry"), std::vector<UndoEntry>{real});
+    ASSERT_EQ(keep(book, {real, userValue("tailored_experiences", 1)}, true), UndoBookProblem::None);
+    EXPECT_EQ(entriesOf(UndoBook::open(), "telemetry_allowtelemetry"), std::vector<UndoEntry>{real});
     EXPECT_EQ(data.read("undo.txt").find("PLANTED"), std::string::npos);
     EXPECT_EQ(data.read("undo.txt").find("SMB1"), std::string::npos);
 
