@@ -221,12 +221,13 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         // In effect because another tweak set it first: its revert alone will leave the setting as it is.
         const int through = at < cards.inEffectThrough.size() ? cards.inEffectThrough[at] : -1;
         if (through >= 0 && static_cast<size_t>(through) < catalog.tweaks.size()) {
-            const float right = x + u - 24.0f * s - onWidth - 16.0f * s;
+            const float right = x + u - 24.0f * s - corner - 16.0f * s;
             const float left = textX + textSize(fontMedium, tweak.title.c_str()).x + 24.0f * s;
             const std::string note = fitWithEllipsis(
                 fontBody, fontBody->FontSize,
                 "In effect through " + shortTitle(catalog.tweaks[static_cast<size_t>(through)]), right - left);
             const float w = textSize(fontBody, note.c_str()).x;
+            // A name cut to fit leaves no room for the note: the note shows only beside a whole name.
             if (right - left > 0.0f) {
                 drawList->AddText(fontBody, fontBody->FontSize, ImVec2(right - w, y + 23.0f * s), palette::mutedText,
                                   note.c_str());
