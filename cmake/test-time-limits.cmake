@@ -22,7 +22,7 @@ set(QEL_TIME_LIMITS_WINDOWS
   engine=540                # 101-173 s
   installer=120             # 9.5-16 s
   monitor=120               # 1.2-5.4 s
-  store=300                 # 5-10 s; 84 s at load 18, every data file reached through a folder walked from its root
+  store=300                 # 5-10 s; 18-84 s with every data file reached through a folder walked from its root
   ui=480                    # 32-39 s, more with every window size drawn
   background_e2e=300        # 52-56 s
   close_e2e=180             # 19-22 s
