@@ -173,6 +173,13 @@ public:
     // Assets: the five fonts and the logo texture, which is released before the device goes away. The fonts
     // go into the atlas given, which needs no GUI context yet (app/fonts.cpp).
     void loadFonts(ImFontAtlas& atlas);
+    // loadFonts, then the atlas's build. A font file that is damaged (cut short, not a font) is passed over
+    // before the library reads it, and an atlas that still does not build is made again from the library's
+    // built-in font alone, which every font field then is: the window always starts with something to draw.
+    void buildFonts(ImFontAtlas& atlas);
+    // The asset fonts beside the executable may be read: false for an elevated instance whose folder others
+    // than the administrators may change, where they could have been replaced with anything.
+    bool assetFontsTrusted = true;
     // The window's DPI changed: dpiScale, the fonts (rebuilt in the atlas, which must not be locked by a frame)
     // and the style's sizes at the new scale (app/display_scale.cpp).
     void rescale(float scale, ImFontAtlas& atlas);
@@ -259,6 +266,7 @@ public:
         // Empty when the batch never came to ask for one: another program's batch held the machine, or no
         // worker could be started, and nothing was run.
         std::optional<RestorePointStatus> restorePointStatus = RestorePointStatus::Unavailable;
+        std::vector<std::string> notices;  // said once under the results (BatchOutcome::notices)
     } batch;
 
     // The read-back of the command and Store-app records' states, after start-up and after every batch.
@@ -310,6 +318,9 @@ public:
     // point sets it. Empty, nothing is started and the texts keep their fallbacks (a test program must never
     // start itself).
     std::wstring inventoryProgram;
+    // An elevated instance whose folder others than the administrators may change starts nothing from it (no
+    // inventory, no relaunch), and its system card says why (app/program_folder.h).
+    bool programFolderOpen = false;
     // The CPU and memory sampler (monitor/sampler.cpp): ring buffers in percent and their state.
     struct Sampler {
         float cpuHistory[kHistoryLength] = {};

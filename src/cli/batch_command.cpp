@@ -130,6 +130,9 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
     };
     BatchOutcome outcome = runBatch(catalog, indices, report.action, options);
     report.restorePoint = outcome.restorePoint;
+    for (const std::string& notice : outcome.notices) {
+        host.err(prefix + notice + "\n");
+    }
 
     if (outcome.busy) {
         report.outcome = {CliError::LockBusy, "another batch is running on this machine (waited " +

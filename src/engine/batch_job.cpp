@@ -195,6 +195,12 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         ran.push_back(tweakAt);
     }
 
+    // Said once, where the results are read, and kept in the history with the changes.
+    if (!book.machineFolderNotice().empty()) {
+        outcome.notices.push_back(book.machineFolderNotice());
+        appendHistory(kMachineFolderNoteId, book.machineFolderNotice(), kNoteAction);
+    }
+
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection
     // cut short leaves the states it did not reach as they were.
     try {

@@ -19,6 +19,9 @@ inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
 // History action texts.
 inline constexpr char kApplyAction[] = "apply";
 inline constexpr char kRevertAction[] = "revert";
+// A history line that is no change of a tweak but something the program did on its own and tells once.
+inline constexpr char kNoteAction[] = "note";
+inline constexpr char kMachineFolderNoteId[] = "machine_folder";
 
 // The result of every tweak of a batch that found another batch running for the whole of its wait.
 inline constexpr char kBatchBusy[] = "Another batch is running on this machine; nothing was changed.";
@@ -59,6 +62,9 @@ struct BatchOutcome {
     // What the restore-point request gave; empty when none was made (busy, or not requested).
     std::optional<RestorePointStatus> restorePoint;
     std::vector<JobResult> results;
+    // What the batch had to do beside its tweaks and says once, under its results (the machine-wide folder
+    // moved aside and made again, say); each is also a line of the history.
+    std::vector<std::string> notices;
 };
 
 // The line under a batch's results that tells what became of its restore point; `status` is empty when none

@@ -13,10 +13,15 @@
 #include "engine/undo_holds.h"
 #include "store/history_log.h"
 #include "store/local_time.h"
+#include "store/undo_origin.h"
 
 namespace {
 
 constexpr char kPriorUnreadable[] = "Nothing changed: the current setting could not be read.";
+// A machine-wide value that holds another type than the tweak writes: its record would not be believed
+// (undo_origin.h), so the change could not be put back.
+constexpr char kPriorOfAnotherType[] =
+    "Nothing changed: a machine-wide value it sets holds another type, which could not be put back.";
 constexpr char kNotRegistered[] =
     "Could not be registered again: Windows keeps no copy of the app to register. Reinstall it from the "
     "Microsoft Store.";
@@ -51,7 +56,7 @@ const char* undoBookMessage(UndoBookProblem problem) {
         case UndoBookProblem::MachineFileUnreadable:
             return "Nothing changed: the machine's undo record file cannot be read.";
         case UndoBookProblem::MachineFolderUntrusted:
-            return "Nothing changed: ProgramData\\QelRuzideruz is not owned by Administrators.";
+            return "Nothing changed: ProgramData\\QelRuzideruz may be changed by others than the administrators.";
         case UndoBookProblem::MachineFolderMissing:
             return "Nothing changed: the machine's undo records need administrator rights.";
         case UndoBookProblem::NoDataFolder:
@@ -207,6 +212,10 @@ ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
         !heldByOthers(context.tweaks, context.settings, context.book,
                       static_cast<size_t>(std::max(0, indexOfId(context.tweaks, t.id))))) {
         return applyTweak(t);
+    }
+    if (!std::all_of(found.entries.begin(), found.entries.end(),
+                     [&t](const UndoEntry& e) { return recordFitsTweak(e, t); })) {
+        return {false, kPriorOfAnotherType};
     }
     const UndoBook before = context.book;
     const HoldOutcome holds = addHolds(t, context, found.entries);
