@@ -22,6 +22,7 @@
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
 #include "engine/read_back.h"
+#include "engine/review_lines.h"
 #include "imgui.h"
 #include "store/history_cache.h"
 #include "store/preset.h"
@@ -346,14 +347,19 @@ public:
     } drift;
 
     // The review overlay: the staged tweaks for applying, or the tweaks a card asked to revert.
-    enum class RevertSource { Record, History, Nothing, OneTimeAction };
     struct Review {
         std::vector<int> revertIndices;  // empty: the review applies the staged tweaks
-        // Per revert row, read when the review opened: where its values come from, and when the record was
-        // taken ("2026-12-13 09:07").
-        std::vector<RevertSource> sources;
-        std::vector<std::string> takenAt;
+        // Per revert row, read when the review opened: where its values come from (the undo records and this
+        // account's history), and when the record was taken.
+        std::vector<RevertPlan> plans;
+        // Per row, the lines under its change (engine/review_lines.h), read from the registry and services
+        // when the rows last changed: `linesFor` is the list they were read for.
+        std::vector<std::vector<std::string>> lines;
+        std::vector<int> linesFor;
+        bool linesReverting = false;
     } review;
+    // The review's lines for `list`, read again when the list (or what it does) changed since.
+    const std::vector<std::vector<std::string>>& reviewLinesFor(const std::vector<int>& list, bool reverting);
 
 private:
     // The frame, drawn by drawFrame in this order (ui/).

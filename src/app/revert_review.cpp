@@ -1,36 +1,40 @@
 // Opening the review of a revert: for each tweak, where the revert takes its values from, read once from
-// the undo records and this account's history when the review opens.
+// the undo records and this account's history when the review opens; and every review row's lines, read
+// from the registry and services when its rows change.
 #include "app/app.h"
-#include "catalog/read_back.h"
 #include "store/history_index.h"
 #include "store/undo_book.h"
-
-namespace {
-
-constexpr size_t kMinuteLength = 16;  // "2026-12-13 09:07" of "2026-12-13 09:07:03"
-
-}  // namespace
 
 void App::openRevertReview(std::vector<int> indices) {
     const UndoBook book = UndoBook::open();
     const HistoryIndex history(drift.history.entries(kHistoryKeepLines));
-    review.sources.clear();
-    review.takenAt.clear();
+    review.plans.clear();
     for (const int index : indices) {
-        const Tweak& t = catalog.tweaks.at(static_cast<size_t>(index));
-        RevertSource source = RevertSource::Nothing;
-        std::string takenAt;
-        if (isOneTimeAction(t)) {
-            source = RevertSource::OneTimeAction;
-        } else if (book.has(t.id)) {
-            source = RevertSource::Record;
-            takenAt = book.takenAt(t.id).substr(0, kMinuteLength);
-        } else if (history.everApplied(t.id)) {
-            source = RevertSource::History;
-        }
-        review.sources.push_back(source);
-        review.takenAt.push_back(std::move(takenAt));
+        review.plans.push_back(planRevert(catalog.tweaks.at(static_cast<size_t>(index)), book, history, false));
     }
     review.revertIndices = std::move(indices);
+    review.linesFor.clear();
     overlay = Overlay::Review;
+}
+
+const std::vector<std::vector<std::string>>& App::reviewLinesFor(const std::vector<int>& list, bool reverting) {
+    if (list == review.linesFor && reverting == review.linesReverting && review.lines.size() == list.size()) {
+        return review.lines;
+    }
+    review.lines.clear();
+    for (size_t row = 0; row < list.size(); ++row) {
+        const Tweak& t = catalog.tweaks.at(static_cast<size_t>(list[row]));
+        // Registry values and services only: a command's or Store app's setting takes a query, which the
+        // card's state already answered. Their rows keep the change description alone.
+        const std::vector<SettingReading> now = readDirectSettings(t);
+        if (reverting) {
+            const RevertPlan plan = row < review.plans.size() ? review.plans[row] : RevertPlan{};
+            review.lines.push_back(reviewLines(t, now, BatchAction::Revert, plan));
+        } else {
+            review.lines.push_back(reviewLines(t, now, BatchAction::Apply));
+        }
+    }
+    review.linesFor = list;
+    review.linesReverting = reverting;
+    return review.lines;
 }

@@ -14,4 +14,6 @@ struct ActionResult {
     // Neither done nor failed: there was nothing to do (a revert with nothing to restore). ok is false.
     bool skipped = false;
     RestoredFrom restored = RestoredFrom::Nothing;  // a revert's source; Nothing for everything else
+    // A revert that did not run because an undo record file it may have a record in could not be read.
+    bool recordsUnreadable = false;
 };

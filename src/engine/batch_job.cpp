@@ -30,6 +30,7 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
         result.skipped = outcome.skipped;
         result.message = std::move(outcome.message);
         result.restored = outcome.restored;
+        result.recordsUnreadable = outcome.recordsUnreadable;
         // The change stands either way; a line that could not be written leaves it on record nowhere, and
         // the row says so instead of passing for a clean success.
         if (result.ok && !appendHistory(tweak.id, tweak.title, kind.historyAction)) {
@@ -122,9 +123,15 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
             continue;
         }
         JobResult result{index, false, {}};
-        if (stateNow(catalog.tweaks[static_cast<size_t>(index)], context) == kind.settled) {
+        const Tweak& t = catalog.tweaks[static_cast<size_t>(index)];
+        const TweakState state = stateNow(t, context);
+        if (state == kind.settled) {
             result.skipped = true;
             result.message = kind.settledMessage;
+        } else if (state == TweakState::NotApplicable) {
+            // What it changes is not on this machine: an apply could only fail, a revert has nothing to do.
+            result.skipped = true;
+            result.message = notApplicableReason(t);
         } else {
             toRun.push_back(outcome.results.size());
         }

@@ -17,6 +17,8 @@ struct JobResult {
     // the change is on record nowhere.
     bool historyUnwritten = false;
     RestoredFrom restored = RestoredFrom::Nothing;  // a revert's source, when it ran
+    // Not run: an undo record file that may hold its record could not be read (the message says which).
+    bool recordsUnreadable = false;
 };
 
 enum class RestorePointStatus : int32_t { Set = 0, SystemRestoreOff = 1, Unavailable = 2 };

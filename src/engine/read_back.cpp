@@ -53,7 +53,10 @@ ReadBackReading scheduledTasks(const ReadBack& rb, std::chrono::milliseconds tim
         reading.values.push_back({task, *status});
     }
     reading.answered = true;
-    reading.state = !anyPresent ? TweakState::Unknown : anyEnabled ? TweakState::NotApplied : TweakState::Applied;
+    // Not one of the tasks is there (an edition or a build without them): nothing to switch off.
+    reading.state = !anyPresent ? TweakState::NotApplicable
+                    : anyEnabled ? TweakState::NotApplied
+                                 : TweakState::Applied;
     return reading;
 }
 
@@ -121,7 +124,8 @@ ReadBackReading adapterPowerSaving(const ReadBack& rb, std::chrono::milliseconds
         reading.values.push_back({line.substr(0, tab), setting});
     }
     reading.answered = true;
-    reading.state = reading.values.empty() ? TweakState::Unknown
+    // No physical adapter, or none whose power saving can be switched: nothing to apply.
+    reading.state = reading.values.empty() ? TweakState::NotApplicable
                     : anyEnabled           ? TweakState::NotApplied
                                            : TweakState::Applied;
     return reading;

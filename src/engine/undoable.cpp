@@ -4,6 +4,7 @@
 #include "catalog/command_steps.h"
 #include "engine/apply.h"
 #include "engine/command_runner.h"
+#include "engine/review_lines.h"
 #include "engine/system_access.h"
 #include "engine/undo_capture.h"
 #include "store/history_log.h"
@@ -58,26 +59,56 @@ ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
     return applyTweak(t);
 }
 
-ActionResult revertToRecord(const Tweak& t, UndoContext& context) {
+UndoBookProblem unreadRecordFile(const Tweak& t, const UndoBook& book) {
     if (isOneTimeAction(t)) {
-        return {false, kCannotBeUndone, true};
+        return UndoBookProblem::None;
     }
-    if (context.book.has(t.id)) {
-        ActionResult result = restorePriorState(t, context.book.entriesOf(t.id), context.readBackTimeLimit);
-        result.restored = RestoredFrom::Record;
-        if (result.ok) {
-            // Everything is back: the next apply takes a fresh record. A record that cannot be dropped
-            // only puts the same values back again next time.
-            context.book.drop(t.id);
+    // Values of the current user's registry go to the per-user file, everything else to the machine's.
+    bool user = false;
+    bool machine = t.kind != TweakKind::Registry;
+    if (t.kind == TweakKind::Registry) {
+        bool understood = true;
+        for (const RegistryOperation& op : touchedRegistryValues(t, &understood)) {
+            (op.hive == RegistryHive::HKCU ? user : machine) = true;
         }
-        return result;
+        machine = machine || !understood;
     }
-    if (context.history.everApplied(t.id) || context.useDefaultWithoutRecord) {
-        ActionResult result = revertToCatalogDefault(t);
-        result.restored = RestoredFrom::Catalog;
-        return result;
+    const UndoBookProblem userProblem = user ? book.readProblem(true) : UndoBookProblem::None;
+    return userProblem != UndoBookProblem::None ? userProblem
+           : machine                            ? book.readProblem(false)
+                                                : UndoBookProblem::None;
+}
+
+ActionResult revertToRecord(const Tweak& t, UndoContext& context) {
+    const RevertPlan plan = planRevert(t, context.book, context.history, context.useDefaultWithoutRecord);
+    switch (plan.source) {
+        case RevertSource::OneTimeAction:
+            return {false, kCannotBeUndone, true};
+        case RevertSource::RecordsUnreadable: {
+            ActionResult refused{false, undoBookMessage(plan.unread)};
+            refused.recordsUnreadable = true;
+            return refused;
+        }
+        case RevertSource::Record: {
+            ActionResult result = restorePriorState(t, plan.record, context.readBackTimeLimit);
+            result.restored = RestoredFrom::Record;
+            if (result.ok) {
+                // Everything is back: the next apply takes a fresh record. A record that cannot be dropped
+                // only puts the same values back again next time.
+                context.book.drop(t.id);
+            }
+            return result;
+        }
+        case RevertSource::Catalog: {
+            // Applied before records were kept, or asked for by name (qel revert --use-default); with an
+            // unread record file, that file stays untouched.
+            ActionResult result = revertToCatalogDefault(t);
+            result.restored = RestoredFrom::Catalog;
+            return result;
+        }
+        default:
+            return {false, kNothingToRestore, true};
     }
-    return {false, kNothingToRestore, true};
 }
 
 ActionResult revertToCatalogDefault(const Tweak& t) {

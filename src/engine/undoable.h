@@ -38,8 +38,14 @@ struct UndoContext {
 ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context);
 
 // Puts back the record and drops it; or the catalog's revert for a tweak applied before records were kept;
-// or a skipped result saying there is nothing to restore.
+// or a skipped result saying there is nothing to restore. When an undo record file that may hold the tweak's
+// record could not be read, nothing runs and nothing is written (the values kept there are the only copy of
+// what the machine had): a failed result saying so, unless the caller asked for the catalog's values.
 ActionResult revertToRecord(const Tweak& t, UndoContext& context);
+
+// Why a record of the tweak may be in an undo record file that could not be read; None when every file its
+// record would be kept in was read.
+UndoBookProblem unreadRecordFile(const Tweak& t, const UndoBook& book);
 
 // The catalog's revert, with each consent value deleted instead of set.
 ActionResult revertToCatalogDefault(const Tweak& t);

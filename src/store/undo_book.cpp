@@ -47,6 +47,16 @@ UndoBook UndoBook::open() {
     return book;
 }
 
+UndoBookProblem UndoBook::readProblem(bool userValues) const {
+    if (userValues) {
+        return user_.readable ? UndoBookProblem::None : UndoBookProblem::UserFileUnreadable;
+    }
+    if (machine_.readable) {
+        return UndoBookProblem::None;
+    }
+    return machineFolder_.usable() ? UndoBookProblem::MachineFileUnreadable : UndoBookProblem::MachineFolderUntrusted;
+}
+
 bool UndoBook::has(std::string_view id) const {
     const auto match = [id](const UndoEntry& e) { return isOf(e, id); };
     return std::any_of(user_.entries.begin(), user_.entries.end(), match) ||

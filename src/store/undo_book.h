@@ -43,6 +43,10 @@ public:
     std::vector<std::string> ids() const;
     // Both files were read whole (or are not there yet): a tweak without a record here truly has none.
     bool readable() const { return user_.readable && machine_.readable; }
+    // Why the file that keeps the current user's values (`userValues`), or the one that keeps everything
+    // else, was not read: a record of a tweak that changes such values may be in it, unseen. None when it
+    // was read whole or is not there yet.
+    UndoBookProblem readProblem(bool userValues) const;
 
     // Adds a new record: each entry goes to its file, and the files that gain entries are written. When a file
     // that needs them cannot take them, nothing is written at all. `mayCreateMachineFolder`: this process is

@@ -210,7 +210,7 @@ TEST_F(QelOnWine, ListJsonHoldsEveryIdInCatalogOrderWithTheStatesTheRegistryHold
     const json document = run.document();
     const json& tweaks = document.at("tweaks");
     ASSERT_EQ(tweaks.size(), 75u);
-    const char* words[] = {"unknown", "applied", "not_applied"};
+    const char* words[] = {"unknown", "applied", "not_applied", "unknown", "unknown"};
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         const Tweak& t = catalog.tweaks[i];
         EXPECT_EQ(tweaks[i].at("id"), t.id);
