@@ -26,13 +26,11 @@ std::vector<TweakSetting> registrySettings(const Tweak& t, bool revert) {
     }
     for (const RegistryOperation& op : line.operations) {
         const std::string name = registrySettingName(op.hive, op.keyPath, op.valueName);
-        const bool absent =
-            op.action == RegistryAction::Delete || (revert && isConsentValue(op.valueName));
+        const bool absent = op.action == RegistryAction::Delete || (revert && isConsentValue(op.valueName));
         const std::string wanted = absent ? kAbsentValue : registryText(op.type, op.data);
         // A value written twice by one line ends as its last write says.
-        const auto same = std::find_if(settings.begin(), settings.end(), [&](const TweakSetting& s) {
-            return equalsIgnoringCase(s.setting, name);
-        });
+        const auto same = std::find_if(settings.begin(), settings.end(),
+                                       [&](const TweakSetting& s) { return equalsIgnoringCase(s.setting, name); });
         if (same != settings.end()) {
             same->wanted = wanted;
         } else {
@@ -91,8 +89,7 @@ std::vector<TweakSetting> catalogRevertSettingsOf(const Tweak& t) {
     // The commands' reverts: the scheme or level their line sets, or the thing switched back on.
     std::vector<TweakSetting> settings = settingsOf(t);
     const std::vector<CommandStep> steps = splitCommandSteps(t.revertCommand);
-    const std::vector<std::string> words =
-        steps.empty() ? std::vector<std::string>{} : commandWords(steps.back().text);
+    const std::vector<std::string> words = steps.empty() ? std::vector<std::string>{} : commandWords(steps.back().text);
     const std::string last = words.empty() ? std::string() : words.back();
     for (TweakSetting& setting : settings) {
         switch (readBackOf(t).form) {

@@ -57,7 +57,8 @@ public:
         CLI::App* show = add("show", "The exact change of each tweak",
                              "Shows the exact change each tweak makes, as the window's review list does.\n");
         show->add_option("ID", request.ids, "Tweak ids, as qel list shows them")->required()->option_text(" ");
-        show->add_flag("--skip-unknown", request.skipUnknown, "Leave out ids this version does not know, with a warning");
+        show->add_flag("--skip-unknown", request.skipUnknown,
+                       "Leave out ids this version does not know, with a warning");
         addJson(show, request);
 
         addBatch(add("apply", "Applies tweaks as one batch",
@@ -356,11 +357,6 @@ ParsedArguments parseLine(const std::vector<std::string>& arguments) {
             word = "--help";
         }
     }
-    if (!words.empty() && words.front() == "help") {
-        words.erase(words.begin());
-        words.push_back("--help");
-    }
-
     // --json and --exit-codes count wherever they stand, before or after the command; what is wrong with
     // --exit-codes is said once the rest of the line is known.
     std::vector<std::string> kept;
@@ -389,6 +385,10 @@ ParsedArguments parseLine(const std::vector<std::string>& arguments) {
         kept.push_back(word);
     }
     words = std::move(kept);
+    if (!words.empty() && words.front() == "help") {
+        words.erase(words.begin());
+        words.push_back("--help");
+    }
     if (!words.empty() && !words.front().starts_with("-")) {
         parsed.command = commandNamed(words.front());
     } else if (!words.empty() && words.front() == "--version") {
@@ -480,7 +480,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
     // What a script needs to shape its error, whatever went wrong.
     parsed.json = parsed.request.json;
     parsed.exitCodes = parsed.request.exitCodes;
-    parsed.noEventLog = parsed.request.noEventLog ||
-                        std::find(arguments.begin(), arguments.end(), "--no-event-log") != arguments.end();
+    parsed.noEventLog =
+        parsed.request.noEventLog || std::find(arguments.begin(), arguments.end(), "--no-event-log") != arguments.end();
     return parsed;
 }

@@ -76,7 +76,7 @@ struct ParsedArguments {
     bool json = false;
     std::optional<CliCommand> command;
     ExitConvention exitCodes = ExitConvention::Qel;  // --exit-codes, when it could be read
-    bool noEventLog = false;                          // --no-event-log stood somewhere on the line
+    bool noEventLog = false;                         // --no-event-log stood somewhere on the line
 };
 
 // The arguments after the program's own name, UTF-8.

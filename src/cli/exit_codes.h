@@ -52,12 +52,15 @@ struct ExitCodeMeaning {
 
 // Both tables as --help --json gives them; the text below says the same for people.
 inline constexpr ExitCodeMeaning kExitCodes[] = {
-    {0, "all done (tweaks already in the requested state are skipped and count as done); check: every tweak is in "
-        "effect"},
-    {1, "some tweak failed (the others ran), a change could not be written to the history, or what was asked for "
-        "could not be read"},
-    {2, "bad arguments, or an unknown id, code or preset, or tweaks that set the same thing differently (nothing "
-        "changed)"},
+    {0,
+     "all done (tweaks already in the requested state are skipped and count as done); check: every tweak is in "
+     "effect"},
+    {1,
+     "some tweak failed (the others ran), a change could not be written to the history, or what was asked for "
+     "could not be read"},
+    {2,
+     "bad arguments, or an unknown id, code or preset, or tweaks that set the same thing differently (nothing "
+     "changed)"},
     {3, "administrator rights needed and missing: run from an elevated prompt (nothing changed)"},
     {4, "another batch is running on this machine (nothing changed)"},
     {5, "check: some tweak is not in effect (drift)"},

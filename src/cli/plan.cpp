@@ -231,8 +231,8 @@ TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request,
     // otherwise pass for an empty set that is all done and all in effect.
     if (!unknown.empty() && (!request.skipUnknown || !anyKnown)) {
         fail(choice, CliError::UnknownId,
-             std::string(unknown.size() == 1 ? "unknown tweak id: " : "unknown tweak ids: ") +
-                 unknownIdsText(unknown) + " (qel list shows every id)");
+             std::string(unknown.size() == 1 ? "unknown tweak id: " : "unknown tweak ids: ") + unknownIdsText(unknown) +
+                 " (qel list shows every id)");
         return choice;
     }
     // Catalog order, as the window runs a batch, whatever order the ids came in.

@@ -31,7 +31,7 @@ struct TweakLine {
     TweakOutcome outcome = TweakOutcome::NotRun;
     std::string message;
     // A dry run: the lines the window's review shows under the tweak (engine/review_lines.h).
-    std::vector<std::string> changes;
+    std::vector<std::string> changes = {};
     TweakState state = TweakState::Unknown;  // after the batch, or as read before it when it did not run
     HistoryMark history = HistoryMark::None;
     RestoredFrom restored = RestoredFrom::Nothing;
@@ -51,8 +51,8 @@ struct BatchReport {
 struct CheckLine {
     int index = 0;
     TweakState state = TweakState::Unknown;
-    bool checkable = true;  // false: a one-time action, which leaves no state to read
-    std::vector<SettingReading> settings;  // found and wanted, per setting
+    bool checkable = true;                      // false: a one-time action, which leaves no state to read
+    std::vector<SettingReading> settings = {};  // found and wanted, per setting
 };
 
 struct CheckReport {

@@ -158,13 +158,13 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
     for (const CheckLine& line : report.tweaks) {
         const Tweak& t = tweakAt(catalog, line.index);
         const bool in = inEffect(line.state);
-        const char* status = !line.checkable                             ? "not checked"
+        const char* status = !line.checkable                           ? "not checked"
                              : line.state == TweakState::NotApplicable ? "n/a"
                              : in                                      ? "in effect"
                                                                        : "drift";
         text += column(status, 12);
         text += column(t.id, kIdWidth);
-        text += !line.checkable                             ? std::string("one-time action, nothing to read")
+        text += !line.checkable                           ? std::string("one-time action, nothing to read")
                 : line.state == TweakState::NotApplicable ? notApplicableReason(t)
                                                           : statePhrase(line.state);
         endLine(text);

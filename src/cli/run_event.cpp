@@ -24,7 +24,8 @@ std::string joined(const std::vector<std::string>& ids) {
 }  // namespace
 
 const RunEventKind* runEventFor(std::optional<CliCommand> command, const CliRun& run) {
-    if (!command || (*command != CliCommand::Apply && *command != CliCommand::Revert && *command != CliCommand::Check)) {
+    if (!command ||
+        (*command != CliCommand::Apply && *command != CliCommand::Revert && *command != CliCommand::Check)) {
         return nullptr;
     }
     const bool check = *command == CliCommand::Check;

@@ -45,7 +45,7 @@ TweakState detectState(const Tweak& t) {
             const int32_t live = serviceQueryStartType(toWide(t.serviceName));
             if (live == -1) {
                 return servicePresence(toWide(t.serviceName)) == RegistryPresence::Absent ? TweakState::NotApplicable
-                                                                                         : TweakState::Unknown;
+                                                                                          : TweakState::Unknown;
             }
             return live == parseStartType(t.enabledData) ? TweakState::Applied : TweakState::NotApplied;
         }

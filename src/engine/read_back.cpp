@@ -54,9 +54,7 @@ ReadBackReading scheduledTasks(const ReadBack& rb, std::chrono::milliseconds tim
     }
     reading.answered = true;
     // Not one of the tasks is there (an edition or a build without them): nothing to switch off.
-    reading.state = !anyPresent ? TweakState::NotApplicable
-                    : anyEnabled ? TweakState::NotApplied
-                                 : TweakState::Applied;
+    reading.state = !anyPresent ? TweakState::NotApplicable : anyEnabled ? TweakState::NotApplied : TweakState::Applied;
     return reading;
 }
 
@@ -104,7 +102,8 @@ ReadBackReading optionalFeature(const ReadBack& rb, std::chrono::milliseconds ti
     return reading;
 }
 
-ReadBackReading adapterPowerSaving(const ReadBack& rb, std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
+ReadBackReading adapterPowerSaving(const ReadBack& rb, std::chrono::milliseconds timeLimit,
+                                   const std::atomic<int>* stop) {
     ReadBackReading reading;
     const std::optional<std::vector<std::string>> adapters = scriptLines(rb, timeLimit, stop);
     if (!adapters) {

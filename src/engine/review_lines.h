@@ -25,8 +25,8 @@ enum class RevertSource {
 
 struct RevertPlan {
     RevertSource source = RevertSource::Nothing;
-    std::string takenAt;                            // when the record was taken, "2026-12-13 09:07"
-    std::vector<UndoEntry> record;                  // Record: its entries
+    std::string takenAt;                             // when the record was taken, "2026-12-13 09:07"
+    std::vector<UndoEntry> record;                   // Record: its entries
     UndoBookProblem unread = UndoBookProblem::None;  // RecordsUnreadable: which file
 };
 

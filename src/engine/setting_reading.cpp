@@ -24,7 +24,10 @@ std::string stringValueText(const std::vector<uint8_t>& bytes) {
     while (!text.empty() && text.back() == L'\0') {
         text.pop_back();
     }
-    return "\"" + toUtf8(text) + "\"";
+    std::string quoted = "\"";
+    quoted += toUtf8(text);
+    quoted += '"';
+    return quoted;
 }
 
 std::vector<SettingReading> registryReadings(const Tweak& t) {

@@ -71,8 +71,8 @@ TEST_F(Fleet, CheckExitsZeroWhenEveryTweakIsInEffectAndFiveOnDrift) {
          [] { fake::setDword(RegistryHive::HKCU, kTailoredKey, kTailoredValue, 0); }, 5, "tailored_experiences",
          "not_applied"},
         {"a service started again", [] { fake::addService("DiagTrack", 2); }, 5, "diagtrack_service", "not_applied"},
-        {"a service that cannot be read is drift",
-         [] { fake::setServiceManagerBroken(true); }, 5, "diagtrack_service", "unknown"},
+        {"a service that cannot be read is drift", [] { fake::setServiceManagerBroken(true); }, 5, "diagtrack_service",
+         "unknown"},
         {"a command's setting read back", [] { fake::toolMachine().ecnCapability = "enabled"; }, 5, "tcp_ecn_off",
          "not_applied"},
     };
@@ -124,9 +124,11 @@ TEST_F(Fleet, CheckExitsZeroWhenEveryTweakIsInEffectAndFiveOnDrift) {
     EXPECT_EQ(text.out,
               "in effect    telemetry_allowtelemetry             applied\n"
               "drift        tailored_experiences                 not applied\n"
-              "    HKCU\\" + std::string(kTailoredKey) + "\\" + kTailoredValue + ": found 0, wanted 1\n"
-              "not checked  flush_dns_reset_stack                one-time action, nothing to read\n"
-              "Drift: 1 of 2 not in effect. 1 one-time action not checked.\n");
+              "    HKCU\\" +
+                  std::string(kTailoredKey) + "\\" + kTailoredValue +
+                  ": found 0, wanted 1\n"
+                  "not checked  flush_dns_reset_stack                one-time action, nothing to read\n"
+                  "Drift: 1 of 2 not in effect. 1 one-time action not checked.\n");
     EXPECT_EQ(qel({"check", "flush_dns_reset_stack"}).exit, 0) << "nothing checkable, nothing drifted";
 }
 
