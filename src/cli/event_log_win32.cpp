@@ -24,13 +24,16 @@ std::wstring registeredMessageFile() {
         ERROR_SUCCESS) {
         return {};
     }
-    wchar_t path[MAX_PATH * 2] = {};
-    DWORD size = sizeof path - sizeof(wchar_t);
-    if (RegGetValueW(key.get(), nullptr, L"EventMessageFile", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, path,
-                     &size) != ERROR_SUCCESS) {
+    // As stored (a REG_EXPAND_SZ may name %SystemRoot%, say), then expanded as the event log expands it.
+    wchar_t stored[MAX_PATH * 2] = {};
+    DWORD size = sizeof stored - sizeof(wchar_t);
+    if (RegGetValueW(key.get(), nullptr, L"EventMessageFile", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     nullptr, stored, &size) != ERROR_SUCCESS) {
         return {};
     }
-    return path;
+    wchar_t expanded[MAX_PATH * 2] = {};
+    const DWORD length = ExpandEnvironmentStringsW(stored, expanded, MAX_PATH * 2);
+    return length > 0 && length <= MAX_PATH * 2 ? std::wstring(expanded) : std::wstring(stored);
 }
 
 bool fileExists(const std::wstring& path) {

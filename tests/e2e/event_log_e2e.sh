@@ -3,7 +3,8 @@
 # ReportEventW succeed and store nothing, but WINEDEBUG shows each call (fixme:advapi with the source, the type,
 # the event id and whether a user SID came with it) and each of its strings (trace:eventlog). So the calls are
 # read from the trace of real runs: one event per apply, revert and check, its id and type by how the run
-# ended, its inserts, and none with --no-event-log. (The texts of the ids are checked by qel_reports_win32_test.)
+# ended, its inserts (which Wine prints in the debug class of the event's type: trace for information, warn
+# for a warning, err for an error), and none with --no-event-log. (The texts of the ids are checked by qel_reports_win32_test.)
 #   event_log_e2e.sh PROGRAM.exe WINEPREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
@@ -25,7 +26,7 @@ reported() {
   [ "$calls" -eq 1 ] && grep -Eq "fixme:advapi:ReportEventW \([0-9A-F]+,$2,0x0000,$1,0*[1-9A-F][0-9A-F]*," "$trace"
 }
 # said TEXT: one of the event's strings is TEXT, exactly.
-said() { grep -Fqx "trace:eventlog:ReportEventW L\"$1\"" <(sed 's/^[0-9a-f]*://' "$trace"); }
+said() { grep -Fqx "ReportEventW L\"$1\"" <(sed -En 's/^[0-9a-f]*:(trace|warn|err):eventlog://p' "$trace"); }
 none() { ! grep -q 'ReportEventW' "$trace"; }
 
 wine reg add 'HKCU\Software\Policies\Microsoft\Windows\CloudContent' /v DisableTailoredExperiencesWithDiagnosticData /t REG_DWORD /d 0 /f >/dev/null 2>&1
@@ -37,7 +38,7 @@ check "its summary" said "Drift: 1 of 1 not in effect."
 check "its tweaks" said "tailored_experiences"
 check "its exit code" said "5"
 check "its command and version" said "qel check, version $(wine "$qel" --version 2>/dev/null | tr -d '\r' | cut -d' ' -f2)"
-check "its account, elevated" grep -Eq 'ReportEventW L".+\\.+ \(S-1-5-[0-9-]+\), elevated"' "$trace"
+check "its account, elevated" grep -Eq 'warn:eventlog:ReportEventW L".+\\.+ \(S-1-5-[0-9-]+\), elevated"' "$trace"
 
 run 0 apply tailored_experiences --no-restore-point
 check "an apply reports 1000 as information" reported 0x000003e8 0x0004
