@@ -392,6 +392,10 @@ TEST_F(QelOnWine, EveryCommandsJsonFitsTheContract) {
         {L"apply no_such_tweak --json", "error", 2},
         {L"check --code qelset:x: --json", "error", 2},
         {L"apply --preset missing --json", "error", 2},
+        {L"apply sysmain_manual disable_sysmain_ssd --json", "error", 2},
+        {L"check --code qelset:x:tailored_experiences,from_a_later_version --skip-unknown --json", "check", 5},
+        {L"--help --json", "help", 0},
+        {L"revert tailored_experiences --exit-codes installer --json", "revert", 0},
     };
     for (const auto& [arguments, shape, exit] : runs) {
         SCOPED_TRACE(toUtf8(arguments));

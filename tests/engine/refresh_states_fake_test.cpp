@@ -34,7 +34,7 @@ TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
         for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
             const TweakState s = catalog.stateOf(i);
             ASSERT_TRUE(s == TweakState::Unknown || s == TweakState::Applied || s == TweakState::NotApplied ||
-                        s == TweakState::Checking);
+                        s == TweakState::Checking || s == TweakState::NotApplicable);
         }
         (catalog.stateOf(static_cast<size_t>(diag)) == TweakState::Applied ? appliedSeen : otherSeen)++;
     }
@@ -64,8 +64,8 @@ TEST(RefreshStates, ReadBackRecordsWaitForTheirQueryAndLiveValuesShow) {
             const bool expectApplied = isDeleteMarker(t.enabledData) || t.id == "network_throttling_off";
             EXPECT_EQ(s, expectApplied ? TweakState::Applied : TweakState::NotApplied) << t.id;
         } else if (t.kind == TweakKind::Service) {
-            // DiagTrack exists; every other service is unknown to this machine.
-            const TweakState expected = t.serviceName == "DiagTrack" ? TweakState::Applied : TweakState::Unknown;
+            // DiagTrack exists; every other service is not on this machine, so its tweak is not applicable.
+            const TweakState expected = t.serviceName == "DiagTrack" ? TweakState::Applied : TweakState::NotApplicable;
             EXPECT_EQ(s, expected) << t.id;
         } else {
             // Commands and Store apps are read back by a query of their own; a one-time action has no state.
