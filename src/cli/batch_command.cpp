@@ -65,23 +65,6 @@ std::vector<std::string> idsOf(const TweakCatalog& catalog, const std::vector<in
     return ids;
 }
 
-// What a dry run reads, tweak by tweak: the state and every setting now (the Store packages listed once),
-// kept in the catalog's states for the plan, and the settings for the change lines.
-std::vector<std::vector<SettingReading>> readForDryRun(TweakCatalog& catalog, const std::vector<int>& indices) {
-    std::optional<StorePackages> packages;
-    std::vector<std::vector<SettingReading>> settings;
-    for (const int index : indices) {
-        const Tweak& t = catalog.tweaks[static_cast<size_t>(index)];
-        if (t.kind == TweakKind::AppRemoval && !packages) {
-            packages = readStorePackages(kReadBackTimeLimit);
-        }
-        TweakReading reading = readTweak(t, kReadBackTimeLimit, packages ? &*packages : nullptr);
-        catalog.states[static_cast<size_t>(index)].store(static_cast<int32_t>(reading.state));
-        settings.push_back(std::move(reading.settings));
-    }
-    return settings;
-}
-
 // The outcome of a dry run's tweak, and what its entry says, as the batch would decide it under its lock:
 // skipped as already so, or not on this machine; for a revert, skipped with nothing to restore, or not run
 // when its records cannot be read; else it would run.
@@ -136,9 +119,9 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
 
     // What detection reads now, and for a dry run every setting too (the queries included): enough to know
     // whether rights are needed and what would change. The batch reads the machine again under its lock.
-    std::vector<std::vector<SettingReading>> settings;
+    std::vector<CheckLine> readings;
     if (request.dryRun) {
-        settings = readForDryRun(catalog, indices);
+        readings = readCheckLines(catalog, indices);
     } else {
         refreshStates(catalog);
     }
@@ -164,7 +147,7 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
             }
             decideDryRun(t, planned, revert ? &*revert : nullptr, line);
             recordsUnread = recordsUnread || (line.outcome == TweakOutcome::NotRun);
-            line.changes = reviewLines(t, settings[i], report.action, revert.value_or(RevertPlan{}));
+            line.changes = reviewLines(t, readings[i].settings, report.action, revert.value_or(RevertPlan{}));
         }
         report.tweaks.push_back(line);
     }

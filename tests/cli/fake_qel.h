@@ -37,6 +37,17 @@ struct QelRun {
 
 inline int batchesStarted = 0;
 
+// The entry of `id` among a document's tweaks.
+inline json entryOf(const json& document, const std::string& id) {
+    for (const json& t : document.at("tweaks")) {
+        if (t.at("id") == id) {
+            return t;
+        }
+    }
+    ADD_FAILURE() << id << " is not in " << document.dump();
+    return json::object();
+}
+
 // One run; `input` is what standard input holds, or nothing when there is none to read.
 inline QelRun qel(const std::vector<std::string>& args, std::optional<std::string> input = std::nullopt) {
     QelRun run;

@@ -22,17 +22,6 @@ constexpr char kTelemetrySetting[] = "HKLM\\SOFTWARE\\Policies\\Microsoft\\Windo
 class Reports : public QelFixture {
 protected:
     Reports() { fake::useToolShell(); }
-
-    // The entry of `id` in a document's tweaks.
-    static json entry(const json& document, const std::string& id) {
-        for (const json& t : document.at("tweaks")) {
-            if (t.at("id") == id) {
-                return t;
-            }
-        }
-        ADD_FAILURE() << id << " is not in " << document.dump();
-        return json::object();
-    }
 };
 
 json setting(const std::string& name, const std::string& found, const std::string& wanted) {
@@ -84,22 +73,22 @@ TEST_F(Reports, CheckAndShowSayWhatEachSettingHoldsAndShouldHold) {
     fake::toolMachine().ecnCapability = "enabled";
     const json check =
         qel({"check", "telemetry_allowtelemetry", "diagtrack_service", "tcp_ecn_off", "--json"}).document();
-    EXPECT_EQ(entry(check, "telemetry_allowtelemetry").at("settings"),
+    EXPECT_EQ(entryOf(check, "telemetry_allowtelemetry").at("settings"),
               json::array({setting(kTelemetrySetting, "3", "0")}));
-    EXPECT_EQ(entry(check, "diagtrack_service").at("settings"),
+    EXPECT_EQ(entryOf(check, "diagtrack_service").at("settings"),
               json::array({setting("service DiagTrack", "Automatic", "Disabled")}));
-    EXPECT_EQ(entry(check, "tcp_ecn_off").at("settings"),
+    EXPECT_EQ(entryOf(check, "tcp_ecn_off").at("settings"),
               json::array({setting("TCP setting ecncapability", "enabled", "disabled")}));
 
     // A string value shows in quotes; one that cannot be read says so.
     fake::setString(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", L"zero");
     const json show = qel({"show", "telemetry_allowtelemetry", "flush_dns_reset_stack", "--json"}).document();
-    EXPECT_EQ(entry(show, "telemetry_allowtelemetry").at("settings"),
+    EXPECT_EQ(entryOf(show, "telemetry_allowtelemetry").at("settings"),
               json::array({setting(kTelemetrySetting, "\"zero\"", "0")}));
-    EXPECT_EQ(entry(show, "flush_dns_reset_stack").at("settings"), json::array()) << "a one-time action sets nothing";
+    EXPECT_EQ(entryOf(show, "flush_dns_reset_stack").at("settings"), json::array()) << "a one-time action sets nothing";
     EXPECT_EQ(contract::problems(show, "show"), std::vector<std::string>{});
     fake::setRegistryBroken(true);
-    EXPECT_EQ(entry(qel({"check", "telemetry_allowtelemetry", "--json"}).document(), "telemetry_allowtelemetry")
+    EXPECT_EQ(entryOf(qel({"check", "telemetry_allowtelemetry", "--json"}).document(), "telemetry_allowtelemetry")
                   .at("settings"),
               json::array({setting(kTelemetrySetting, "(unreadable)", "0")}));
 }
@@ -111,9 +100,9 @@ TEST_F(Reports, ADryRunCarriesTheReviewsChangeLines) {
     const QelRun dry = qel({"apply", "telemetry_allowtelemetry", "diagtrack_service", "--dry-run", "--json"});
     ASSERT_EQ(dry.exit, 0) << dry.err;
     const json document = dry.document();
-    EXPECT_EQ(entry(document, "telemetry_allowtelemetry").at("changes"),
+    EXPECT_EQ(entryOf(document, "telemetry_allowtelemetry").at("changes"),
               json::array({std::string(kTelemetrySetting) + ": 3 -> 0"}));
-    EXPECT_EQ(entry(document, "diagtrack_service").at("changes"),
+    EXPECT_EQ(entryOf(document, "diagtrack_service").at("changes"),
               json::array({"service DiagTrack: Automatic -> Disabled"}));
     EXPECT_EQ(contract::problems(document, "apply"), std::vector<std::string>{});
     const QelRun text = qel({"apply", "telemetry_allowtelemetry", "--dry-run"});
@@ -125,20 +114,20 @@ TEST_F(Reports, ADryRunCarriesTheReviewsChangeLines) {
     // After the apply, a revert's dry run puts back the 3 that was there, and says so.
     ASSERT_EQ(qel({"apply", "telemetry_allowtelemetry"}).exit, 0);
     const json revert = qel({"revert", "telemetry_allowtelemetry", "--dry-run", "--json"}).document();
-    const json changes = entry(revert, "telemetry_allowtelemetry").at("changes");
+    const json changes = entryOf(revert, "telemetry_allowtelemetry").at("changes");
     ASSERT_EQ(changes.size(), 2u) << changes;
     EXPECT_EQ(changes[0], std::string(kTelemetrySetting) + ": 0 -> 3");
     EXPECT_TRUE(changes[1].get<std::string>().starts_with("Puts back the value from before it was applied (20"))
         << changes[1];
-    EXPECT_EQ(entry(revert, "telemetry_allowtelemetry").at("outcome"), "would_revert");
+    EXPECT_EQ(entryOf(revert, "telemetry_allowtelemetry").at("outcome"), "would_revert");
     // Never applied here: the revert would skip it, and the dry run says so instead of "would revert".
     fake::addService("DiagTrack", 4);
     const json never = qel({"revert", "diagtrack_service", "--dry-run", "--json"}).document();
-    EXPECT_EQ(entry(never, "diagtrack_service").at("outcome"), "skipped");
-    EXPECT_EQ(entry(never, "diagtrack_service").at("message"), "Nothing to restore: this was never applied here.");
+    EXPECT_EQ(entryOf(never, "diagtrack_service").at("outcome"), "skipped");
+    EXPECT_EQ(entryOf(never, "diagtrack_service").at("message"), "Nothing to restore: this was never applied here.");
     // A real run carries no change lines.
     EXPECT_FALSE(
-        entry(qel({"apply", "diagtrack_service", "--json"}).document(), "diagtrack_service").contains("changes"));
+        entryOf(qel({"apply", "diagtrack_service", "--json"}).document(), "diagtrack_service").contains("changes"));
 }
 
 // --exit-codes installer: the codes endpoint managers act on, for each outcome; the document's exitCode is the
@@ -210,7 +199,7 @@ TEST_F(Reports, SkipUnknownLeavesOutIdsThisVersionDoesNotKnow) {
     EXPECT_EQ(skipped.exit, 0) << skipped.err;
     const json document = skipped.document();
     EXPECT_EQ(document.at("unknownIds"), json::array({"from_a_later_version"}));
-    EXPECT_EQ(entry(document, "tailored_experiences").at("outcome"), "applied");
+    EXPECT_EQ(entryOf(document, "tailored_experiences").at("outcome"), "applied");
     EXPECT_NE(skipped.err.find("left out, as --skip-unknown asks: \"from_a_later_version\""), std::string::npos)
         << skipped.err;
     EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});

@@ -20,16 +20,6 @@ constexpr char kTailoredValue[] = "DisableTailoredExperiencesWithDiagnosticData"
 class Settle : public QelFixture {
 protected:
     Settle() { fake::useToolShell(); }
-
-    static json entry(const json& document, const std::string& id) {
-        for (const json& t : document.at("tweaks")) {
-            if (t.at("id") == id) {
-                return t;
-            }
-        }
-        ADD_FAILURE() << id << " is not in " << document.dump();
-        return json::object();
-    }
 };
 
 }  // namespace
@@ -83,19 +73,19 @@ TEST_F(Settle, ATweakWhoseServiceIsNotHereIsNotApplicable) {
     const QelRun apply = qel({"apply", "fax_manual", "tailored_experiences", "--json"});
     EXPECT_EQ(apply.exit, 0) << apply.err << apply.out;
     const json applied = apply.document();
-    EXPECT_EQ(entry(applied, "fax_manual").at("outcome"), "skipped");
-    EXPECT_EQ(entry(applied, "fax_manual").at("message"), reason);
-    EXPECT_EQ(entry(applied, "fax_manual").at("notApplicable"), reason);
-    EXPECT_EQ(entry(applied, "fax_manual").at("state"), "unknown") << "schema 1's words";
-    EXPECT_EQ(entry(applied, "tailored_experiences").at("notApplicable"), nullptr);
+    EXPECT_EQ(entryOf(applied, "fax_manual").at("outcome"), "skipped");
+    EXPECT_EQ(entryOf(applied, "fax_manual").at("message"), reason);
+    EXPECT_EQ(entryOf(applied, "fax_manual").at("notApplicable"), reason);
+    EXPECT_EQ(entryOf(applied, "fax_manual").at("state"), "unknown") << "schema 1's words";
+    EXPECT_EQ(entryOf(applied, "tailored_experiences").at("notApplicable"), nullptr);
     EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
 
     const QelRun check = qel({"check", "fax_manual", "tailored_experiences", "--json"});
     EXPECT_EQ(check.exit, 0) << "not drift";
     const json checked = check.document();
-    EXPECT_EQ(entry(checked, "fax_manual").at("inEffect"), nullptr);
-    EXPECT_EQ(entry(checked, "fax_manual").at("notApplicable"), reason);
-    EXPECT_EQ(entry(checked, "fax_manual").at("settings"),
+    EXPECT_EQ(entryOf(checked, "fax_manual").at("inEffect"), nullptr);
+    EXPECT_EQ(entryOf(checked, "fax_manual").at("notApplicable"), reason);
+    EXPECT_EQ(entryOf(checked, "fax_manual").at("settings"),
               json::array({json{{"setting", "service Fax"}, {"found", "(missing)"}, {"wanted", "Disabled"}}}));
     EXPECT_EQ(checked.at("compliant"), true);
     EXPECT_EQ(contract::problems(checked, "check"), std::vector<std::string>{});
@@ -117,11 +107,11 @@ TEST_F(Settle, TasksNoneOfWhichAreHereAreNotApplicable) {
     fake::toolMachine().tasks.clear();
     const json checked = qel({"check", "telemetry_scheduled_tasks", "--json"}).document();
     EXPECT_EQ(checked.at("exitCode"), 0);
-    EXPECT_EQ(entry(checked, "telemetry_scheduled_tasks").at("notApplicable"),
+    EXPECT_EQ(entryOf(checked, "telemetry_scheduled_tasks").at("notApplicable"),
               "Not on this machine: none of its scheduled tasks exists here.");
     const json applied = qel({"apply", "telemetry_scheduled_tasks", "--json"}).document();
     EXPECT_EQ(applied.at("exitCode"), 0);
-    EXPECT_EQ(entry(applied, "telemetry_scheduled_tasks").at("outcome"), "skipped");
+    EXPECT_EQ(entryOf(applied, "telemetry_scheduled_tasks").at("outcome"), "skipped");
 }
 
 // The values a revert would put back are kept only in the undo records: with the file unreadable (a folder in
@@ -144,10 +134,10 @@ TEST_F(Settle, ARevertWhoseUndoRecordsCannotBeReadFailsClosed) {
         EXPECT_EQ(run.exit, 1) << run.out;
         const json document = run.document();
         EXPECT_EQ(document.at("error").at("code"), "undo_records_unreadable");
-        EXPECT_EQ(entry(document, "tailored_experiences").at("outcome"), dryRun ? "not_run" : "failed");
-        EXPECT_EQ(entry(document, "tailored_experiences").at("message"),
+        EXPECT_EQ(entryOf(document, "tailored_experiences").at("outcome"), dryRun ? "not_run" : "failed");
+        EXPECT_EQ(entryOf(document, "tailored_experiences").at("message"),
                   "Nothing changed: the undo record file (undo.txt) cannot be read.");
-        EXPECT_EQ(entry(document, "tailored_experiences").at("restored"), nullptr);
+        EXPECT_EQ(entryOf(document, "tailored_experiences").at("restored"), nullptr);
         EXPECT_EQ(contract::problems(document, "revert"), std::vector<std::string>{});
         EXPECT_EQ(fake::value(RegistryHive::HKCU, kTailoredKey, kTailoredValue)->dword, 1u) << "nothing changed";
         EXPECT_TRUE(std::filesystem::is_directory(data.file("undo.txt") / "kept")) << "the file is as it was";
@@ -160,7 +150,7 @@ TEST_F(Settle, ARevertWhoseUndoRecordsCannotBeReadFailsClosed) {
     // Asked for by name: Windows' usual value, the unread file left alone.
     const QelRun usual = qel({"revert", "tailored_experiences", "--use-default", "--json"});
     EXPECT_EQ(usual.exit, 0) << usual.out;
-    EXPECT_EQ(entry(usual.document(), "tailored_experiences").at("restored"), "catalog");
+    EXPECT_EQ(entryOf(usual.document(), "tailored_experiences").at("restored"), "catalog");
     EXPECT_EQ(state("tailored_experiences"), TweakState::NotApplied);
     EXPECT_TRUE(std::filesystem::is_directory(data.file("undo.txt") / "kept"));
 }
