@@ -10,7 +10,8 @@ void App::openRevertReview(std::vector<int> indices) {
     const HistoryIndex history(drift.history.entries(kHistoryKeepLines));
     review.plans.clear();
     for (const int index : indices) {
-        review.plans.push_back(planRevert(catalog.tweaks.at(static_cast<size_t>(index)), book, history, false));
+        review.plans.push_back(reviewRevert(catalog.tweaks.at(static_cast<size_t>(index)), catalog.tweaks,
+                                            settingFacts, book, history, false));
     }
     review.revertIndices = std::move(indices);
     review.linesFor.clear();
@@ -28,7 +29,7 @@ const std::vector<std::vector<std::string>>& App::reviewLinesFor(const std::vect
         // card's state already answered. Their rows keep the change description alone.
         const std::vector<SettingReading> now = readDirectSettings(t);
         if (reverting) {
-            const RevertPlan plan = row < review.plans.size() ? review.plans[row] : RevertPlan{};
+            const RevertReview plan = row < review.plans.size() ? review.plans[row] : RevertReview{};
             review.lines.push_back(reviewLines(t, now, BatchAction::Revert, plan));
         } else {
             review.lines.push_back(reviewLines(t, now, BatchAction::Apply));

@@ -13,6 +13,7 @@
 #include "engine/elevation.h"
 #include "engine/read_back.h"
 #include "engine/review_lines.h"
+#include "engine/undo_holds.h"
 #include "engine/undoable.h"
 #include "store/data_folder.h"
 #include "store/history_index.h"
@@ -66,24 +67,35 @@ std::vector<std::string> idsOf(const TweakCatalog& catalog, const std::vector<in
 }
 
 // The outcome of a dry run's tweak, and what its entry says, as the batch would decide it under its lock:
-// skipped as already so, or not on this machine; for a revert, skipped with nothing to restore, or not run
-// when its records cannot be read; else it would run.
-void decideDryRun(const Tweak& t, const PlannedTweak& planned, const RevertPlan* revert, TweakLine& line) {
+// skipped as already so, or not on this machine; an apply in effect through another tweak's hold would run
+// to add its own; for a revert, skipped with nothing to restore or because another tweak still sets what it
+// sets, or not run when its records cannot be read; else it would run, saying what stays.
+void decideDryRun(const Tweak& t, const PlannedTweak& planned, const RevertReview* revert, const std::string& through,
+                  TweakLine& line) {
     const bool apply = revert == nullptr;
     if (planned.before == TweakState::NotApplicable) {
         line.outcome = TweakOutcome::Skipped;
         line.message = notApplicableReason(t);
+    } else if (apply && !planned.run && !through.empty()) {
+        line.outcome = TweakOutcome::WouldApply;
+        line.message = "Already in effect through " + through + ".";
     } else if (!planned.run) {
         line.outcome = TweakOutcome::Skipped;
         line.message = apply ? kAlreadyApplied : kNotInEffect;
-    } else if (!apply && revert->source == RevertSource::RecordsUnreadable) {
+    } else if (apply) {
+        line.outcome = TweakOutcome::WouldApply;
+    } else if (revert->source == RevertSource::RecordsUnreadable) {
         line.outcome = TweakOutcome::NotRun;
         line.message = undoBookMessage(revert->unread);
-    } else if (!apply && (revert->source == RevertSource::Nothing || revert->source == RevertSource::OneTimeAction)) {
+    } else if (revert->source == RevertSource::Nothing || revert->source == RevertSource::OneTimeAction ||
+               revert->source == RevertSource::HeldElsewhere) {
         line.outcome = TweakOutcome::Skipped;
-        line.message = revert->source == RevertSource::Nothing ? kNothingToRestore : kCannotBeUndone;
+        line.message = revert->source == RevertSource::Nothing         ? std::string(kNothingToRestore)
+                       : revert->source == RevertSource::OneTimeAction ? std::string(kCannotBeUndone)
+                                                                       : revert->holds.staysLine;
     } else {
-        line.outcome = apply ? TweakOutcome::WouldApply : TweakOutcome::WouldRevert;
+        line.outcome = TweakOutcome::WouldRevert;
+        line.message = revert->holds.staysLine;
     }
 }
 
@@ -126,12 +138,15 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
         refreshStates(catalog);
     }
     const BatchPlan plan = planBatch(catalog, indices, report.action);
-    // A revert's dry run decides where each tweak's values would come from, as the revert would.
+    // A dry run decides from the undo records, as the batch would: where a revert's values would come from,
+    // and through which tweak an apply is in effect already.
     std::optional<UndoBook> book;
     std::optional<HistoryIndex> history;
-    if (request.dryRun && !apply) {
+    std::optional<CatalogSettings> settings;
+    if (request.dryRun) {
         book = UndoBook::open();
         history.emplace(readHistory(kHistoryKeepLines));
+        settings.emplace(catalog.tweaks);
     }
     bool recordsUnread = false;
     for (size_t i = 0; i < plan.tweaks.size(); ++i) {
@@ -140,14 +155,19 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
         line.index = planned.index;
         line.state = planned.before;
         if (request.dryRun) {
-            const Tweak& t = catalog.tweaks[static_cast<size_t>(planned.index)];
-            std::optional<RevertPlan> revert;
+            const auto at = static_cast<size_t>(planned.index);
+            const Tweak& t = catalog.tweaks[at];
+            std::optional<RevertReview> revert;
+            std::string through;
             if (!apply) {
-                revert = planRevert(t, *book, *history, request.useDefault);
+                revert = reviewRevert(t, catalog.tweaks, *settings, *book, *history, request.useDefault);
+            } else if (heldByOthers(catalog.tweaks, *settings, *book, at)) {
+                const int other = inEffectThrough(catalog.tweaks, *settings, *book, at);
+                through = other < 0 ? std::string() : shortTitle(catalog.tweaks[static_cast<size_t>(other)]);
             }
-            decideDryRun(t, planned, revert ? &*revert : nullptr, line);
+            decideDryRun(t, planned, revert ? &*revert : nullptr, through, line);
             recordsUnread = recordsUnread || (line.outcome == TweakOutcome::NotRun);
-            line.changes = reviewLines(t, readings[i].settings, report.action, revert.value_or(RevertPlan{}));
+            line.changes = reviewLines(t, readings[i].settings, report.action, revert.value_or(RevertReview{}));
         }
         report.tweaks.push_back(line);
     }

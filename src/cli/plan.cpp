@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "catalog/setting_targets.h"
 #include "catalog/tweak_settings.h"
 #include "cli/code_input.h"
 #include "engine/detect.h"
@@ -79,6 +80,25 @@ std::string visibleId(std::string_view id) {
     return out;
 }
 
+// The first setting the two tweaks set differently, named as `qel check` names it: "service SysMain".
+std::string conflictingSetting(const CatalogSettings& settings, size_t first, size_t second) {
+    for (const SettingTarget& mine : settings.targets[first]) {
+        for (const SettingTarget& theirs : settings.targets[second]) {
+            if (sameSetting(mine.key, theirs.key) && setsDifferently(mine, theirs)) {
+                switch (mine.key.kind) {
+                    case SettingKind::RegistryValue:
+                        return registrySettingName(mine.key.hive, mine.key.path, mine.key.name);
+                    case SettingKind::ServiceStart:
+                        return "service " + mine.key.path;
+                    default:
+                        return settingName(mine.key);
+                }
+            }
+        }
+    }
+    return "one setting";
+}
+
 void fail(TweakChoice& choice, CliError error, std::string message) {
     choice.error = error;
     choice.message = std::move(message);
@@ -116,8 +136,9 @@ std::vector<std::string> presetIds(const std::string& name, TweakChoice& choice)
     return std::find_if(presets.begin(), presets.end(), named)->ids;
 }
 
-// Every tweak applied here and not reverted since: a record is kept for it (on this machine, or for this
-// account), or this account's history names it last as applied (applied before records were kept).
+// Every tweak applied here and not reverted since: it holds a record (on this machine, or for this account),
+// or this account's history names it last as applied (applied before records were kept) and no tweak that
+// sets its setting differently has taken its place.
 std::vector<std::string> appliedIds(const TweakCatalog& catalog, TweakChoice& choice) {
     const HistoryReading history = readHistoryChecked(kHistoryKeepLines);
     if (!history.readable) {
@@ -131,9 +152,18 @@ std::vector<std::string> appliedIds(const TweakCatalog& catalog, TweakChoice& ch
         return {};
     }
     const HistoryIndex index(history.entries);
+    const CatalogSettings settings(catalog.tweaks);
+    // Applying a tweak releases the hold of one that sets a shared setting differently: that one is no
+    // longer applied here, though the history names it last, and checking it would find drift for ever.
+    const auto replaced = [&](size_t at) {
+        const std::vector<int> others = settings.conflictingTweaks(at);
+        return std::any_of(others.begin(), others.end(),
+                           [&](int other) { return book.has(catalog.tweaks[static_cast<size_t>(other)].id); });
+    };
     std::vector<std::string> ids;
-    for (const Tweak& t : catalog.tweaks) {
-        if (book.has(t.id) || index.appliedLast(t.id)) {
+    for (size_t at = 0; at < catalog.tweaks.size(); ++at) {
+        const Tweak& t = catalog.tweaks[at];
+        if (book.has(t.id) || (index.appliedLast(t.id) && !replaced(at))) {
             ids.push_back(t.id);
         }
     }
@@ -244,14 +274,21 @@ TweakChoice chooseTweaks(const TweakCatalog& catalog, const CliRequest& request,
     // A pair that sets one thing two ways never settles: refused before anything runs. show only describes,
     // and check --applied reports what this machine holds, whatever was applied on it before.
     if (request.command != CliCommand::Show && !request.applied) {
-        const std::vector<TweakConflict> conflicts = conflictsAmong(catalog.tweaks, choice.indices);
-        if (!conflicts.empty()) {
-            const TweakConflict& c = conflicts.front();
+        const CatalogSettings settings(catalog.tweaks);
+        for (const int index : choice.indices) {
+            const auto at = static_cast<size_t>(index);
+            for (const int other : settings.conflictingTweaks(at)) {
+                if (other > index && chosen[static_cast<size_t>(other)] != 0) {
+                    choice.conflicts.push_back({index, other, conflictingSetting(settings, at, static_cast<size_t>(other))});
+                }
+            }
+        }
+        if (!choice.conflicts.empty()) {
+            const TweakConflict& c = choice.conflicts.front();
             fail(choice, CliError::ConflictingTweaks,
                  catalog.tweaks[static_cast<size_t>(c.first)].id + " and " +
                      catalog.tweaks[static_cast<size_t>(c.second)].id + " set " + c.setting +
                      " differently; name one of them");
-            choice.conflicts = conflicts;
         }
     }
     return choice;

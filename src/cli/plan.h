@@ -18,6 +18,13 @@
 // so it runs when a person names it.
 inline constexpr char kOneTimeNotNamed[] = "one-time action: name it by id to run it";
 
+// Two chosen tweaks that set one setting to different values.
+struct TweakConflict {
+    int first = 0;        // catalog index, the smaller of the two
+    int second = 0;       // catalog index
+    std::string setting;  // as `qel check` names it: "service SysMain"
+};
+
 struct TweakChoice {
     std::vector<int> indices;             // in catalog order, each tweak once
     std::vector<std::string> unknownIds;  // ids the catalog does not know, in the order given (left out with

@@ -4,6 +4,7 @@
 
 #include "base/ascii_case.h"
 #include "catalog/read_back.h"
+#include "catalog/setting_targets.h"
 #include "catalog/tweak_settings.h"
 #include "engine/undoable.h"
 
@@ -38,31 +39,54 @@ std::string recordedValue(const Tweak& t, const std::string& setting, const std:
 
 }  // namespace
 
-RevertPlan planRevert(const Tweak& t, const UndoBook& book, const HistoryIndex& history, bool useDefault) {
-    RevertPlan plan;
+RevertReview reviewRevert(const Tweak& t, const std::vector<Tweak>& tweaks, const CatalogSettings& settings,
+                          const UndoBook& book, const HistoryIndex& history, bool useDefault) {
+    RevertReview review;
     if (isOneTimeAction(t)) {
-        plan.source = RevertSource::OneTimeAction;
-        return plan;
+        review.source = RevertSource::OneTimeAction;
+        return review;
     }
-    plan.unread = unreadRecordFile(t, book);
-    if (plan.unread != UndoBookProblem::None) {
-        plan.source = useDefault ? RevertSource::Catalog : RevertSource::RecordsUnreadable;
-        return plan;
+    const auto at = std::find_if(tweaks.begin(), tweaks.end(), [&t](const Tweak& other) { return other.id == t.id; });
+    const bool known = at != tweaks.end() && settings.targets.size() == tweaks.size();
+    const auto index = static_cast<size_t>(at - tweaks.begin());
+    review.unread = unreadRecordFile(t, known ? settings.targets[index] : settingTargets(t), book);
+    if (review.unread != UndoBookProblem::None) {
+        // What the revert would put back may be in the file that was not read: only the catalog's values,
+        // asked for by name, can be written without it.
+        review.source = useDefault ? RevertSource::Catalog : RevertSource::RecordsUnreadable;
+        return review;
     }
-    if (book.has(t.id)) {
-        plan.source = RevertSource::Record;
-        plan.takenAt = book.takenAt(t.id).substr(0, kMinuteLength);
-        plan.record = book.entriesOf(t.id);
-        return plan;
+    if (known) {
+        review.holds = planRevert(tweaks, settings, book, index);
     }
-    plan.source = history.everApplied(t.id) || useDefault ? RevertSource::Catalog : RevertSource::Nothing;
-    return plan;
+    if (review.holds.held) {
+        review.source = RevertSource::Record;
+        review.takenAt = book.takenAt(t.id).substr(0, kMinuteLength);
+        for (const SettingKey& key : review.holds.restore) {
+            if (const UndoRecord* record = book.find(key)) {
+                review.record.push_back(UndoEntry{t.id, record->takenAt, record->prior});
+            }
+        }
+    } else if (!review.holds.staysLine.empty()) {
+        // Never applied here, and in effect through another tweak: its revert must not take that back.
+        review.source = RevertSource::HeldElsewhere;
+    } else {
+        review.source = history.everApplied(t.id) || useDefault ? RevertSource::Catalog : RevertSource::Nothing;
+    }
+    return review;
 }
 
-std::string revertSourceLine(const RevertPlan& plan) {
+std::string revertSourceLine(const RevertReview& plan) {
+    const std::string& stays = plan.holds.staysLine;
     switch (plan.source) {
         case RevertSource::Record:
-            return "Puts back the value from before it was applied (" + plan.takenAt + ").";
+            if (plan.holds.restore.empty()) {
+                return stays;  // it only lets go: every setting stays as another tweak set it
+            }
+            return "Puts back the value from before it was applied (" + plan.takenAt + ")." +
+                   (stays.empty() ? std::string() : " " + stays);
+        case RevertSource::HeldElsewhere:
+            return stays;
         case RevertSource::Catalog:
             return kFromCatalog;
         case RevertSource::OneTimeAction:
@@ -90,12 +114,13 @@ std::vector<std::string> changeLines(const std::vector<SettingReading>& settings
 }
 
 std::vector<SettingReading> revertReadings(const Tweak& t, const std::vector<SettingReading>& now,
-                                           const RevertPlan& plan) {
+                                           const RevertReview& plan) {
     std::vector<SettingReading> after;
     if (plan.source == RevertSource::Record) {
         for (const SettingReading& s : now) {
             const std::string kept = recordedValue(t, s.setting, plan.record);
-            // A setting the record kept nothing of (an adapter added since, say) stays as it is.
+            // A setting the revert does not put back (another tweak still sets it; an adapter added since the
+            // record was taken) stays as it is.
             after.push_back({s.setting, s.found, kept.empty() ? s.found : kept});
         }
     } else if (plan.source == RevertSource::Catalog) {
@@ -111,7 +136,7 @@ std::vector<SettingReading> revertReadings(const Tweak& t, const std::vector<Set
 }
 
 std::vector<std::string> reviewLines(const Tweak& t, const std::vector<SettingReading>& now, BatchAction action,
-                                     const RevertPlan& plan) {
+                                     const RevertReview& plan) {
     if (action == BatchAction::Apply) {
         std::vector<std::string> lines = changeLines(now);
         if (isOneTimeAction(t)) {

@@ -18,6 +18,7 @@ ImU32 noteColour(const RevertSource* source) {
     }
     switch (*source) {
         case RevertSource::Record:
+        case RevertSource::HeldElsewhere:
             return palette::secondaryText;
         case RevertSource::Catalog:
         case RevertSource::OneTimeAction:

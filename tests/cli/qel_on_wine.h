@@ -22,6 +22,7 @@
 #include "engine/system_access.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace qelwine {
 
@@ -123,16 +124,10 @@ inline QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, c
     return run;
 }
 
-// Until the condition holds, looked at every 20 ms; false when a generous deadline passes first.
-inline bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
+// Until the condition holds, looked at every 20 ms; false, and the test failed, when a generous deadline
+// passes first.
+inline bool eventually(const char* what, const std::function<bool()>& condition) {
+    return waitUntil(what, condition, std::chrono::minutes(2), std::chrono::milliseconds(20));
 }
 
 inline std::optional<DWORD> liveDword(const Tweak& t) {

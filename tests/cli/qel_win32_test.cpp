@@ -226,16 +226,19 @@ TEST_F(QelOnWine, ABatchWaitingBehindAnotherActsOnWhatThatOneLeft) {
         standIns.hold(L"netsh", true);
         auto first = std::async(std::launch::async, [&] { return qel(L"apply " + ids + L" --json", data, "first"); });
         // The first holds the lock once it asks netsh: it reads the machine only under the lock.
-        ASSERT_TRUE(eventually([&] { return standIns.calls().size() > callsBefore.size(); }));
+        const bool firstAsked = eventually("the first qel to ask netsh, under the lock",
+                                           [&] { return standIns.calls().size() > callsBefore.size(); });
         auto second = std::async(std::launch::async, [&] {
             return qel(std::wstring(revertBehind ? L"revert " : L"apply ") + ids + L" --wait 300 --json", data,
                        "second");
         });
-        ASSERT_TRUE(eventually(
-            [&] { return readText(errorsFile(data, "second")).find("waiting up to") != std::string::npos; }));
+        const bool secondWaits = firstAsked && eventually("the second qel to say that it waits for the lock", [&] {
+            return readText(errorsFile(data, "second")).find("waiting up to") != std::string::npos;
+        });
         standIns.hold(L"netsh", false);
         const QelRun one = first.get();
         const QelRun two = second.get();
+        ASSERT_TRUE(secondWaits);
 
         ASSERT_EQ(one.exit, 0) << one.err << one.out;
         ASSERT_EQ(two.exit, 0) << two.err << two.out;

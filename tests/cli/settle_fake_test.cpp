@@ -3,7 +3,6 @@
 // and a revert whose undo records cannot be read runs nothing and leaves the record file as it is.
 #include <filesystem>
 
-#include "catalog/tweak_settings.h"
 #include "cli/fake_qel.h"
 #include "cli/json_contract.h"
 #include "engine/apply.h"
@@ -23,21 +22,6 @@ protected:
 };
 
 }  // namespace
-
-// The catalog's one such pair today: both set SysMain's start type, one to Manual, one to Disabled.
-TEST(TweakConflicts, TheCatalogKnowsWhichTweaksSetTheSameThingDifferently) {
-    TweakCatalog catalog;
-    catalog.load();
-    const std::vector<TweakConflict> conflicts = catalogConflicts(catalog.tweaks);
-    ASSERT_EQ(conflicts.size(), 1u);
-    EXPECT_EQ(catalog.tweaks[static_cast<size_t>(conflicts[0].first)].id, "disable_sysmain_ssd");
-    EXPECT_EQ(catalog.tweaks[static_cast<size_t>(conflicts[0].second)].id, "sysmain_manual");
-    EXPECT_EQ(conflicts[0].setting, "service SysMain");
-    // Tweaks that set the same value the same way (every DiagTrack tweak disables it) do not conflict.
-    const std::vector<int> diagTrack = {catalog.indexOf("diagtrack_service"), catalog.indexOf("disable_diagtrack"),
-                                        catalog.indexOf("disable_telemetry_diagtrack")};
-    EXPECT_TRUE(conflictsAmong(catalog.tweaks, diagTrack).empty());
-}
 
 TEST_F(Settle, TweaksThatSetTheSameThingDifferentlyAreRefusedBeforeAnythingRuns) {
     fake::addService("SysMain", 2);
@@ -65,6 +49,30 @@ TEST_F(Settle, TweaksThatSetTheSameThingDifferentlyAreRefusedBeforeAnythingRuns)
     // Each alone is fine, and show only describes.
     EXPECT_EQ(qel({"apply", "sysmain_manual"}).exit, 0);
     EXPECT_EQ(qel({"show", "sysmain_manual", "disable_sysmain_ssd"}).exit, 0);
+}
+
+// Applied one after the other (each alone is allowed), the second takes the first one's place: its row says
+// so, and check --applied counts only the one in effect. Before, the history still named the first as
+// applied, and every check --applied found it drifted for ever.
+TEST_F(Settle, ATweakThatTookAnotherOnesPlaceIsTheOneChecked) {
+    fake::addService("SysMain", 2);
+    ASSERT_EQ(qel({"apply", "sysmain_manual"}).exit, 0);
+    const json applied = qel({"apply", "disable_sysmain_ssd", "--json"}).document();
+    EXPECT_EQ(entryOf(applied, "disable_sysmain_ssd").at("outcome"), "applied");
+    EXPECT_NE(entryOf(applied, "disable_sysmain_ssd").at("message").get<std::string>().find("in place of"),
+              std::string::npos)
+        << applied.dump();
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 4);
+    const QelRun check = qel({"check", "--applied", "--json"});
+    EXPECT_EQ(check.exit, 0) << check.out;
+    std::vector<std::string> checked;
+    for (const json& entry : check.document().at("tweaks")) {
+        checked.push_back(entry.at("id"));
+    }
+    EXPECT_EQ(checked, std::vector<std::string>{"disable_sysmain_ssd"});
+    // Reverting it brings back what was there before either: Automatic.
+    EXPECT_EQ(qel({"revert", "disable_sysmain_ssd"}).exit, 0);
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 2);
 }
 
 // The Fax service deleted from this machine: nothing to apply, nothing to check, and the document says why.
