@@ -65,8 +65,9 @@ TEST_F(Settle, ATweakThatTookAnotherOnesPlaceIsTheOneChecked) {
     EXPECT_EQ(fake::serviceStartType("SysMain"), 4);
     const QelRun check = qel({"check", "--applied", "--json"});
     EXPECT_EQ(check.exit, 0) << check.out;
+    const json document = check.document();
     std::vector<std::string> checked;
-    for (const json& entry : check.document().at("tweaks")) {
+    for (const json& entry : document.at("tweaks")) {
         checked.push_back(entry.at("id"));
     }
     EXPECT_EQ(checked, std::vector<std::string>{"disable_sysmain_ssd"});
