@@ -27,6 +27,7 @@ set(QEL_TIME_LIMITS_WINDOWS
   background_e2e=300        # 52-56 s
   close_e2e=180             # 19-22 s
   dashboard_e2e=300         # 56-64 s
+  event_log_e2e=180         # 5 s: five runs of qel.exe, no window
   handoff_e2e=300           # 36-92 s
   idle_e2e=300              # 55-71 s
   installer_e2e=300         # 37-96 s
