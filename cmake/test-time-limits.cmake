@@ -28,6 +28,7 @@ set(QEL_TIME_LIMITS_WINDOWS
   close_e2e=180             # 19-22 s
   damaged_assets_e2e=240    # 44 s at load 18
   dashboard_e2e=300         # 56-64 s
+  event_log_e2e=180         # 5 s: five runs of qel.exe, no window
   folder_swap_e2e=240       # 38 s at load 18: twelve qel.exe runs against a folder swapped every 2 ms
   handoff_e2e=300           # 36-92 s
   idle_e2e=300              # 55-71 s

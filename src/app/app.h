@@ -23,6 +23,7 @@
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
 #include "engine/read_back.h"
+#include "engine/review_lines.h"
 #include "imgui.h"
 #include "store/history_cache.h"
 #include "store/preset.h"
@@ -371,18 +372,20 @@ public:
     } drift;
 
     // The review overlay: the staged tweaks for applying, or the tweaks a card asked to revert.
-    enum class RevertSource { Record, History, Nothing, OneTimeAction };
     struct Review {
         std::vector<int> revertIndices;  // empty: the review applies the staged tweaks
-        // Per revert row, read when the review opened: where its values come from, and when the record was
-        // taken ("2026-12-13 09:07").
-        std::vector<RevertSource> sources;
-        std::vector<std::string> takenAt;
-        // Per revert row: what stays because another tweak still sets it, as the result will say; or empty.
-        std::vector<std::string> stays;
-        // Per revert row: the revert puts something back (false: it only lets go of a shared setting).
-        std::vector<uint8_t> restores;
+        // Per revert row, read when the review opened: where its values come from (the undo records, who holds
+        // them and this account's history), when the record was taken, and what stays because another tweak
+        // still sets it, as the result will say.
+        std::vector<RevertReview> plans;
+        // Per row, the lines under its change (engine/review_lines.h), read from the registry and services
+        // when the rows last changed: `linesFor` is the list they were read for.
+        std::vector<std::vector<std::string>> lines;
+        std::vector<int> linesFor;
+        bool linesReverting = false;
     } review;
+    // The review's lines for `list`, read again when the list (or what it does) changed since.
+    const std::vector<std::vector<std::string>>& reviewLinesFor(const std::vector<int>& list, bool reverting);
 
 private:
     // The frame, drawn by drawFrame in this order (ui/).

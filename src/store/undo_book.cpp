@@ -71,6 +71,16 @@ UndoBook UndoBook::open(std::string account) {
     return book;
 }
 
+UndoBookProblem UndoBook::readProblem(bool userValues) const {
+    if (userValues) {
+        return user_.readable ? UndoBookProblem::None : UndoBookProblem::UserFileUnreadable;
+    }
+    if (machine_.readable) {
+        return UndoBookProblem::None;
+    }
+    return machineFolder_.usable() ? UndoBookProblem::MachineFileUnreadable : UndoBookProblem::MachineFolderUntrusted;
+}
+
 std::vector<UndoRecord>& UndoBook::fileOf(const SettingKey& key) {
     return isPerUser(key) ? user_.records : machine_.records;
 }

@@ -50,6 +50,10 @@ public:
     const std::string& account() const { return account_; }
     // Both files were read whole (or are not there yet): a tweak without a record here truly has none.
     bool readable() const { return user_.readable && machine_.readable; }
+    // Why the file that keeps the account's own settings (`userValues`), or the one that keeps everything
+    // else, was not read: a record of a tweak that changes such settings may be in it, unseen. None when it
+    // was read whole or is not there yet.
+    UndoBookProblem readProblem(bool userValues) const;
 
     // The record of the setting, or none.
     UndoRecord* find(const SettingKey& key);
