@@ -192,8 +192,9 @@ TEST_F(Journey, AnAppliedCardsRevertIsReviewedAndPutsBackTheValueFromBefore) {
     EXPECT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::NotApplied);
 }
 
-// The machine's undo records cannot be trusted (ProgramData\QelRuzideruz owned by another account): the
-// value kept there is the only copy of what the machine had, so the revert must not write the catalog's in its
+// The machine's undo records cannot be trusted (others than the administrators may change
+// ProgramData\QelRuzideruz): the value kept there is the only copy of what the machine had, so the revert
+// must not write the catalog's in its
 // place. The review says it will not run, and the row says nothing changed. Before, the revert fell back to
 // the catalog's value (the history says it was applied) and the 3 was lost.
 TEST_F(Journey, ARevertWhoseRecordsCannotBeReadChangesNothingAndSaysSo) {
@@ -210,15 +211,16 @@ TEST_F(Journey, ARevertWhoseRecordsCannotBeReadChangesNothingAndSaysSo) {
 
     ui->click(revertButton(0));
     ASSERT_EQ(app.overlay, Overlay::Review);
+    // The line wraps in the review's row; its first words stand together on the first line.
     EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::danger,
-                                            "Will not run: ProgramData\\QelRuzideruz is not owned by Administrators."));
+                                            "Will not run: ProgramData\\QelRuzideruz may be changed"));
     ui->click(goButton("Revert"));
     waitForJob();
     ui->frame();
     ASSERT_EQ(app.batch.results.size(), 1u);
     EXPECT_FALSE(app.batch.results[0].ok);
     EXPECT_EQ(app.batch.results[0].message,
-              "Nothing changed: ProgramData\\QelRuzideruz is not owned by Administrators.");
+              "Nothing changed: ProgramData\\QelRuzideruz may be changed by others than the administrators.");
     EXPECT_EQ(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")->dword, 0u) << "left as applied";
     fake::setMachineFolderForeign(false);
     EXPECT_TRUE(UndoBook::open().has("telemetry_allowtelemetry")) << "the record is still there";
