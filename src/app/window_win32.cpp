@@ -1,5 +1,6 @@
 #include "app/window_win32.h"
 
+#include "app/accessibility_win32.h"
 #include "app/d3d_win32.h"
 #include "app/single_instance_win32.h"
 #include "app/window_geometry.h"
@@ -123,7 +124,16 @@ LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                 return 0;  // Alt alone does not open the window menu
             }
             break;
+        case WM_GETOBJECT: {
+            // A screen reader (any UI Automation client) asks for the window's controls.
+            LRESULT answer = 0;
+            if (answerAutomationRequest(window, wParam, lParam, answer)) {
+                return answer;
+            }
+            break;
+        }
         case WM_DESTROY:
+            detachAccessibility(window);
             PostQuitMessage(0);
             return 0;
         default:

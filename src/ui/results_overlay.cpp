@@ -29,11 +29,20 @@ void App::drawResultsOverlay(float width, float height) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // The results are the worker's until it lowers the flag; until then only the spinner shows.
+    // The heading is the overlay's name and, as it turns from "Applying" to the summary, a live region a
+    // screen reader reads out.
+    const ImGuiID summaryId = ImGui::GetID("##summary");
+    const ImVec2 headingEnd(px + pw, py + 62.0f * s);
     if (batch.worker.running()) {
+        const char* heading = batch.revert ? "Reverting" : "Applying";
         drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 30.0f * s),
-                          palette::primaryText, batch.revert ? "Reverting" : "Applying");
+                          palette::primaryText, heading);
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 70.0f * s), palette::secondaryText,
                           "Working. A restore point may take a moment.");
+        controls.nameGroup(heading);
+        controls.text(heading, ImVec2(px + 28.0f * s, py + 30.0f * s), headingEnd, control::kLive, summaryId);
+        controls.text("Working. A restore point may take a moment.", ImVec2(px + 28.0f * s, py + 70.0f * s),
+                      ImVec2(px + pw, py + 92.0f * s));
         drawSpinner(drawList, ImVec2(px + pw * 0.5f, py + 0.56f * ph), 26.0f * s, 3.4f * s, palette::accent);
         endOverlay();
         return;
@@ -56,13 +65,22 @@ void App::drawResultsOverlay(float width, float height) {
                       title);
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
                       restorePointLine(batch.restorePointStatus));
+    controls.nameGroup(title);
+    controls.text(title, ImVec2(px + 28.0f * s, py + 26.0f * s), headingEnd, control::kLive, summaryId);
+    controls.text(restorePointLine(batch.restorePointStatus), ImVec2(px + 28.0f * s, py + 62.0f * s),
+                  ImVec2(px + pw, py + 92.0f * s));
 
-    ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 92.0f * s));
-    ImGui::BeginChild("##res", ImVec2(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoBackground);
+    const ImVec2 listPos(px + 18.0f * s, py + 92.0f * s);
+    const ImVec2 listSize(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s);
+    ImGui::SetCursorScreenPos(listPos);
+    ImGui::BeginChild("##res", listSize, ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+    const ImVec2 listEnd(listPos.x + listSize.x, listPos.y + listSize.y);
+    controls.beginScrollView(listPos, listEnd, nullptr);
+    controls.beginGroup(ControlRole::List, ImGui::GetID("##rows"), listPos, listEnd, "Results");
     const float v = ImGui::GetContentRegionAvail().x;
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
-    for (const JobResult& result : batch.results) {
+    for (size_t row = 0; row < batch.results.size(); ++row) {
+        const JobResult& result = batch.results[row];
         const ImVec2 p = ImGui::GetCursorScreenPos();
         drawPanel(listDraw, p, ImVec2(v, 44.0f * s), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
         // A change whose history line could not be written is done, but on record nowhere: its row reads as
@@ -73,6 +91,18 @@ void App::drawResultsOverlay(float width, float height) {
                                 : result.skipped ? palette::mutedText
                                                  : palette::danger);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
+        // A row the arrows read through: the tweak and what became of it.
+        std::string_view outcome = batch.revert ? "reverted" : "applied";
+        if (!clean) {
+            const std::string_view message(result.message);
+            outcome = message.substr(0, message.find_first_of("\r\n"));
+        }
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)),
+                            p, ImVec2(p.x + v, p.y + 44.0f * s),
+                            known ? std::string_view(catalog.tweaks[static_cast<size_t>(result.index)].title)
+                                  : std::string_view(),
+                            control::kFocusable, outcome);
+        controls.endGroup();
         if (known) {
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 16.0f * s, p.y + 6.0f * s),
                               palette::primaryText, catalog.tweaks[static_cast<size_t>(result.index)].title.c_str());
@@ -91,6 +121,8 @@ void App::drawResultsOverlay(float width, float height) {
         }
         reserveBlock(p, ImVec2(v, 52.0f * s));
     }
+    controls.endGroup();
+    controls.endScrollView();
     ImGui::EndChild();
 
     // Beside "Done", where it is read before the overlay closes.
@@ -99,8 +131,12 @@ void App::drawResultsOverlay(float width, float height) {
                           palette::secondaryText, kNoDataFolder);
     }
 
-    if (drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),
-                   "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+    const bool donePressed = drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s),
+                                 ImVec2(120.0f * s, 40.0f * s), "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0,
+                                 fontMedium);
+    controls.flagLast(control::kPrimary);  // what Enter presses
+    // Escape closes the finished results as Done does.
+    if (donePressed || ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         // Only the batch's own tweaks are unstaged: anything staged since stays staged.
         for (int index : batch.indices) {
             if (index >= 0 && static_cast<size_t>(index) < staged.size()) {

@@ -60,10 +60,16 @@ void App::drawReviewOverlay(float width, float height) {
                   list.size() == 1 ? "" : "s");
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
                       subtitle);
+    controls.nameGroup("Review changes");
+    controls.text(subtitle, ImVec2(px + 28.0f * s, py + 62.0f * s), ImVec2(px + pw, py + 92.0f * s));
 
-    ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 92.0f * s));
-    ImGui::BeginChild("##rl", ImVec2(pw - 36.0f * s, ph - 92.0f * s - 74.0f * s), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoBackground);
+    const ImVec2 listPos(px + 18.0f * s, py + 92.0f * s);
+    const ImVec2 listSize(pw - 36.0f * s, ph - 92.0f * s - 74.0f * s);
+    ImGui::SetCursorScreenPos(listPos);
+    ImGui::BeginChild("##rl", listSize, ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+    const ImVec2 listEnd(listPos.x + listSize.x, listPos.y + listSize.y);
+    controls.beginScrollView(listPos, listEnd, nullptr);
+    controls.beginGroup(ControlRole::List, ImGui::GetID("##rows"), listPos, listEnd, subtitle);
     const float n = ImGui::GetContentRegionAvail().x;
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
     for (size_t row = 0; row < list.size(); ++row) {
@@ -96,9 +102,17 @@ void App::drawReviewOverlay(float width, float height) {
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, p.y + 33.0f * s + th),
                               source.colour, source.text.c_str(), nullptr, wrap);
         }
+        // A row the arrows read through: the tweak, its exact change, and where a revert takes its values.
+        const ImVec2 boxEnd(p.x + n, p.y + boxHeight);
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##row"), p, boxEnd, catalog.tweaks[at].title,
+                            control::kFocusable, change);
+        controls.text(source.text, ImVec2(p.x + 14.0f * s, p.y + 33.0f * s + th), boxEnd);
+        controls.endGroup();
         reserveBlock(p, ImVec2(n, boxHeight + 8.0f * s));
         ImGui::PopID();
     }
+    controls.endGroup();
+    controls.endScrollView();
     ImGui::EndChild();
 
     const bool needsAdmin = std::any_of(list.begin(), list.end(), [&](int index) {
@@ -115,8 +129,11 @@ void App::drawReviewOverlay(float width, float height) {
                             ? (reverting ? "Restart as admin & revert" : "Restart as admin & apply")
                             : (reverting ? "Revert" : "Apply");
     const float buttonWidth = fontMedium->CalcTextSizeA(fontMedium->FontSize, FLT_MAX, 0.0f, label).x + 40.0f * s;
-    if (drawButton(drawList, "##go", ImVec2(px + pw - 28.0f * s - buttonWidth, rowY), ImVec2(buttonWidth, 40.0f * s),
-                   label, palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+    const bool go = drawButton(drawList, "##go", ImVec2(px + pw - 28.0f * s - buttonWidth, rowY),
+                               ImVec2(buttonWidth, 40.0f * s), label, palette::accent, IM_COL32(0, 0, 0, 255), 0,
+                               fontMedium);
+    controls.flagLast(control::kPrimary);  // what Enter presses
+    if (go) {
         // startJob decides what follows: the results overlay, or the hand-off to an elevated instance.
         startJob(list, reverting);
         if (overlay != Overlay::Review) {

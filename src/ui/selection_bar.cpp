@@ -30,17 +30,19 @@ void App::drawSelectionBar(float x, float width, float bottom) {
     drawList->AddText(fontMedium, fontMedium->FontSize,
                       ImVec2(x + 22.0f * s, y + (barHeight - fontMedium->FontSize) * 0.5f),
                       palette::withAlpha(palette::primaryText, alpha), count);
+    controls.text(count, ImVec2(x, y), ImVec2(x + width * 0.5f, y + barHeight));
 
-    char review[24];
-    std::snprintf(review, sizeof(review), "Review  %d", n);
+    // "Clear" before "Review": the keyboard's Tab follows the order they are drawn in, left to right.
     const ImVec2 reviewPos(x + width - 176.0f * s, y + 11.0f * s);
-    if (drawButton(drawList, "##review", reviewPos, ImVec2(166.0f * s, 36.0f * s), review, palette::accent,
-                   IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
-        overlay = Overlay::Review;
-    }
-
     const ImVec2 clearPos(reviewPos.x - 66.0f * s, y + (barHeight - fontBody->FontSize) * 0.5f);
     if (drawTextButton("##clear", clearPos, "Clear", palette::secondaryText, palette::primaryText, fontBody)) {
         clearStaged();
+    }
+
+    char review[24];
+    std::snprintf(review, sizeof(review), "Review  %d", n);
+    if (drawButton(drawList, "##review", reviewPos, ImVec2(166.0f * s, 36.0f * s), review, palette::accent,
+                   IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+        overlay = Overlay::Review;
     }
 }
