@@ -25,6 +25,6 @@ void detachAccessibility(HWND window);
 // starts the building of the tree (the loop is woken to draw it).
 bool answerAutomationRequest(HWND window, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-// The root provider of the attached window, a new reference (null when uiautomationcore cannot be loaded):
+// The root provider of the attached window, a new reference (uiautomationcore is loaded for it when it can be):
 // for tests that walk the tree by the provider's own interfaces.
 IRawElementProviderSimple* newAccessibilityRoot();

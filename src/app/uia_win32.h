@@ -1,17 +1,33 @@
 // What MinGW-w64's UI Automation headers (10.0) leave out, from the Windows SDK's documented values: the
 // control type and event ids, the toggle and live-region enumerations, and the control pattern interfaces
-// the window's provider implements (Invoke, Toggle, SelectionItem, Value). Its uiautomation.h does declare
-// the provider interfaces (IRawElementProviderSimple, ...Fragment, ...FragmentRoot), the property and
-// pattern ids and UiaRootObjectId, which are used from there.
+// the window's provider implements (Invoke, Toggle, SelectionItem, Value). Its uiautomationcore.h declares the
+// provider interfaces (IRawElementProviderSimple, ...Fragment, ...FragmentRoot) and uiautomationclient.h the
+// property and pattern ids, which are used from there. Its uiautomationcoreapi.h (the functions, the error
+// codes and UiaRootObjectId) cannot be included from C++: a parameter there is named `new`. Its few values are
+// given here.
 //
-// No import library for uiautomationcore.dll comes with MinGW-w64: its functions are looked up at run time
-// (app/accessibility_win32.cpp), which also keeps the library out of the process until a client asks.
+// No import library for uiautomationcore.dll comes with MinGW-w64 either: its functions are looked up at run
+// time (app/accessibility_win32.cpp), which also keeps the library out of the process until a client asks.
 #pragma once
 
 #include <windows.h>
 // After windows.h.
 #include <ole2.h>
-#include <uiautomation.h>
+#include <uiautomationclient.h>
+#include <uiautomationcore.h>
+
+#ifndef UiaRootObjectId
+#define UiaRootObjectId -25
+#endif
+#ifndef UiaAppendRuntimeId
+#define UiaAppendRuntimeId 3
+#endif
+#ifndef UIA_E_ELEMENTNOTENABLED
+#define UIA_E_ELEMENTNOTENABLED static_cast<HRESULT>(0x80040200)
+#define UIA_E_ELEMENTNOTAVAILABLE static_cast<HRESULT>(0x80040201)
+#define UIA_E_NOTSUPPORTED static_cast<HRESULT>(0x80040204)
+#define UIA_E_INVALIDOPERATION static_cast<HRESULT>(0x80131509)
+#endif
 
 namespace uia {
 
