@@ -214,7 +214,9 @@ void KeyboardFocus::settle(const FocusChain& chain, ImGuiID pressed) {
         const int f = chain.find(focused_);
         if (f < 0 || (chain.stops[static_cast<size_t>(f)].flags & control::kModal) == 0) {
             if (!inModal_) {
-                beforeModal_ = focused_;  // the overlay has just come up
+                // The overlay has just come up: where the focus was, and in which row of which list.
+                beforeModal_ = focused_;
+                beforeModalPlace_ = {lastList_, lastRow_, lastColumn_};
             }
             focused_ = 0;
             for (const FocusStop& s : chain.stops) {
@@ -225,10 +227,12 @@ void KeyboardFocus::settle(const FocusChain& chain, ImGuiID pressed) {
         }
         inModal_ = true;
     } else if (inModal_) {
+        // Back where it was; a control that went meanwhile (a card applied) leaves it on its row, below.
         inModal_ = false;
-        if (chain.find(beforeModal_) >= 0) {
-            focused_ = beforeModal_;
-        }
+        focused_ = beforeModal_;
+        lastList_ = beforeModalPlace_.list;
+        lastRow_ = beforeModalPlace_.row;
+        lastColumn_ = beforeModalPlace_.column;
         beforeModal_ = 0;
     }
     if (wantCurrentTab_ && !chain.hasModal()) {

@@ -51,6 +51,11 @@ private:
     bool wantCurrentTab_ = false;
     bool inModal_ = false;
     ImGuiID beforeModal_ = 0;
+    struct Place {
+        ImGuiID list = 0;
+        int row = -1;
+        int column = 0;
+    } beforeModalPlace_;
     // The list, row and column of the last focused stop in a list, so that a row whose control went (a card
     // that was applied, a row deleted) keeps the focus in its place.
     ImGuiID lastList_ = 0;

@@ -160,6 +160,19 @@ TEST(KeyboardFocus, AnOverlayTakesTheFocusToItsPrimaryKeepsItInsideAndGivesItBac
     EXPECT_EQ(focus.focused(), kCard2);
 }
 
+TEST(KeyboardFocus, AfterAnOverlayACardThatWasAppliedMeanwhileKeepsTheFocusOnItsRow) {
+    FocusChain page = pageChain();
+    KeyboardFocus focus;
+    focus.focus(kCard2);
+    focus.settle(page, 0);
+    focus.settle(withReview(page), 0);
+    ASSERT_EQ(focus.focused(), kApply);
+    page.stops[10].id = 88;  // the third card, applied: its row item itself
+    page.stops[10].role = ControlRole::ListItem;
+    focus.settle(page, 0);
+    EXPECT_EQ(focus.focused(), 88u);
+}
+
 TEST(KeyboardFocus, AControlThatGoesLeavesTheFocusOnItsRowAndAPressMovesIt) {
     KeyboardFocus focus;
     FocusChain chain = pageChain();
