@@ -50,7 +50,7 @@ void FrameControls::beginFrame(bool accessible, ImGuiID activate, ImGuiID textFo
     activate_ = activate;
     textFocus_ = textFocus;
     chain_.clear();
-    nodes_.clear();
+    nodeCount_ = 0;  // the nodes are written over, keeping their texts' storage from frame to frame
     childCounts_.clear();
     topCount_ = 0;
     groups_.clear();
@@ -62,6 +62,7 @@ void FrameControls::beginFrame(bool accessible, ImGuiID activate, ImGuiID textFo
 
 void FrameControls::endFrame() {
     recording_ = false;
+    nodes_.resize(nodeCount_);
     if (recordingNow == this) {
         recordingNow = nullptr;
     }
@@ -81,7 +82,10 @@ bool FrameControls::isOffscreen(ImVec2 min, ImVec2 max) const {
 
 int FrameControls::pushNode(ControlRole role, ImGuiID id, ImVec2 min, ImVec2 max, std::string_view name,
                             uint16_t flags, std::string_view status, std::string_view value) {
-    AccessibleNode node;
+    if (nodeCount_ == nodes_.size()) {
+        nodes_.emplace_back();
+    }
+    AccessibleNode& node = nodes_[nodeCount_++];
     node.parent = enclosing().node;
     // A text has no id of its own: it is known by its place, the n-th child of its parent, which is the same
     // from frame to frame while what is drawn before it is.
@@ -99,9 +103,8 @@ int FrameControls::pushNode(ControlRole role, ImGuiID id, ImVec2 min, ImVec2 max
     node.name.assign(name);
     node.status.assign(status);
     node.value.assign(value);
-    nodes_.push_back(std::move(node));
     childCounts_.push_back(0);
-    lastNode_ = static_cast<int>(nodes_.size()) - 1;
+    lastNode_ = static_cast<int>(nodeCount_) - 1;
     return lastNode_;
 }
 

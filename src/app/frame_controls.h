@@ -149,6 +149,7 @@ private:
     ImGuiID textFocus_ = 0;
     FocusChain chain_;
     std::vector<AccessibleNode> nodes_;
+    size_t nodeCount_ = 0;               // written this frame; nodes_ is cut to it when the frame ends
     std::vector<uint32_t> childCounts_;  // per node: its children so far
     uint32_t topCount_ = 0;
     std::vector<Group> groups_;

@@ -9,6 +9,7 @@
 // controls lie in four (the root, the page's list, the selection bar, an overlay), its Ctrl+Tab switches
 // windows, and it has no idea of a list's rows or of the title bar's buttons coming last.
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "app/accessibility_table.h"
@@ -209,28 +210,34 @@ void App::publishAccessibleFrame() {
         return;
     }
     // What changed since the last published tree, told once this one is published: the focus, a live text
-    // (the results' summary), a check box.
+    // (the results' summary), a check box. The controls come in the same order frame after frame, so each is
+    // first looked for where it was.
+    const auto previous = [](const auto& before, size_t at, ImGuiID id) {
+        if (at < before.size() && before[at].first == id) {
+            return before.begin() + static_cast<std::ptrdiff_t>(at);
+        }
+        return std::find_if(before.begin(), before.end(), [&](const auto& e) { return e.first == id; });
+    };
     std::vector<ImGuiID> liveChanged;
     std::vector<std::pair<ImGuiID, bool>> toggled;
     std::vector<std::pair<ImGuiID, std::string>> liveTexts;
     std::vector<std::pair<ImGuiID, bool>> toggles;
+    toggles.reserve(announced.toggles.size());
     for (const AccessibleNode& node : controls.nodes()) {
         if ((node.flags & control::kLive) != 0 && node.id != 0) {
-            liveTexts.emplace_back(node.id, node.name);
-            const auto was = std::find_if(announced.liveTexts.begin(), announced.liveTexts.end(),
-                                          [&](const auto& e) { return e.first == node.id; });
+            const auto was = previous(announced.liveTexts, liveTexts.size(), node.id);
             if (was == announced.liveTexts.end() || was->second != node.name) {
                 liveChanged.push_back(node.id);
             }
+            liveTexts.emplace_back(node.id, node.name);
         }
         if (node.role == ControlRole::CheckBox) {
             const bool on = (node.flags & control::kChecked) != 0;
-            toggles.emplace_back(node.id, on);
-            const auto was = std::find_if(announced.toggles.begin(), announced.toggles.end(),
-                                          [&](const auto& e) { return e.first == node.id; });
+            const auto was = previous(announced.toggles, toggles.size(), node.id);
             if (was != announced.toggles.end() && was->second != on) {
                 toggled.emplace_back(node.id, on);
             }
+            toggles.emplace_back(node.id, on);
         }
     }
     const ImGuiID focused = keyboard.focused();
