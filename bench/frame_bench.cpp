@@ -144,8 +144,8 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
         ui.frame();
     }
     state.counters["visible"] = static_cast<double>(app.visibleTweaks.size());
-    state.counters["controls"] = static_cast<double>(
-        screenReader.table().read([](const AccessibleFrame& frame) { return frame.nodes.size(); }));
+    state.counters["controls"] =
+        static_cast<double>(screenReader.table().read([](const AccessibleFrame& frame) { return frame.nodes.size(); }));
     state.counters["undone"] = static_cast<double>(app.undoneTweaks().size());
 }
 

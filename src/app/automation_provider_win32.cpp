@@ -161,9 +161,8 @@ HRESULT hand(Object* object, void** out) {
 
 class RootProvider;
 
-class ElementProvider final
-    : public ComObject<IRawElementProviderSimple, IRawElementProviderFragment, IToggleProvider, IInvokeProvider,
-                       ISelectionItemProvider, IValueProvider> {
+class ElementProvider final : public ComObject<IRawElementProviderSimple, IRawElementProviderFragment, IToggleProvider,
+                                               IInvokeProvider, ISelectionItemProvider, IValueProvider> {
 public:
     ElementProvider(std::shared_ptr<AutomationShared> shared, ImGuiID id) : shared_(std::move(shared)), id_(id) {}
 
@@ -308,8 +307,8 @@ public:
     HRESULT STDMETHODCALLTYPE Toggle() override { return ask(AutomationAction::Press, true); }
     HRESULT STDMETHODCALLTYPE get_ToggleState(enum ToggleState* out) override {
         return withNode([&](const AccessibleFrame& frame, int i) {
-            *out = (frame.nodes[static_cast<size_t>(i)].flags & control::kChecked) != 0 ? ToggleState_On
-                                                                                         : ToggleState_Off;
+            *out =
+                (frame.nodes[static_cast<size_t>(i)].flags & control::kChecked) != 0 ? ToggleState_On : ToggleState_Off;
             return S_OK;
         });
     }
@@ -530,9 +529,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** out) override {
         *out = nullptr;
-        const ImGuiID focused = shared_->table.read([](const AccessibleFrame& frame) {
-            return indexOf(frame, frame.focused) >= 0 ? frame.focused : 0;
-        });
+        const ImGuiID focused = shared_->table.read(
+            [](const AccessibleFrame& frame) { return indexOf(frame, frame.focused) >= 0 ? frame.focused : 0; });
         if (focused != 0) {
             *out = new ElementProvider(shared_, focused);
         }

@@ -80,8 +80,8 @@ bool FrameControls::isOffscreen(ImVec2 min, ImVec2 max) const {
     return max.y <= v.min.y || min.y >= v.max.y || max.x <= v.min.x || min.x >= v.max.x;
 }
 
-int FrameControls::pushNode(ControlRole role, ImGuiID id, ImVec2 min, ImVec2 max, std::string_view name,
-                            uint16_t flags, std::string_view status, std::string_view value) {
+int FrameControls::pushNode(ControlRole role, ImGuiID id, ImVec2 min, ImVec2 max, std::string_view name, uint16_t flags,
+                            std::string_view status, std::string_view value) {
     if (nodeCount_ == nodes_.size()) {
         nodes_.emplace_back();
     }

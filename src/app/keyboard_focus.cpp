@@ -166,7 +166,8 @@ int KeyboardFocus::move(const FocusChain& chain, FocusMove move) {
 ImGuiID KeyboardFocus::enterTarget(const FocusChain& chain) const {
     const int f = chain.find(focused_);
     const FocusStop* here = f >= 0 ? &chain.stops[static_cast<size_t>(f)] : nullptr;
-    const bool pressable = here != nullptr && here->role != ControlRole::CheckBox && here->role != ControlRole::ListItem;
+    const bool pressable =
+        here != nullptr && here->role != ControlRole::CheckBox && here->role != ControlRole::ListItem;
     if (!chain.hasModal()) {
         return pressable ? here->id : 0;
     }

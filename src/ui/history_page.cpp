@@ -63,7 +63,8 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
             detail += revert ? "   reverted" : "   applied";
         }
         controls.beginGroup(ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)), topLeft,
-                            bottomRight, entry.title, control::kFocusable, controls.accessible() ? std::string_view(detail) : std::string_view());
+                            bottomRight, entry.title, control::kFocusable,
+                            controls.accessible() ? std::string_view(detail) : std::string_view());
         controls.endGroup();
         if (!ImGui::IsRectVisible(topLeft, bottomRight)) {
             continue;

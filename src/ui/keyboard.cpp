@@ -134,9 +134,9 @@ void App::beginKeyboardFrame() {
             keyboard.showRing();
         } else if (!typing) {
             const std::pair<ImGuiKey, FocusMove> arrows[] = {
-                {ImGuiKey_UpArrow, FocusMove::Up},       {ImGuiKey_DownArrow, FocusMove::Down},
-                {ImGuiKey_LeftArrow, FocusMove::Left},   {ImGuiKey_RightArrow, FocusMove::Right},
-                {ImGuiKey_Home, FocusMove::First},       {ImGuiKey_End, FocusMove::Last}};
+                {ImGuiKey_UpArrow, FocusMove::Up},     {ImGuiKey_DownArrow, FocusMove::Down},
+                {ImGuiKey_LeftArrow, FocusMove::Left}, {ImGuiKey_RightArrow, FocusMove::Right},
+                {ImGuiKey_Home, FocusMove::First},     {ImGuiKey_End, FocusMove::Last}};
             for (const auto& [key, move] : arrows) {
                 if (pressed(key)) {
                     moved = keyboard.move(chain, move);

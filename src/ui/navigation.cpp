@@ -32,9 +32,9 @@ void App::drawNavItem(int index, float& x) {
     ImGui::SetCursorScreenPos(itemMin);
     const bool clicked = ImGui::InvisibleButton("##nav", itemSize);
     const bool hovered = ImGui::IsItemHovered();
-    const bool pressedByKey =
-        controls.add(ControlRole::TabItem, ImGui::GetItemID(), itemMin,
-                     ImVec2(itemMin.x + itemSize.x, itemMin.y + itemSize.y), label, wasCurrent ? control::kSelected : 0);
+    const bool pressedByKey = controls.add(ControlRole::TabItem, ImGui::GetItemID(), itemMin,
+                                           ImVec2(itemMin.x + itemSize.x, itemMin.y + itemSize.y), label,
+                                           wasCurrent ? control::kSelected : 0);
     ImGui::PopID();
 
     // Clicking the page that is already open changes nothing, not even a search in progress.

@@ -216,8 +216,10 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
         const ImVec2 r(left, column.y);
         const bool visible = ImGui::IsRectVisible(r, ImVec2(left + w, column.y + rowHeight));
         ImGui::PushID(kPresetRowIdBase + static_cast<int>(i));
-        char count[40];
-        std::snprintf(count, sizeof count, "%d tweaks", static_cast<int>(preset.ids.size()));
+        char count[40] = {};
+        if (visible || controls.accessible()) {
+            std::snprintf(count, sizeof count, "%d tweaks", static_cast<int>(preset.ids.size()));
+        }
         controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##row"), r, ImVec2(r.x + w, r.y + rowHeight),
                             preset.name, 0, count);
         const ImVec2 selectAt(r.x + w - 20.0f * s - 212.0f * s, r.y + 16.0f * s);

@@ -91,17 +91,17 @@ void App::drawResultsOverlay(float width, float height) {
                                 : result.skipped ? palette::mutedText
                                                  : palette::danger);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
+        // The row holds one line: a message of several lines shows its first.
+        const std::string_view message(result.message);
+        const std::string_view firstLine =
+            clean ? std::string_view() : message.substr(0, message.find_first_of("\r\n"));
         // A row the arrows read through: the tweak and what became of it.
-        std::string_view outcome = batch.revert ? "reverted" : "applied";
-        if (!clean) {
-            const std::string_view message(result.message);
-            outcome = message.substr(0, message.find_first_of("\r\n"));
-        }
-        controls.beginGroup(ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)),
-                            p, ImVec2(p.x + v, p.y + 44.0f * s),
-                            known ? std::string_view(catalog.tweaks[static_cast<size_t>(result.index)].title)
-                                  : std::string_view(),
-                            control::kFocusable, outcome);
+        const std::string_view outcome = clean ? std::string_view(batch.revert ? "reverted" : "applied") : firstLine;
+        controls.beginGroup(
+            ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)), p,
+            ImVec2(p.x + v, p.y + 44.0f * s),
+            known ? std::string_view(catalog.tweaks[static_cast<size_t>(result.index)].title) : std::string_view(),
+            control::kFocusable, outcome);
         controls.endGroup();
         if (known) {
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 16.0f * s, p.y + 6.0f * s),
@@ -112,9 +112,7 @@ void App::drawResultsOverlay(float width, float height) {
             listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::secondaryText,
                               batch.revert ? "reverted" : "applied");
         } else {
-            // The row holds one line: a message of several lines shows its first.
-            const std::string_view message(result.message);
-            const size_t shown = utf8PrefixLength(message.substr(0, message.find_first_of("\r\n")), kMessageBytes);
+            const size_t shown = utf8PrefixLength(firstLine, kMessageBytes);
             listDraw->AddText(fontBody, fontBody->FontSize, detail,
                               result.skipped ? palette::secondaryText : palette::danger, message.data(),
                               message.data() + shown);
@@ -131,9 +129,9 @@ void App::drawResultsOverlay(float width, float height) {
                           palette::secondaryText, kNoDataFolder);
     }
 
-    const bool donePressed = drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s),
-                                 ImVec2(120.0f * s, 40.0f * s), "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0,
-                                 fontMedium);
+    const bool donePressed =
+        drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),
+                   "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium);
     controls.flagLast(control::kPrimary);  // what Enter presses
     // Escape closes the finished results as Done does.
     if (donePressed || ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {

@@ -129,9 +129,9 @@ void App::drawReviewOverlay(float width, float height) {
                             ? (reverting ? "Restart as admin & revert" : "Restart as admin & apply")
                             : (reverting ? "Revert" : "Apply");
     const float buttonWidth = fontMedium->CalcTextSizeA(fontMedium->FontSize, FLT_MAX, 0.0f, label).x + 40.0f * s;
-    const bool go = drawButton(drawList, "##go", ImVec2(px + pw - 28.0f * s - buttonWidth, rowY),
-                               ImVec2(buttonWidth, 40.0f * s), label, palette::accent, IM_COL32(0, 0, 0, 255), 0,
-                               fontMedium);
+    const bool go =
+        drawButton(drawList, "##go", ImVec2(px + pw - 28.0f * s - buttonWidth, rowY), ImVec2(buttonWidth, 40.0f * s),
+                   label, palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium);
     controls.flagLast(control::kPrimary);  // what Enter presses
     if (go) {
         // startJob decides what follows: the results overlay, or the hand-off to an elevated instance.

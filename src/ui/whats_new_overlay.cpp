@@ -116,9 +116,9 @@ void App::drawWhatsNewOverlay(float width, float height) {
     ImGui::Dummy(ImVec2(w - 36.0f * s, ty - listTop));
     ImGui::EndChild();
 
-    const bool start = drawButton(drawList, "##clgo", ImVec2(px + w - 178.0f * s, py + h - 58.0f * s),
-                                  ImVec2(160.0f * s, 42.0f * s), "Get started", palette::accent, kLabelOnAccent, 0,
-                                  fontMedium);
+    const bool start =
+        drawButton(drawList, "##clgo", ImVec2(px + w - 178.0f * s, py + h - 58.0f * s), ImVec2(160.0f * s, 42.0f * s),
+                   "Get started", palette::accent, kLabelOnAccent, 0, fontMedium);
     controls.flagLast(control::kPrimary);  // what Enter presses
     if (start) {
         dismiss(overlay);

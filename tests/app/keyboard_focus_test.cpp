@@ -96,7 +96,7 @@ TEST(KeyboardFocus, ArrowsMoveBetweenRowsKeepingTheColumnAndTabLeavesFromTheRowR
     focus.move(chain, FocusMove::Right);
     EXPECT_EQ(focus.focused(), kRevert1);
     focus.move(chain, FocusMove::Down);
-    EXPECT_EQ(focus.focused(), kLink2);  // that row has two controls: the last of them
+    EXPECT_EQ(focus.focused(), kLink2);                 // that row has two controls: the last of them
     EXPECT_EQ(focus.move(chain, FocusMove::Down), -1);  // no wrapping at the end of a list
     focus.move(chain, FocusMove::First);
     EXPECT_EQ(focus.focused(), kLink0);
@@ -129,9 +129,9 @@ TEST(KeyboardFocus, EnterPressesButtonsNotCheckBoxesAndInAnOverlayItsPrimaryButt
         ImGuiID focused;
         ImGuiID pressed;
     };
-    for (const Case c : {Case{&page, kReview, kReview}, Case{&page, kCard0, 0}, Case{&page, kRow1, 0},
-                         Case{&page, kTabB, kTabB}, Case{&review, kCancel, kCancel}, Case{&review, 0, kApply},
-                         Case{&review, kCard0, kApply}}) {
+    for (const Case c :
+         {Case{&page, kReview, kReview}, Case{&page, kCard0, 0}, Case{&page, kRow1, 0}, Case{&page, kTabB, kTabB},
+          Case{&review, kCancel, kCancel}, Case{&review, 0, kApply}, Case{&review, kCard0, kApply}}) {
         focus.focus(c.focused);
         EXPECT_EQ(focus.enterTarget(*c.chain), c.pressed) << "focused " << c.focused;
     }

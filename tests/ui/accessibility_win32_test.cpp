@@ -369,8 +369,7 @@ struct UiaClient {
     // The child of `parent` with that name (and control type, when given), or null; the caller releases it.
     Node child(Node parent, const std::string& wanted, int type = -1) const {
         Node at = step(parent, NavigateDirection_FirstChild);
-        while (at != nullptr &&
-               (name(at) != wanted || (type >= 0 && integer(at, UIA_ControlTypePropertyId) != type))) {
+        while (at != nullptr && (name(at) != wanted || (type >= 0 && integer(at, UIA_ControlTypePropertyId) != type))) {
             Node next = step(at, NavigateDirection_NextSibling);
             release(at);
             at = next;

@@ -96,11 +96,11 @@ TEST_F(Keyboard, CtrlTabSwitchesPagesInNavigationOrderBothWaysWrappingAndFocuses
         int mods;
         Page page;
     };
-    for (const Step step : {Step{ImGuiKey_Tab, ImGuiMod_Ctrl | ImGuiMod_Shift, Page::Dashboard},
-                            Step{ImGuiKey_Tab, ImGuiMod_Ctrl | ImGuiMod_Shift, Page::History},
-                            Step{ImGuiKey_PageDown, ImGuiMod_Ctrl, Page::Dashboard},
-                            Step{ImGuiKey_PageUp, ImGuiMod_Ctrl, Page::History},
-                            Step{ImGuiKey_PageUp, ImGuiMod_Ctrl, Page::AppInstaller}}) {
+    for (const Step step :
+         {Step{ImGuiKey_Tab, ImGuiMod_Ctrl | ImGuiMod_Shift, Page::Dashboard},
+          Step{ImGuiKey_Tab, ImGuiMod_Ctrl | ImGuiMod_Shift, Page::History},
+          Step{ImGuiKey_PageDown, ImGuiMod_Ctrl, Page::Dashboard}, Step{ImGuiKey_PageUp, ImGuiMod_Ctrl, Page::History},
+          Step{ImGuiKey_PageUp, ImGuiMod_Ctrl, Page::AppInstaller}}) {
         ui.press(step.key, step.mods);
         EXPECT_EQ(app.page, step.page);
         EXPECT_TRUE(focusedHolds(ui.navItemCentre(static_cast<int>(step.page))));
