@@ -233,12 +233,6 @@ public:
                         setText(out, node.status);
                     }
                     break;
-                case UIA_HelpTextPropertyId:
-                    // A list item's second line (the exact change of a review row, a history row's time).
-                    if (node.role == ControlRole::ListItem && !node.status.empty()) {
-                        setText(out, node.status);
-                    }
-                    break;
                 case UIA_ValueValuePropertyId:
                     if (node.role == ControlRole::Edit) {
                         setText(out, node.value);

@@ -45,3 +45,21 @@ void endOverlay() {
     ImGui::End();
     ImGui::PopStyleVar(3);
 }
+
+void beginOverlayList(const char* id, ImVec2 topLeft, ImVec2 size, std::string_view name) {
+    ImGui::SetCursorScreenPos(topLeft);
+    ImGui::BeginChild(id, size, ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+    if (FrameControls* controls = FrameControls::current()) {
+        const ImVec2 end(topLeft.x + size.x, topLeft.y + size.y);
+        controls->beginScrollView(topLeft, end, nullptr);
+        controls->beginGroup(ControlRole::List, ImGui::GetID("##rows"), topLeft, end, name);
+    }
+}
+
+void endOverlayList() {
+    if (FrameControls* controls = FrameControls::current()) {
+        controls->endGroup();
+        controls->endScrollView();
+    }
+    ImGui::EndChild();
+}

@@ -70,13 +70,8 @@ void App::drawResultsOverlay(float width, float height) {
     controls.text(restorePointLine(batch.restorePointStatus), ImVec2(px + 28.0f * s, py + 62.0f * s),
                   ImVec2(px + pw, py + 92.0f * s));
 
-    const ImVec2 listPos(px + 18.0f * s, py + 92.0f * s);
-    const ImVec2 listSize(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s);
-    ImGui::SetCursorScreenPos(listPos);
-    ImGui::BeginChild("##res", listSize, ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
-    const ImVec2 listEnd(listPos.x + listSize.x, listPos.y + listSize.y);
-    controls.beginScrollView(listPos, listEnd, nullptr);
-    controls.beginGroup(ControlRole::List, ImGui::GetID("##rows"), listPos, listEnd, "Results");
+    beginOverlayList("##res", ImVec2(px + 18.0f * s, py + 92.0f * s),
+                     ImVec2(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s), "Results");
     const float v = ImGui::GetContentRegionAvail().x;
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
     for (size_t row = 0; row < batch.results.size(); ++row) {
@@ -119,9 +114,7 @@ void App::drawResultsOverlay(float width, float height) {
         }
         reserveBlock(p, ImVec2(v, 52.0f * s));
     }
-    controls.endGroup();
-    controls.endScrollView();
-    ImGui::EndChild();
+    endOverlayList();
 
     // Beside "Done", where it is read before the overlay closes.
     if (!dataFolderFound) {

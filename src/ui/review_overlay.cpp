@@ -63,13 +63,8 @@ void App::drawReviewOverlay(float width, float height) {
     controls.nameGroup("Review changes");
     controls.text(subtitle, ImVec2(px + 28.0f * s, py + 62.0f * s), ImVec2(px + pw, py + 92.0f * s));
 
-    const ImVec2 listPos(px + 18.0f * s, py + 92.0f * s);
-    const ImVec2 listSize(pw - 36.0f * s, ph - 92.0f * s - 74.0f * s);
-    ImGui::SetCursorScreenPos(listPos);
-    ImGui::BeginChild("##rl", listSize, ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
-    const ImVec2 listEnd(listPos.x + listSize.x, listPos.y + listSize.y);
-    controls.beginScrollView(listPos, listEnd, nullptr);
-    controls.beginGroup(ControlRole::List, ImGui::GetID("##rows"), listPos, listEnd, subtitle);
+    beginOverlayList("##rl", ImVec2(px + 18.0f * s, py + 92.0f * s), ImVec2(pw - 36.0f * s, ph - 92.0f * s - 74.0f * s),
+                     subtitle);
     const float n = ImGui::GetContentRegionAvail().x;
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
     for (size_t row = 0; row < list.size(); ++row) {
@@ -111,9 +106,7 @@ void App::drawReviewOverlay(float width, float height) {
         reserveBlock(p, ImVec2(n, boxHeight + 8.0f * s));
         ImGui::PopID();
     }
-    controls.endGroup();
-    controls.endScrollView();
-    ImGui::EndChild();
+    endOverlayList();
 
     const bool needsAdmin = std::any_of(list.begin(), list.end(), [&](int index) {
         const size_t at = static_cast<size_t>(index);

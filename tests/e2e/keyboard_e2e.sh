@@ -11,9 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh" "$1" "$2"
 # The first card on Privacy: a machine-wide policy value, set to 0 by the tweak.
 key='HKLM\SOFTWARE\Policies\Microsoft\Windows\DataCollection'
 value=AllowTelemetry
-reg_value() {
-  wine reg query "$key" /v "$value" 2>/dev/null | tr -d '\r' | awk -v n="$value" '$1 == n { print $NF }'
-}
 wine reg delete "$key" /v "$value" /f >/dev/null 2>&1 || true
 folder=$(data_folder)
 rm -f "$folder/history.log" "$folder/undo.txt"
@@ -97,8 +94,8 @@ results_gone() {
 }
 check "Escape closes the results" eventually 20 results_gone
 
-reg_is() { [ "$(reg_value)" = "$1" ]; }
-check "AllowTelemetry is 0 in the registry ($(reg_value))" eventually 10 reg_is 0x0
+check "AllowTelemetry is 0 in the registry ($(reg_value "$key" "$value"))" \
+  eventually 10 reg_is "$key" "$value" 0x0
 history=$(find "$WINEPREFIX/drive_c/users" -path '*QelRuzideruz/history.log' | head -n 1)
 logged() { [ -n "$history" ] && awk -F'\t' '$2 == "telemetry_allowtelemetry" && $4 == "apply"' "$history" | grep -q .; }
 check "the history has the apply" logged
@@ -111,7 +108,7 @@ check "the revert's review opens" eventually 20 review_up
 keys Return
 check "the revert's results come" eventually 60 done_up
 keys Escape
-gone() { [ -z "$(reg_value)" ]; }
+gone() { [ -z "$(reg_value "$key" "$value")" ]; }
 check "AllowTelemetry is gone again" eventually 20 gone
 
 kill "$app_pid" 2>/dev/null || true

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -201,6 +202,48 @@ TEST_F(Keyboard, TheArrowsScrollTheFocusedCardIntoViewAndHomeAndEndReachTheEnds)
     ui.press(ImGuiKey_Home);
     EXPECT_EQ(focused()->row, 0);
     EXPECT_EQ(app.pageScroll.target, 0.0f);
+}
+
+// The other lists: the apps, the presets and the history rows, each reached by Tab as one stop, walked by the
+// arrows and scrolled to their end.
+TEST_F(Keyboard, TheArrowsWalkTheAppsThePresetsAndTheHistoryRowsToTheirEnds) {
+    std::string log;
+    for (int i = 0; i < 30; ++i) {
+        log += "2024-05-01 09:07:" + std::to_string(10 + i) + "\tadvertising_id\tDisable the advertising ID\tapply\n";
+    }
+    data.write("history.log", log);
+    for (int i = 0; i < 15; ++i) {
+        app.presets.push_back(Preset{"preset " + std::to_string(i), {"advertising_id"}});
+    }
+    for (const Page page : {Page::AppInstaller, Page::Presets, Page::History}) {
+        SCOPED_TRACE(navLabels[static_cast<int>(page)]);
+        app.switchPage(page);
+        app.pageScroll = PageScroll{};
+        ui.frames(2);
+        app.keyboard.focus(0);
+        // Tab until the focus is in the page's list: the tabs, the search field and the page's own controls
+        // come first.
+        const auto inPageList = [&] {
+            const FocusStop* s = focused();
+            return s != nullptr && s->list >= 0 && !app.controls.chain().lists[static_cast<size_t>(s->list)].horizontal;
+        };
+        for (int i = 0; i < 12 && !inPageList(); ++i) {
+            ui.press(ImGuiKey_Tab);
+        }
+        ASSERT_TRUE(inPageList());
+        EXPECT_EQ(focused()->row, 0);
+        ui.press(ImGuiKey_DownArrow);
+        EXPECT_EQ(focused()->row, 1);
+        ui.press(ImGuiKey_End);
+        const FocusList& list = app.controls.chain().lists[static_cast<size_t>(focused()->list)];
+        EXPECT_EQ(focused()->row, list.rows - 1);
+        EXPECT_GT(app.pageScroll.target, 0.0f) << "the last row is scrolled into view";
+        ui.frames(60);
+        const FocusStop* last = focused();
+        ASSERT_NE(last, nullptr);
+        const ScrollView& view = app.controls.chain().views[static_cast<size_t>(last->view)];
+        EXPECT_LE(last->max.y, view.max.y + 0.5f);
+    }
 }
 
 TEST_F(Keyboard, AClickHidesTheRingAndTakesTheFocusToWhatItPressed) {
