@@ -77,8 +77,10 @@ void App::drawWhatsNewOverlay(float width, float height) {
     textAt(ImVec2(px + 30.0f * s, py + 72.0f * s), fontBody, palette::accent, release);
     textAt(ImVec2(px + 30.0f * s + releaseWidth + 14.0f * s, py + 72.0f * s), fontBody, palette::secondaryText,
            "What's inside this release.");
-    controls.text(std::string(release) + " " + "What's inside this release.", ImVec2(px + 30.0f * s, py + 72.0f * s),
-                  ImVec2(px + w, py + 96.0f * s));
+    if (controls.accessible()) {
+        controls.text(std::string(release) + " What's inside this release.", ImVec2(px + 30.0f * s, py + 72.0f * s),
+                      ImVec2(px + w, py + 96.0f * s));
+    }
 
     // The list scrolls inside its own region when the window is too short for all of it.
     ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 106.0f * s));
