@@ -3,6 +3,7 @@
 #include "engine/detect.h"
 #include "engine/elevation.h"
 #include "engine/restore_point.h"
+#include "engine/undo_holds.h"
 #include "engine/undoable.h"
 #include "store/history_index.h"
 #include "store/history_log.h"
@@ -30,6 +31,7 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
         result.skipped = outcome.skipped;
         result.message = std::move(outcome.message);
         result.restored = outcome.restored;
+        result.explained = outcome.explained;
         // The change stands either way; a line that could not be written leaves it on record nowhere, and
         // the row says so instead of passing for a clean success.
         if (result.ok && !appendHistory(tweak.id, tweak.title, kind.historyAction)) {
@@ -64,6 +66,40 @@ TweakState stateNow(const Tweak& t, UndoContext& context) {
 // Where an index names no tweak, the batch has nothing to run or to report.
 bool inCatalog(const TweakCatalog& catalog, int index) {
     return index >= 0 && static_cast<size_t>(index) < catalog.tweaks.size();
+}
+
+// Whether the tweak runs, or is skipped because the machine already has it as asked. An apply of a tweak in
+// effect through another tweak's hold still runs: it adds its own hold, changing nothing on the machine. A
+// revert skipped because the setting is back already lets go of the tweak's holds.
+bool shouldRun(const TweakCatalog& catalog, size_t index, BatchAction action, const BatchKind& kind,
+               UndoContext& context) {
+    const Tweak& t = catalog.tweaks[index];
+    if (stateNow(t, context) != kind.settled) {
+        return true;
+    }
+    if (action == BatchAction::Apply) {
+        return heldByOthers(catalog.tweaks, context.settings, context.book, index);
+    }
+    try {
+        releaseWithoutRestoring(t, context);
+    } catch (...) {
+    }
+    return false;
+}
+
+// The tweak sets a setting that a tweak run earlier in this batch set too: what was decided before the
+// batch no longer holds for it.
+bool sharesWithEarlier(const CatalogSettings& settings, size_t index, const std::vector<size_t>& ran) {
+    for (const size_t earlier : ran) {
+        for (const SettingTarget& mine : settings.targets[index]) {
+            for (const SettingTarget& theirs : settings.targets[earlier]) {
+                if (sameSetting(mine.key, theirs.key)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 const BatchKind& kindOf(BatchAction action) {
@@ -111,7 +147,13 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
     // The records and this account's history, read once under the lock: no other batch changes them now.
     UndoBook book = UndoBook::open();
     const HistoryIndex history(readHistory(kHistoryKeepLines));
-    UndoContext context{book, history, options.elevated.value_or(isProcessElevated()), options.useDefaultWithoutRecord,
+    const CatalogSettings settings(catalog.tweaks);
+    UndoContext context{book,
+                        history,
+                        catalog.tweaks,
+                        settings,
+                        options.elevated.value_or(isProcessElevated()),
+                        options.useDefaultWithoutRecord,
                         options.readBackTimeLimit};
 
     // Every decision from the machine as it is now that no other batch can change it.
@@ -122,11 +164,11 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
             continue;
         }
         JobResult result{index, false, {}};
-        if (stateNow(catalog.tweaks[static_cast<size_t>(index)], context) == kind.settled) {
+        if (shouldRun(catalog, static_cast<size_t>(index), action, kind, context)) {
+            toRun.push_back(outcome.results.size());
+        } else {
             result.skipped = true;
             result.message = kind.settledMessage;
-        } else {
-            toRun.push_back(outcome.results.size());
         }
         outcome.results.push_back(std::move(result));
     }
@@ -139,9 +181,18 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
             outcome.restorePoint = RestorePointStatus::Unavailable;
         }
     }
+    std::vector<size_t> ran;
     for (const size_t at : toRun) {
         const int index = outcome.results[at].index;
-        outcome.results[at] = runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context);
+        const auto tweakAt = static_cast<size_t>(index);
+        // Two tweaks of one setting in one batch: the second is decided on what the first left.
+        if (sharesWithEarlier(settings, tweakAt, ran) && !shouldRun(catalog, tweakAt, action, kind, context)) {
+            outcome.results[at].skipped = true;
+            outcome.results[at].message = kind.settledMessage;
+            continue;
+        }
+        outcome.results[at] = runOne(catalog.tweaks[tweakAt], index, kind, context);
+        ran.push_back(tweakAt);
     }
 
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection

@@ -67,8 +67,10 @@ const char* restorePointLine(const std::optional<RestorePointStatus>& status);
 
 // One batch, under the machine-wide batch lock. Once the lock is held, each listed tweak's state is read
 // from the machine (detection, or the read-back of a command or Store-app record): a tweak already in the
-// requested state (apply: Applied; revert: NotApplied) is skipped, with no history line and its undo record
-// untouched, and one whose state cannot be read runs. Deciding here, not before the wait, keeps a batch that
+// requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and one whose state
+// cannot be read runs. Two exceptions: an apply in effect through another tweak's hold runs to add its own
+// hold, and a skipped revert lets go of the tweak's holds (the setting is back already). A tweak that shares a
+// setting with one run earlier in the batch is decided again just before it runs. Deciding here, not before the wait, keeps a batch that
 // waited behind another from acting on what the machine was. Then, when anything is left to run, the
 // restore-point request, every remaining tweak in list order with a history line per success, and a fresh
 // detection of the whole catalog. An apply first keeps a record of what the tweak changes; a revert puts that

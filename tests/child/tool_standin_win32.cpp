@@ -4,7 +4,8 @@
 // machine.txt of the folder qel-standin in the system directory, which the test prepares and reads back:
 //   machine.txt   the machine state; absent: a fresh machine
 //   calls.txt     every call appended as "tool arguments", one per line, when it begins
-//   TOOL-hold     while it exists, that tool waits before answering (a query that hangs)
+//   TOOL-hold     while it exists, that tool waits before answering (a query that hangs); after five minutes
+//                 held it gives up with exit code 97, so a test that never lets go does not hang its suite
 #include <windows.h>
 
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "child/tool_behaviour.h"
 
 namespace {
+
+constexpr ULONGLONG kHoldLimitMilliseconds = 5 * 60 * 1000;
 
 std::string folder() {
     char system[MAX_PATH] = {};
@@ -56,7 +59,14 @@ int main(int argc, char** argv) {
         line += " " + a;
     }
     std::ofstream(folder() + "calls.txt", std::ios::binary | std::ios::app) << line << "\n";
+    const ULONGLONG giveUp = GetTickCount64() + kHoldLimitMilliseconds;
     while (GetFileAttributesA((folder() + tool + "-hold").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() > giveUp) {
+            const std::string said = tool + " stand-in: still held after five minutes, giving up\r\n";
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), said.data(), static_cast<DWORD>(said.size()), &written, nullptr);
+            return 97;
+        }
         Sleep(20);
     }
     const std::string saved = readFile(folder() + "machine.txt");
