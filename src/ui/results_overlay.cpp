@@ -101,10 +101,12 @@ void App::drawResultsOverlay(float width, float height) {
         const std::string_view firstLine =
             clean ? std::string_view() : message.substr(0, message.find_first_of("\r\n"));
         // A row the arrows read through: the tweak and what became of it.
-        const std::string_view outcome = clean ? std::string_view(batch.revert ? "reverted" : "applied") : firstLine;
+        const std::string_view outcome = explained ? message
+                                         : clean   ? std::string_view(batch.revert ? "reverted" : "applied")
+                                                   : firstLine;
         controls.beginGroup(
             ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)), p,
-            ImVec2(p.x + v, p.y + 44.0f * s),
+            ImVec2(p.x + v, p.y + rowHeight),
             known ? std::string_view(catalog.tweaks[static_cast<size_t>(result.index)].title) : std::string_view(),
             control::kFocusable, outcome);
         controls.endGroup();

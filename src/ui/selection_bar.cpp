@@ -45,6 +45,10 @@ void App::drawSelectionBar(float x, float width, float bottom) {
             fitWithEllipsis(fontBody, fontBody->FontSize, selectionNotice, clearPos.x - 24.0f * s - left);
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(left, clearPos.y),
                           palette::withAlpha(palette::warning, alpha), notice.c_str());
+        // Read out as it comes (a Space on a card that is refused changes nothing else a reader hears), whole
+        // even where the bar cuts it.
+        controls.text(selectionNotice, ImVec2(left, y), ImVec2(clearPos.x - 24.0f * s, y + barHeight), control::kLive,
+                      ImGui::GetID("##notice"));
     }
     if (drawTextButton("##clear", clearPos, "Clear", palette::secondaryText, palette::primaryText, fontBody)) {
         clearStaged();

@@ -143,6 +143,11 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
 std::string App::cardStateText(int i, bool applied) const {
     const size_t at = static_cast<size_t>(i);
     if (applied) {
+        // As the card's corner says it: its own revert would leave the setting as the other tweak set it.
+        const int through = at < cards.inEffectThrough.size() ? cards.inEffectThrough[at] : -1;
+        if (through >= 0 && static_cast<size_t>(through) < catalog.tweaks.size()) {
+            return "Applied, in effect through " + shortTitle(catalog.tweaks[static_cast<size_t>(through)]);
+        }
         return "Applied";
     }
     if (!batch.worker.running()) {

@@ -12,24 +12,10 @@
 #include "app/app.h"
 #include "app/held_worker.h"
 #include "store/scoped_data_folder.h"
+#include "ui/accessibility_stand_in.h"
 #include "ui/headless_ui.h"
 
 namespace {
-
-class StandInHost : public AccessibilityHost {
-public:
-    bool clientsListening() override { return listening; }
-    AccessibilityTable& table() override { return tree; }
-    void focusChanged(ImGuiID id) override { focusEvents.push_back(id); }
-    void liveTextChanged(ImGuiID id) override { liveEvents.push_back(id); }
-    void toggleChanged(ImGuiID id, bool on) override { toggleEvents.emplace_back(id, on); }
-
-    bool listening = true;
-    AccessibilityTable tree;
-    std::vector<ImGuiID> focusEvents;
-    std::vector<ImGuiID> liveEvents;
-    std::vector<std::pair<ImGuiID, bool>> toggleEvents;
-};
 
 // The last published tree, copied out under its lock.
 struct Tree {
@@ -175,6 +161,58 @@ TEST_F(Accessibility, AClientsToggleStagesTheCardAndTheNextTreeAndAnEventSaySo) 
     EXPECT_EQ(applied.at(appliedItem).status, "Applied");
     EXPECT_EQ(appliedBox, -1);
     EXPECT_GE(applied.find(ControlRole::Button, "Revert", appliedItem), 0);
+}
+
+TEST_F(Accessibility, WhatOneSettingSharedByTwoTweaksMeansIsReadOutAsItIsShown) {
+    // A toggle of a card whose tweak sets a setting differently from a staged one is refused, as a click is,
+    // and the line that says why is a live text, told as it comes, whole where the bar cuts it.
+    const int ssd = app.catalog.indexOf("disable_sysmain_ssd");
+    const int manual = app.catalog.indexOf("sysmain_manual");
+    ASSERT_GE(ssd, 0);
+    ASSERT_GE(manual, 0);
+    ASSERT_TRUE(app.toggleStaged(ssd));
+    app.switchPage(Page::Startup);
+    ui.frames(2);
+    const std::string title = app.catalog.tweaks[static_cast<size_t>(manual)].title;
+    const int box = card(tree(), title).second;
+    ASSERT_GE(box, 0);
+    host.liveEvents.clear();
+    ask(AutomationAction::Press, tree().at(box).id);
+    EXPECT_EQ(app.staged[static_cast<size_t>(manual)], 0);
+    ASSERT_FALSE(app.selectionNotice.empty());
+    ui.frame();
+    const Tree refused = tree();
+    const int notice = refused.find(ControlRole::Text, app.selectionNotice);
+    ASSERT_GE(notice, 0);
+    EXPECT_TRUE(refused.has(notice, control::kLive));
+    EXPECT_EQ(host.liveEvents, std::vector<ImGuiID>{refused.at(notice).id});
+    EXPECT_FALSE(refused.has(card(refused, title).second, control::kChecked));
+
+    // An applied card in effect through another tweak says so in its status, as its corner does.
+    app.clearStaged();
+    app.catalog.states[static_cast<size_t>(manual)].store(static_cast<int32_t>(TweakState::Applied));
+    app.cards.inEffectThrough[static_cast<size_t>(manual)] = ssd;
+    ui.frames(2);
+    const Tree applied = tree();
+    EXPECT_EQ(applied.at(card(applied, title).first).status,
+              "Applied, in effect through " + shortTitle(app.catalog.tweaks[static_cast<size_t>(ssd)]));
+
+    // A result that says what stays is read whole, as the row shows it.
+    const std::string stays = "Reverted; SysMain stays as " + title + " set it.";
+    app.batch.indices = {ssd};
+    app.batch.revert = true;
+    JobResult result{ssd, true, stays};
+    result.explained = true;
+    app.batch.results = {result};
+    app.overlay = Overlay::Results;
+    ui.frame();
+    const Tree results = tree();
+    const int window = results.find(ControlRole::Window, {}, -1);
+    ASSERT_GE(window, 0);
+    const int row = results.find(ControlRole::ListItem, app.catalog.tweaks[static_cast<size_t>(ssd)].title,
+                                 results.find(ControlRole::List, {}, window));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(results.at(row).status, stays);
 }
 
 TEST_F(Accessibility, UnderAnOverlayThePageIsDisabledAndAClientCannotPressIt) {
