@@ -62,7 +62,7 @@ public:
     void focusChanged(ImGuiID id) override { raise(id, uia::kAutomationFocusChanged); }
     void liveTextChanged(ImGuiID id) override { raise(id, uia::kLiveRegionChanged); }
     void toggleChanged(ImGuiID id, bool on) override {
-        if (shared_->api.raisePropertyChangedEvent == nullptr) {
+        if (shared_->api.raisePropertyChangedEvent == nullptr || !eventsHeard()) {
             return;
         }
         ComPtr<IRawElementProviderSimple> element;
@@ -79,8 +79,16 @@ public:
     }
 
 private:
+    // Events only while a client has subscribed to some, as UI Automation asks of providers: a client that only
+    // reads (the tree is built for it too) hears none, and each raise is a call into UI Automation from the
+    // frame loop. (Wine 8's UiaClientsAreListening always says no, so under Wine none is raised.)
+    bool eventsHeard() const {
+        const UiaApi& uia = shared_->api;
+        return uia.clientsAreListening != nullptr && uia.clientsAreListening() != FALSE;
+    }
+
     void raise(ImGuiID id, EVENTID event) {
-        if (shared_->api.raiseAutomationEvent == nullptr) {
+        if (shared_->api.raiseAutomationEvent == nullptr || !eventsHeard()) {
             return;
         }
         ComPtr<IRawElementProviderSimple> element;
@@ -133,7 +141,9 @@ bool answerAutomationRequest(HWND window, WPARAM wParam, LPARAM lParam, LRESULT&
     ComPtr<IRawElementProviderSimple> root;
     *root.put() = newRootProvider(host.shared());
     result = host.api().returnRawElementProvider(window, wParam, lParam, root.get());
-    host.shared()->lastAsked.store(GetTickCount64());
+    // Noted as every question of a client is: one that comes back after the tree was dropped wakes the loop,
+    // which draws the frame that builds it again (the loop may sleep until the user does something).
+    host.shared()->noteAsked();
     host.handOut();
     return true;
 }

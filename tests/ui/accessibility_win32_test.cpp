@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "base/wide_text.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -276,6 +278,29 @@ TEST_F(AutomationOnWine, AControlThatWentIsNoLongerAvailable) {
     VariantInit(&v);
     EXPECT_EQ(kept->GetPropertyValue(UIA_NamePropertyId, &v), UIA_E_ELEMENTNOTAVAILABLE);
     attachAccessibility(window);
+}
+
+TEST_F(AutomationOnWine, AClientThatComesBackAfterTheTreeWasDroppedWakesTheSleepingLoop) {
+    connect();
+    ASSERT_FALSE(top().empty());
+    // Nobody asks for a while: the frames stop building the tree and drop it.
+    ASSERT_TRUE(waitUntil(
+        "the tree dropped once no client asked",
+        [&] {
+            ui.frame();
+            return !app.controls.accessible();
+        },
+        std::chrono::seconds(20)));
+    MSG message;
+    while (PeekMessageW(&message, window, kWakeMessage, kWakeMessage, PM_REMOVE)) {
+    }
+    // A client asks again: the loop, asleep until the user does something, is woken to draw the frame that
+    // builds the tree, and the client reads the window's controls instead of an empty window.
+    EXPECT_NE(wndProc(window, WM_GETOBJECT, 0, static_cast<LPARAM>(UiaRootObjectId)), 0);
+    EXPECT_TRUE(PeekMessageW(&message, window, kWakeMessage, kWakeMessage, PM_REMOVE)) << "no wake was posted";
+    ui.frame();
+    EXPECT_TRUE(app.controls.accessible());
+    EXPECT_NE(named(top(), uia::kEdit, "Search tweaks"), nullptr);
 }
 
 // UI Automation's own client, as far as Wine 8's uiautomationcore has it: finding the window's node, reading
