@@ -73,7 +73,16 @@ staged() {  # its check box filled with the accent, and the selection bar's Revi
 }
 check "Space stages the card: 1 selected, and Review comes up" eventually 20 staged
 
-keys ctrl+Return
+# Ctrl held while Enter is pressed, as a hand does it, and without --clearmodifiers: sent that way (keys, or
+# xdotool's chord ctrl+Return), Enter mostly reached the program without its Ctrl in these runs, as if the
+# modifier xdotool clears and restores around a key were let go before it; the chord fed to Dear ImGui itself,
+# all in one instant, opens the review (tests/ui/keyboard_test.cpp).
+xdotool keydown ctrl
+sleep 0.3
+xdotool key Return
+sleep 0.3
+xdotool keyup ctrl
+sleep 0.3
 review_up() {
   screenshot "$shot"
   [ "$(pixel "$shot" $((x0 + 700)) $((y0 + 250)))" = "8 8 9" ]

@@ -277,6 +277,24 @@ TEST_F(Keyboard, CtrlEnterOpensTheReviewOnlyWhileSomethingIsStagedAndEnterPresse
     EXPECT_FALSE(app.batch.worker.running());
 }
 
+TEST_F(Keyboard, CtrlEnterWhoseKeysAllArriveBeforeOneFrameStillOpensTheReview) {
+    // As Windows hands them over from a fast hand or a slow frame: Ctrl down, Enter down, the line feed
+    // Ctrl+Enter types, Enter up and Ctrl up, all queued before the next frame.
+    toPrivacyFirstCard();
+    ui.press(ImGuiKey_Space);
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddKeyEvent(ImGuiMod_Ctrl, true);
+    io.AddKeyEvent(ImGuiKey_LeftCtrl, true);
+    io.AddKeyEvent(ImGuiKey_Enter, true);
+    io.AddInputCharacterUTF16(0x0A);
+    io.AddKeyEvent(ImGuiKey_Enter, false);
+    io.AddKeyEvent(ImGuiMod_Ctrl, false);
+    io.AddKeyEvent(ImGuiKey_LeftCtrl, false);
+    ui.frames(4);
+    EXPECT_EQ(app.overlay, Overlay::Review);
+    EXPECT_FALSE(app.batch.worker.running()) << "and applies nothing";
+}
+
 TEST_F(Keyboard, TheFinishedResultsCloseOnEscapeOrEnterAsDoneDoesAndWhatsNewOnEnter) {
     const int first = 0;
     const int later = 1;
