@@ -34,8 +34,15 @@ read -r privacy_from privacy_to <<<"${labels[1]}"
 # The pointer on the footer, where nothing takes it; the window has the keyboard.
 xdotool mousemove $((x0 + 700)) $((y0 + 975))
 window_id=$(xdotool search --name "^Qel Free Ruzideruz$" | head -n 1)
-xdotool windowfocus --sync "$window_id" 2>/dev/null || xdotool windowfocus "$window_id"
-sleep 0.5
+# The window takes the keyboard as when a user switches to it; asked again (for at most 10 s) until X says it
+# has it, and a moment more for Wine to make it the active window.
+has_keyboard() {
+  xdotool windowfocus "$window_id" 2>/dev/null || true
+  sleep 0.3
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window_id" ]
+}
+eventually 10 has_keyboard || echo "the window never had the keyboard by X's account" >&2
+sleep 1
 keys() {  # one key at a time, as a hand types them
   local k
   for k in "$@"; do
