@@ -18,7 +18,10 @@ enum class RegistryHive : int32_t { HKLM = 0, HKCU = 1, HKCR = 2, HKU = 3 };
 enum class ValueType : int32_t { Dword = 0, String = 1 };
 
 // Checking: the record's state is read back by a query that has not answered yet (start-up, after a batch).
-enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2, Checking = 3 };
+// NotApplicable: what the record changes does not exist on this machine (a service this edition lacks or that
+// was removed, scheduled tasks none of which is there, no adapter with power saving): nothing to apply, to
+// revert or to check.
+enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2, Checking = 3, NotApplicable = 4 };
 
 struct Tweak {
     std::string id;
@@ -77,3 +80,5 @@ const char* serviceStartWord(int32_t startType);
 uint32_t parseDwordData(std::string_view text);
 // One line saying exactly what the tweak changes.
 std::string describeChange(const Tweak& t);
+// "Automatic", "Manual", "Disabled", ... for a Windows start type; "?" for another number.
+const char* startTypeName(int32_t startType);

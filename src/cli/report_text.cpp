@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/report.h"
+#include "engine/detect.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ std::string phrase(const char* word) {
     return text;
 }
 
+// The JSON keeps schema 1's words; people read "n/a" for a tweak whose target is not on this machine.
 std::string statePhrase(TweakState state) {
-    return phrase(stateWord(state));
+    return state == TweakState::NotApplicable ? std::string("n/a") : phrase(stateWord(state));
 }
 
 std::string outcomePhrase(TweakOutcome outcome) {
@@ -71,9 +73,8 @@ std::string showText(const TweakCatalog& catalog, const std::vector<int>& indice
     return text;
 }
 
-std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
+std::string batchSummary(const BatchReport& report) {
     const bool apply = report.action == BatchAction::Apply;
-    std::string text;
     const char* settled = apply ? kAlreadyApplied : kNotInEffect;
     const char* skippedWhy = apply ? "already applied" : "not in effect";
     int done = 0;
@@ -81,9 +82,6 @@ std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
     int skipped = 0;
     bool skippedOtherwise = false;  // a tweak skipped for a reason of its own, given on its line
     for (const TweakLine& line : report.tweaks) {
-        text += column(outcomePhrase(line.outcome), 12) + column(tweakAt(catalog, line.index).id, kIdWidth);
-        text += firstLine(line.message);
-        endLine(text);
         const bool skip = line.outcome == TweakOutcome::Skipped;
         skipped += skip ? 1 : 0;
         skippedOtherwise = skippedOtherwise || (skip && line.message != settled);
@@ -92,34 +90,47 @@ std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
     }
     char summary[160];
     if (report.dryRun) {
-        std::snprintf(summary, sizeof summary, "Dry run, nothing changed: %d to %s, %d skipped (%s).\n", ran,
+        std::snprintf(summary, sizeof summary, "Dry run, nothing changed: %d to %s, %d skipped (%s).", ran,
                       apply ? "apply" : "revert", skipped, skippedOtherwise ? "each line says why" : skippedWhy);
-        return text + summary;
+    } else {
+        std::snprintf(summary, sizeof summary, "%s %d of %d, %d skipped (%s).", apply ? "Applied" : "Reverted", done,
+                      ran, skipped, skippedOtherwise ? "each line says why" : skippedWhy);
+    }
+    return summary;
+}
+
+std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
+    std::string text;
+    for (const TweakLine& line : report.tweaks) {
+        text += column(outcomePhrase(line.outcome), 12) + column(tweakAt(catalog, line.index).id, kIdWidth);
+        text += firstLine(line.message);
+        endLine(text);
+        // A dry run shows under each tweak what the window's review shows: every setting now and after.
+        for (const std::string& change : line.changes) {
+            text += "    " + change + "\n";
+        }
+    }
+    if (report.dryRun) {
+        return text + batchSummary(report) + "\n";
     }
     if (report.outcome.error == CliError::NoRights || report.outcome.error == CliError::LockBusy) {
         return text;  // nothing ran: standard error says why
     }
     text += restorePointLine(report.restorePoint);
     text += "\n";
-    std::snprintf(summary, sizeof summary, "%s %d of %d, %d skipped (%s).\n", apply ? "Applied" : "Reverted", done, ran,
-                  skipped, skippedOtherwise ? "each line says why" : skippedWhy);
-    return text + summary;
+    return text + batchSummary(report) + "\n";
 }
 
-std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
-    std::string text;
+std::string checkSummary(const CheckReport& report) {
     int checked = 0;
     int drifted = 0;
     int unchecked = 0;
+    int elsewhere = 0;
     for (const CheckLine& line : report.tweaks) {
-        const bool in = inEffect(line.state);
-        text += column(!line.checkable ? "not checked" : in ? "in effect" : "drift", 12);
-        text += column(tweakAt(catalog, line.index).id, kIdWidth);
-        text += line.checkable ? statePhrase(line.state) : std::string("one-time action, nothing to read");
-        endLine(text);
         unchecked += line.checkable ? 0 : 1;
-        checked += line.checkable ? 1 : 0;
-        drifted += line.checkable && !in ? 1 : 0;
+        elsewhere += line.checkable && !counted(line) ? 1 : 0;
+        checked += counted(line) ? 1 : 0;
+        drifted += counted(line) && !inEffect(line.state) ? 1 : 0;
     }
     char summary[160];
     if (checked == 0) {
@@ -129,13 +140,42 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
     } else {
         std::snprintf(summary, sizeof summary, "Drift: %d of %d not in effect.", drifted, checked);
     }
-    text += summary;
+    std::string text = summary;
     if (unchecked > 0) {
         std::snprintf(summary, sizeof summary, " %d one-time action%s not checked.", unchecked,
                       unchecked == 1 ? "" : "s");
         text += summary;
     }
-    return text + "\n";
+    if (elsewhere > 0) {
+        std::snprintf(summary, sizeof summary, " %d not on this machine.", elsewhere);
+        text += summary;
+    }
+    return text;
+}
+
+std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
+    std::string text;
+    for (const CheckLine& line : report.tweaks) {
+        const Tweak& t = tweakAt(catalog, line.index);
+        const bool in = inEffect(line.state);
+        const char* status = !line.checkable                           ? "not checked"
+                             : line.state == TweakState::NotApplicable ? "n/a"
+                             : in                                      ? "in effect"
+                                                                       : "drift";
+        text += column(status, 12);
+        text += column(t.id, kIdWidth);
+        text += !line.checkable                           ? std::string("one-time action, nothing to read")
+                : line.state == TweakState::NotApplicable ? notApplicableReason(t)
+                                                          : statePhrase(line.state);
+        endLine(text);
+        // What drifted, setting by setting.
+        if (counted(line) && !in) {
+            for (const SettingReading& setting : line.settings) {
+                text += "    " + setting.setting + ": found " + setting.found + ", wanted " + setting.wanted + "\n";
+            }
+        }
+    }
+    return text + checkSummary(report) + "\n";
 }
 
 std::string historyText(const std::vector<HistoryEntry>& entries) {

@@ -19,6 +19,9 @@ inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
 // History action texts.
 inline constexpr char kApplyAction[] = "apply";
 inline constexpr char kRevertAction[] = "revert";
+// A history line that is no change of a tweak but something the program did on its own and tells once.
+inline constexpr char kNoteAction[] = "note";
+inline constexpr char kMachineFolderNoteId[] = "machine_folder";
 
 // The result of every tweak of a batch that found another batch running for the whole of its wait.
 inline constexpr char kBatchBusy[] = "Another batch is running on this machine; nothing was changed.";
@@ -59,6 +62,9 @@ struct BatchOutcome {
     // What the restore-point request gave; empty when none was made (busy, or not requested).
     std::optional<RestorePointStatus> restorePoint;
     std::vector<JobResult> results;
+    // What the batch had to do beside its tweaks and says once, under its results (the machine-wide folder
+    // moved aside and made again, say); each is also a line of the history.
+    std::vector<std::string> notices;
 };
 
 // The line under a batch's results that tells what became of its restore point; `status` is empty when none
@@ -67,10 +73,11 @@ const char* restorePointLine(const std::optional<RestorePointStatus>& status);
 
 // One batch, under the machine-wide batch lock. Once the lock is held, each listed tweak's state is read
 // from the machine (detection, or the read-back of a command or Store-app record): a tweak already in the
-// requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and one whose state
-// cannot be read runs. Two exceptions: an apply in effect through another tweak's hold runs to add its own
-// hold, and a skipped revert lets go of the tweak's holds (the setting is back already). A tweak that shares a
-// setting with one run earlier in the batch is decided again just before it runs. Deciding here, not before the wait, keeps a batch that
+// requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and so is one whose
+// target is not on this machine (NotApplicable, with its reason); one whose state cannot be read runs. Two
+// exceptions: an apply in effect through another tweak's hold runs to add its own hold, and a skipped revert
+// lets go of the tweak's holds (the setting is back already). A tweak that shares a setting with one run
+// earlier in the batch is decided again just before it runs. Deciding here, not before the wait, keeps a batch that
 // waited behind another from acting on what the machine was. Then, when anything is left to run, the
 // restore-point request, every remaining tweak in list order with a history line per success, and a fresh
 // detection of the whole catalog. An apply first keeps a record of what the tweak changes; a revert puts that

@@ -53,7 +53,8 @@ ReadBackReading scheduledTasks(const ReadBack& rb, std::chrono::milliseconds tim
         reading.values.push_back({task, *status});
     }
     reading.answered = true;
-    reading.state = !anyPresent ? TweakState::Unknown : anyEnabled ? TweakState::NotApplied : TweakState::Applied;
+    // Not one of the tasks is there (an edition or a build without them): nothing to switch off.
+    reading.state = !anyPresent ? TweakState::NotApplicable : anyEnabled ? TweakState::NotApplied : TweakState::Applied;
     return reading;
 }
 
@@ -101,7 +102,8 @@ ReadBackReading optionalFeature(const ReadBack& rb, std::chrono::milliseconds ti
     return reading;
 }
 
-ReadBackReading adapterPowerSaving(const ReadBack& rb, std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
+ReadBackReading adapterPowerSaving(const ReadBack& rb, std::chrono::milliseconds timeLimit,
+                                   const std::atomic<int>* stop) {
     ReadBackReading reading;
     const std::optional<std::vector<std::string>> adapters = scriptLines(rb, timeLimit, stop);
     if (!adapters) {
@@ -121,7 +123,8 @@ ReadBackReading adapterPowerSaving(const ReadBack& rb, std::chrono::milliseconds
         reading.values.push_back({line.substr(0, tab), setting});
     }
     reading.answered = true;
-    reading.state = reading.values.empty() ? TweakState::Unknown
+    // No physical adapter, or none whose power saving can be switched: nothing to apply.
+    reading.state = reading.values.empty() ? TweakState::NotApplicable
                     : anyEnabled           ? TweakState::NotApplied
                                            : TweakState::Applied;
     return reading;

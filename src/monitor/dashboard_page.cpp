@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/program_folder.h"
 #include "ui/draw_helpers.h"
 #include "ui/scroll_page.h"
 #include "ui/text_fit.h"
@@ -108,6 +109,12 @@ void App::drawDashboard(float left, float top, float pageWidth, float pageHeight
             controls.text(std::string(rows[r].label) + ": " + value, ImVec2(rowX, rowY),
                           ImVec2(rowX + columnWidth - pad, rowY + 26.0f * s));
         }
+    }
+    if (programFolderOpen) {
+        // Beneath the account, in the right column's free row: why the details stay unknown.
+        const std::string why = fitWithEllipsis(fontBody, fontBody->FontSize, kProgramFolderOpen, columnWidth - pad - gap);
+        drawText(drawList, fontBody, ImVec2(x + pad + columnWidth, y1 + (44.0f + 52.0f) * s), palette::secondaryText,
+                 why.c_str());
     }
 
     // System Restore: the one switch of the page.

@@ -48,7 +48,8 @@ TEST_F(Qel, ListGivesEveryTweakInCatalogOrderWithTheStateTheMachineHasNow) {
         EXPECT_EQ(tweaks[i].at("title"), t.title);
         EXPECT_EQ(tweaks[i].at("category"), categoryName(t.category));
         EXPECT_EQ(tweaks[i].at("needsAdmin"), needsElevation(t));
-        const char* expected[] = {"unknown", "applied", "not_applied"};
+        // A service the machine does not have is not applicable here: its state word stays "unknown".
+        const char* expected[] = {"unknown", "applied", "not_applied", "unknown", "unknown"};
         EXPECT_EQ(tweaks[i].at("state"), expected[static_cast<int>(detectState(t))]) << t.id;
     }
     EXPECT_EQ(tweaks[static_cast<size_t>(catalog.indexOf("tailored_experiences"))].at("state"), "applied");

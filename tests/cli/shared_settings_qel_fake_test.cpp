@@ -68,3 +68,35 @@ TEST_F(QelShared, AStoreAppThatCannotComeBackFailsTheRevert) {
     // Still on record: once a copy is back (from the Store), the revert can be run again.
     EXPECT_EQ(qel({"revert", "remove_bing_news"}).exit, 1);
 }
+
+// A dry run says what the run then does: an apply in effect through another tweak, and a revert that leaves
+// the setting to the tweak that still sets it, each with the run's own line and the service as it stays.
+TEST_F(QelShared, ADryRunSaysWhatTheRunWillDoWithASharedSetting) {
+    ASSERT_EQ(qel({"apply", "diagtrack_service"}).exit, 0);
+    const std::string through =
+        "Already in effect through Disable Connected User Experiences and Telemetry service.";
+    const json dryApply = qel({"apply", "disable_diagtrack", "--dry-run", "--json"}).document();
+    const json& wouldApply = dryApply.at("tweaks").at(0);
+    EXPECT_EQ(wouldApply.at("outcome"), "would_apply");
+    EXPECT_EQ(wouldApply.at("message"), through);
+    EXPECT_EQ(messages(qel({"apply", "disable_diagtrack", "--json"}).document()),
+              std::vector<std::string>{"disable_diagtrack: applied: " + through});
+
+    const std::string stays = "DiagTrack stays disabled: Disable Connected User Experiences and Telemetry still sets it.";
+    const json dryRevert = qel({"revert", "diagtrack_service", "--dry-run", "--json"}).document();
+    const json& wouldRevert = dryRevert.at("tweaks").at(0);
+    EXPECT_EQ(wouldRevert.at("outcome"), "would_revert");
+    EXPECT_EQ(wouldRevert.at("message"), stays);
+    EXPECT_EQ(wouldRevert.at("changes"), json::array({"service DiagTrack: Disabled -> Disabled", stays}));
+    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4) << "a dry run changes nothing";
+    EXPECT_EQ(messages(qel({"revert", "diagtrack_service", "--json"}).document()),
+              std::vector<std::string>{"diagtrack_service: reverted: " + stays});
+    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
+
+    // A tweak never applied here that another still sets: its revert would take nothing back.
+    const json dryOther = qel({"revert", "disable_telemetry_diagtrack", "--dry-run", "--json"}).document();
+    EXPECT_EQ(dryOther.at("tweaks").at(0).at("outcome"), "skipped");
+    EXPECT_EQ(dryOther.at("tweaks").at(0).at("message"), stays);
+    EXPECT_EQ(messages(qel({"revert", "disable_telemetry_diagtrack", "--json"}).document()),
+              std::vector<std::string>{"disable_telemetry_diagtrack: skipped: " + stays});
+}

@@ -83,12 +83,13 @@ TEST_F(ReadBackStates, FollowTheMachine) {
              m.tasks["\\Microsoft\\Windows\\Customer Experience Improvement Program\\UsbCeip"] = "Ready";
          },
          {{"telemetry_scheduled_tasks", NotApplied}}},
+        // Nothing of what they switch is on this machine: not applicable here, never drift.
         {"no task at all, no adapter to switch",
          [](fake::ToolMachine& m) {
              m.tasks.clear();
              m.adapters = {{"{11111111-2222-3333-4444-555555555555}", "Unsupported"}};
          },
-         {{"telemetry_scheduled_tasks", Unknown}, {"nic_power_management_off", Unknown}}},
+         {{"telemetry_scheduled_tasks", NotApplicable}, {"nic_power_management_off", NotApplicable}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
