@@ -94,18 +94,20 @@ void App::drawReviewOverlay(float width, float height) {
                           catalog.tweaks[at].title.c_str());
         listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, p.y + 29.0f * s),
                           palette::secondaryText, change.c_str(), nullptr, wrap);
+        // A row the arrows read through: the tweak, its exact change, each setting's line and where a revert
+        // takes its values, read out as they are drawn.
+        const ImVec2 boxEnd(p.x + n, p.y + boxHeight);
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##row"), p, boxEnd, catalog.tweaks[at].title,
+                            control::kFocusable, change);
         float y = p.y + 29.0f * s + th;
         for (size_t i = 0; i < lines.size(); ++i) {
             const bool note = hasNote && i + 1 == lines.size();
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, y + 4.0f * s),
                               note ? noteColour(source) : palette::secondaryText, lines[i].c_str(), nullptr, wrap);
+            controls.text(lines[i], ImVec2(p.x + 14.0f * s, y + 4.0f * s),
+                          ImVec2(p.x + n, y + 4.0f * s + heights[i]));
             y += 4.0f * s + heights[i];
         }
-        // A row the arrows read through: the tweak, its exact change, and where a revert takes its values.
-        const ImVec2 boxEnd(p.x + n, p.y + boxHeight);
-        controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##row"), p, boxEnd, catalog.tweaks[at].title,
-                            control::kFocusable, change);
-        controls.text(source.text, ImVec2(p.x + 14.0f * s, p.y + 33.0f * s + th), boxEnd);
         controls.endGroup();
         reserveBlock(p, ImVec2(n, boxHeight + 8.0f * s));
         ImGui::PopID();
