@@ -133,17 +133,18 @@ check "the apply kept an undo record ($taken)" [ -n "$taken" ]
 sentence="Puts back the value from before it was applied ($taken)."
 read -r _ sentence_right <<<"$(wine "$text_extent" "$(winepath -w "$font")" 15 "$sentence" 2>/dev/null | tr -d '\r')"
 shot="$shots/journey_revert_review.png"
-# The review's first row: its box at (448, 287), the change line at y 316, the line under it at y 335.
+# The review's first row: its box at (448, 287), the change line at y 316, the value as it is and will be at
+# y 335, and where its values come from, the row's last line, at y 354.
 source_line_drawn() {
   screenshot "$shot"
-  mapfile -t runs < <(bright_columns "$shot" $((x0 + 452)) $((y0 + 334)) 640 18)
+  mapfile -t runs < <(bright_columns "$shot" $((x0 + 452)) $((y0 + 353)) 640 18)
   read -r _ run_to <<<"${runs[-1]:-0 0}"
   local right=$((run_to + 452 - 462 + 1))
   awk -v a="$right" -v b="${sentence_right:-0}" 'BEGIN { d = a - b; exit !(d <= 3 && d >= -3) }'
 }
 check "the review says it puts back the value from before it was applied" eventually 20 source_line_drawn
 check "in the secondary text colour, not the warning amber" \
-  [ "$(count_near "$shot" $((x0 + 452)) $((y0 + 334)) 640 18 240 166 38 40)" -eq 0 ]
+  [ "$(count_near "$shot" $((x0 + 452)) $((y0 + 353)) 640 18 240 166 38 40)" -eq 0 ]
 click 1070 761 0.3  # the review's "Revert"
 for _ in $(seq 1 60); do
   [ "$(reg_value "$menu_key" MenuShowDelay)" = 250 ] && break
