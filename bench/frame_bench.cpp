@@ -1,7 +1,8 @@
 // CPU time of one frame of the interface: the housekeeping and drawing of App::drawFrame plus
 // ImGui::Render, for the root layout with each page, with text in the search box, the results overlay,
-// the presets page with 100 presets and the history page with a full log; and the CPU and memory
-// sampler's cost per sample on its own. At 60 Hz a frame
+// the presets page with 100 presets and the history page with a full log, the heaviest of them also with a
+// screen reader listening (the tree of the frame's controls built and published every frame); and the CPU
+// and memory sampler's cost per sample on its own. At 60 Hz a frame
 // has 16.7 ms; a figure of 16.7 us is 0.1 % of that budget.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/accessibility_table.h"
 #include "app/app.h"
 #include "app/frame_activity.h"
 #include "app/held_worker.h"
@@ -62,10 +64,30 @@ void writeHistoryLog(int lines) {
     }
 }
 
-void runFrames(benchmark::State& state, Page page, const char* search, Extra extra = Extra::None) {
+// A screen reader that listens all the time: every frame builds the tree of its controls and publishes it.
+class ListeningScreenReader : public AccessibilityHost {
+public:
+    bool clientsListening() override { return true; }
+    AccessibilityTable& table() override { return table_; }
+    void focusChanged(ImGuiID) override {}
+    void liveTextChanged(ImGuiID) override {}
+    void toggleChanged(ImGuiID, bool) override {}
+
+private:
+    AccessibilityTable table_;
+};
+
+enum class Reader { None, Listening };
+
+void runFrames(benchmark::State& state, Page page, const char* search, Extra extra = Extra::None,
+               Reader reader = Reader::None) {
     useRepositoryFonts();
     usePrivateDataFolder();
+    ListeningScreenReader screenReader;
     App app;
+    if (reader == Reader::Listening) {
+        app.accessibility = &screenReader;
+    }
     HeadlessUi ui(app);
     app.initialize();
     app.page = page;
@@ -121,6 +143,8 @@ void runFrames(benchmark::State& state, Page page, const char* search, Extra ext
         ui.frame();
     }
     state.counters["visible"] = static_cast<double>(app.visibleTweaks.size());
+    state.counters["controls"] =
+        static_cast<double>(screenReader.table().read([](const AccessibleFrame& frame) { return frame.nodes.size(); }));
     state.counters["undone"] = static_cast<double>(app.undoneTweaks().size());
 }
 
@@ -154,6 +178,23 @@ void BM_FrameDashboardAllUndone(benchmark::State& state) {
 }
 void BM_FrameResultsOverlayOf75(benchmark::State& state) {
     runFrames(state, Page::Privacy, "", Extra::ResultsOverlay);
+}
+
+// The same pages with a screen reader listening.
+void BM_FrameCategoryPageScreenReader(benchmark::State& state) {
+    runFrames(state, Page::Privacy, "", Extra::None, Reader::Listening);
+}
+void BM_FrameSearchListingAllDetailsOpenScreenReader(benchmark::State& state) {
+    runFrames(state, Page::Dashboard, " ", Extra::AllDetailsOpen, Reader::Listening);
+}
+void BM_FrameResultsOverlayOf75ScreenReader(benchmark::State& state) {
+    runFrames(state, Page::Privacy, "", Extra::ResultsOverlay, Reader::Listening);
+}
+void BM_FramePresetsPageOf100ScreenReader(benchmark::State& state) {
+    runFrames(state, Page::Presets, "", Extra::HundredPresets, Reader::Listening);
+}
+void BM_FrameHistoryFullLogScreenReader(benchmark::State& state) {
+    runFrames(state, Page::History, "", Extra::HistoryFullLog, Reader::Listening);
 }
 
 void BM_FramePresetsPageOf100(benchmark::State& state) {
@@ -278,6 +319,11 @@ BENCHMARK(BM_FramePresetsPageOf100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHistoryShortLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHistoryFullLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHistoryFullLogReadEveryFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCategoryPageScreenReader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSearchListingAllDetailsOpenScreenReader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameResultsOverlayOf75ScreenReader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePresetsPageOf100ScreenReader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameHistoryFullLogScreenReader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameDashboard)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameInstallerPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SamplerPerSample)->Unit(benchmark::kNanosecond);

@@ -35,6 +35,7 @@ set(QEL_TIME_LIMITS_WINDOWS
   installer_e2e=300         # 37-96 s
   instance_e2e=180          # 16-29 s
   journey_e2e=360           # 73-101 s
+  keyboard_e2e=360          # 19-46 s; a failing run waits out each of its checks
   machine_folder_e2e=180    # 12 s at load 18
   planted_tools_e2e=180     # 15-34 s
   presets_e2e=360           # 45-94 s

@@ -12,10 +12,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/assets.h"
+#include "app/frame_controls.h"
 #include "app/inventory_task.h"
+#include "app/keyboard_focus.h"
 #include "app/machine_readings.h"
 #include "app/window_control.h"
 #include "app/worker_slot.h"
@@ -30,6 +33,7 @@
 
 struct ID3D11Device;
 struct FrameActivity;
+class AccessibilityHost;
 
 // The ten pages, in navigation order. Pages 1 to 6 show the categories 0 to 5.
 enum class Page : int {
@@ -149,6 +153,9 @@ public:
     bool historyPageShown() const { return page == Page::History && searchText[0] == '\0'; }
     // The title above the content: "Search" while the search box holds text, else the page's label.
     const char* pageTitle() const;
+    // Shows another page, as a click on its tab does: the new page rises in, its scroll starts at the top and
+    // a search in progress is cleared. The page already shown is left as it is.
+    void switchPage(Page next);
     // One sampler step per frame drawn (monitor/sampler.cpp): the large numbers ease toward the readings and,
     // while frames set the pace (`sampler.pacedByFrames`), the frame's time counts toward the next reading.
     void sampleSystemLoad();
@@ -345,6 +352,21 @@ public:
         bool minimised = false;  // nothing of it shows
     } view;
 
+    // --- the keyboard and screen readers ---
+    // What this frame draws that takes the focus or a screen reader's attention (app/frame_controls.h).
+    FrameControls controls;
+    // Where the keyboard's focus is (app/keyboard_focus.h).
+    KeyboardFocus keyboard;
+    // The window's UI Automation side, set by the entry point; without one no tree is ever built.
+    AccessibilityHost* accessibility = nullptr;
+    // What the last published tree told a screen reader, to raise events for what changes.
+    struct Announced {
+        bool building = false;
+        ImGuiID focused = 0;
+        std::vector<std::pair<ImGuiID, std::string>> liveTexts;
+        std::vector<std::pair<ImGuiID, bool>> toggles;
+    } announced;
+
     // --- presets and history ---
     // What the presets file held when it was last read or written.
     std::vector<Preset> presets;
@@ -388,6 +410,16 @@ public:
     const std::vector<std::vector<std::string>>& reviewLinesFor(const std::vector<int>& list, bool reverting);
 
 private:
+    // The keys of a frame, taken before anything is drawn against what the last frame showed, and what
+    // follows the frame: the focus settled on what it drew, its ring, and the tree for a screen reader
+    // (ui/keyboard.cpp).
+    void beginKeyboardFrame();
+    void endKeyboardFrame();
+    void drawFocusRing();
+    void publishAccessibleFrame();
+    // A card's state in words, as its screen reader status: "Applied", "Not applied", "Checking...", ...
+    std::string cardStateText(int index, bool applied) const;
+
     // The frame, drawn by drawFrame in this order (ui/).
     void drawTitleBar(WindowHandle window, float width);
     // Draws navigation item `index` at the running x and advances it by its label and `gap`.

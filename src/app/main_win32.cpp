@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/accessibility_win32.h"
 #include "app/app.h"
 #include "app/cursor_win32.h"
 #include "app/d3d_win32.h"
@@ -138,7 +139,8 @@ public:
         IMGUI_CHECKVERSION();
         context_ = ImGui::CreateContext(&atlas);
         ImGuiIO& io = ImGui::GetIO();
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
+        // No ImGuiConfigFlags_NavEnableKeyboard: the App moves the keyboard's focus itself (ui/keyboard.cpp).
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
         io.IniFilename = nullptr;  // no layout file is read or written
         ImGui::StyleColorsDark();
         win32_ = ImGui_ImplWin32_Init(window);
@@ -508,6 +510,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Before the first worker starts. A wake posted after the window is gone (a worker outliving the loop)
     // fails harmlessly.
     app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });
+    // Screen readers: the window answers UI Automation with the controls of its last frame.
+    attachAccessibility(window.get());
+    app.accessibility = &windowAccessibility();
 
     // The App's state, the fonts and the logo's pixels come in on their own thread meanwhile. The atlas is
     // declared before the GUI context that draws with it, so it outlives it.

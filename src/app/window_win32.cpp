@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/accessibility_win32.h"
 #include "app/d3d_win32.h"
 #include "app/single_instance_win32.h"
 #include "imgui.h"
@@ -360,7 +361,16 @@ LRESULT CALLBACK wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                 return 0;  // Alt alone does not open the window menu
             }
             break;
+        case WM_GETOBJECT: {
+            // A screen reader (any UI Automation client) asks for the window's controls.
+            LRESULT answer = 0;
+            if (answerAutomationRequest(window, wParam, lParam, answer)) {
+                return answer;
+            }
+            break;
+        }
         case WM_DESTROY:
+            detachAccessibility(window);
             PostQuitMessage(0);
             return 0;
         default:

@@ -61,14 +61,30 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
     const float left = origin.x;
     float top = origin.y;
     const std::string* heading = nullptr;
+    // One list for the arrows and a screen reader: a row per app, its Install button the row's control (an
+    // installed app's row is a stop of its own, so that the arrows pass over none).
+    controls.beginGroup(ControlRole::List, ImGui::GetID("##applist"), ImVec2(x, y), ImVec2(x + width, y + height),
+                        "App Installer");
     for (int i = 0; i < static_cast<int>(apps.size()); ++i) {
         const AppEntry& app = apps[static_cast<size_t>(i)];
         if (heading == nullptr || *heading != app.category) {
             heading = &app.category;
             drawList->AddText(fontBody, fontBody->FontSize, ImVec2(left, top + 6.0f * s), palette::mutedText,
                               app.category.c_str());
+            controls.text(app.category, ImVec2(left, top), ImVec2(left + w, top + kHeadingHeight * s));
             top += kHeadingHeight * s;
         }
+        const bool installed = isAppInstalled(i);
+        const bool installing =
+            sideTask.worker.running() && sideTask.kind == SideTaskKind::AppInstall && sideTask.installingAppIndex == i;
+        ImGui::PushID(kButtonIdBase + i);
+        const char* state = installing ? "Installing" : installed ? "Installed" : "Not installed";
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##app"), ImVec2(left, top),
+                            ImVec2(left + w, top + kCardHeight * s), app.displayName,
+                            installed && !installing ? control::kFocusable : 0,
+                            i == failedIndex && controls.accessible() ? failureLine : std::string(state));
+        controls.text(app.description, ImVec2(left + kTextIndent * s, top + 35.0f * s),
+                      ImVec2(left + w - kBoxFromRight * s, top + kCardHeight * s));
 
         drawPanel(drawList, ImVec2(left, top), ImVec2(w, kCardHeight * s), kCardFill, palette::line, 1.0f);
         drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(left + kTextIndent * s, top + 11.0f * s),
@@ -88,10 +104,6 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
             drawList->AddText(fontBody, fontBody->FontSize, lineAt, palette::secondaryText, shown.c_str());
         }
 
-        ImGui::PushID(kButtonIdBase + i);
-        const bool installed = isAppInstalled(i);
-        const bool installing =
-            sideTask.worker.running() && sideTask.kind == SideTaskKind::AppInstall && sideTask.installingAppIndex == i;
         if (!installed || installing) {
             const bool clicked = drawButton(drawList, "##inst", box, boxSize, installing ? "Installing" : "Install",
                                             installing ? palette::inputFill : palette::accent,
@@ -113,9 +125,11 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
             drawList->AddText(fontBody, fontBody->FontSize, ImVec2(markLeft + 18.0f * s, mid - label.y * 0.5f),
                               palette::secondaryText, "Installed");
         }
+        controls.endGroup();
         ImGui::PopID();
         top += (kCardHeight + kCardSpacing) * s;
     }
+    controls.endGroup();
 
     // The child learns its content height from one item over the whole column.
     endScrollPage(w, origin.y, top, pageScroll);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <string>
 
 #include "app/app.h"
 #include "app/program_folder.h"
@@ -69,6 +70,11 @@ void App::drawDashboard(float left, float top, float pageWidth, float pageHeight
         drawText(drawList, fontDisplay, ImVec2(at.x + pad, at.y + 38.0f * s), palette::primaryText, number);
         drawText(drawList, fontBrand, ImVec2(at.x + pad + numberWidth + 5.0f * s, at.y + 50.0f * s),
                  palette::secondaryText, "%");
+        if (controls.accessible()) {
+            // The reading in words: "CPU 23 %".
+            controls.text(std::string(card.label) + " " + number + " %", at,
+                          ImVec2(at.x + metricWidth, at.y + metricHeight));
+        }
         drawHistoryBars(drawList, ImVec2(at.x + pad, at.y + metricHeight - 42.0f * s),
                         ImVec2(metricWidth - 2.0f * pad, 28.0f * s), card.ring, kHistoryLength, sampler.cursor,
                         card.colour, s, phase, card.value);
@@ -98,6 +104,11 @@ void App::drawDashboard(float left, float top, float pageWidth, float pageHeight
         const std::string shown =
             hardwareKnown ? fitWithEllipsis(fontMedium, fontMedium->FontSize, rows[r].value, valueRoom) : kReading;
         drawText(drawList, fontMedium, ImVec2(rowX + kValueIndent * s, rowY), palette::primaryText, shown.c_str());
+        if (controls.accessible()) {
+            const std::string& value = hardwareKnown ? rows[r].value : std::string(kReading);
+            controls.text(std::string(rows[r].label) + ": " + value, ImVec2(rowX, rowY),
+                          ImVec2(rowX + columnWidth - pad, rowY + 26.0f * s));
+        }
     }
     if (programFolderOpen) {
         // Beneath the account, in the right column's free row: why the details stay unknown.
@@ -113,6 +124,9 @@ void App::drawDashboard(float left, float top, float pageWidth, float pageHeight
     drawText(drawList, fontMedium, ImVec2(x + pad, y2 + 40.0f * s), palette::primaryText, "System Restore");
     drawText(drawList, fontBody, ImVec2(x + pad, y2 + 66.0f * s), palette::secondaryText,
              "A restore point is taken before changes are applied. Turn it on so it can.");
+    controls.text("System Restore", ImVec2(x + pad, y2 + 40.0f * s), ImVec2(x + width * 0.5f, y2 + 66.0f * s));
+    controls.text("A restore point is taken before changes are applied. Turn it on so it can.",
+                  ImVec2(x + pad, y2 + 66.0f * s), ImVec2(x + width - 200.0f * s, y2 + 90.0f * s));
 
     const bool busy = sideTask.worker.running();
     const bool working = busy && sideTask.kind == SideTaskKind::EnableSystemRestore;
@@ -126,6 +140,8 @@ void App::drawDashboard(float left, float top, float pageWidth, float pageHeight
     // may just have started one. An install's message is never shown here.
     if (!sideTask.worker.running() && sideTask.kind == SideTaskKind::EnableSystemRestore && !sideTask.message.empty()) {
         drawText(drawList, fontBody, ImVec2(x + pad, y2 + 90.0f * s), palette::accent, sideTask.message.c_str());
+        controls.text(sideTask.message, ImVec2(x + pad, y2 + 90.0f * s), ImVec2(x + width, y2 + kSafetyHeight * s),
+                      control::kLive, ImGui::GetID("##srmessage"));
     }
 
     const float y3 = y2 + kSafetyHeight * s + gap;

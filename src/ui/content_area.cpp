@@ -28,6 +28,8 @@ void App::drawContent(float x0, float y0, float width, float height) {
 
     drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(x0 + 30.0f * s, y0 + 22.0f * s), palette::primaryText,
                       pageTitle());
+    controls.text(pageTitle(), ImVec2(x0 + 30.0f * s, y0 + 22.0f * s),
+                  ImVec2(x0 + width * 0.5f, y0 + 22.0f * s + fontHeading->FontSize));
 
     const ImVec2 boxSize(layout::kSearchBoxWidth * s, layout::kSearchBoxHeight * s);
     const ImVec2 box(x0 + width - layout::kPageMargin * s - boxSize.x, y0 + 20.0f * s);
@@ -41,11 +43,15 @@ void App::drawContent(float x0, float y0, float width, float height) {
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, palette::mutedText);
-    // Only the left Ctrl key opens the search.
-    if (ImGui::IsKeyDown(ImGuiKey_LeftCtrl) && ImGui::IsKeyPressed(ImGuiKey_K, false)) {
+    // Only the left Ctrl key opens the search; Tab does too, through the keyboard's focus.
+    const ImGuiID searchId = ImGui::GetID("##search");
+    if ((ImGui::IsKeyDown(ImGuiKey_LeftCtrl) && ImGui::IsKeyPressed(ImGuiKey_K, false)) ||
+        controls.takesTextFocus(searchId)) {
         ImGui::SetKeyboardFocusHere();
     }
     ImGui::InputTextWithHint("##search", "Search tweaks", searchText, kSearchCapacity);
+    controls.add(ControlRole::Edit, searchId, box, ImVec2(box.x + boxSize.x, box.y + boxSize.y), "Search tweaks", 0, {},
+                 searchText);
     ImGui::PopStyleColor(4);
     ImGui::PopFont();
 

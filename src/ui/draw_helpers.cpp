@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/frame_controls.h"
 #include "ui/theme.h"
 
 float approach(float current, float target, float rate) {
@@ -23,7 +24,9 @@ bool drawButton(ImDrawList* drawList, const char* id, ImVec2 topLeft, ImVec2 siz
     ImGui::SetCursorScreenPos(topLeft);
     ImGui::InvisibleButton(id, size);
     const bool hovered = ImGui::IsItemHovered();
-    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    const bool pressedByKey = recordControl(ControlRole::Button, ImGui::GetItemID(), topLeft,
+                                            ImVec2(topLeft.x + size.x, topLeft.y + size.y), label);
+    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left) || pressedByKey;
 
     if (hovered) {
         const ImVec4 from = ImGui::ColorConvertU32ToFloat4(fill);
@@ -58,7 +61,10 @@ bool drawTextButton(const char* id, ImVec2 topLeft, const char* label, ImU32 col
     ImGui::SetCursorScreenPos(topLeft);
     ImGui::InvisibleButton(id, ImVec2(labelSize.x + 2.0f, labelSize.y + 2.0f));
     const bool hovered = ImGui::IsItemHovered();
-    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    const bool pressedByKey =
+        recordControl(ControlRole::Button, ImGui::GetItemID(), topLeft,
+                      ImVec2(topLeft.x + labelSize.x + 2.0f, topLeft.y + labelSize.y + 2.0f), label);
+    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left) || pressedByKey;
     ImGui::SetCursorScreenPos(topLeft);
     ImGui::PushStyleColor(ImGuiCol_Text, hovered ? hoverColour : colour);
     ImGui::TextUnformatted(label);

@@ -12,7 +12,8 @@ float approach(float current, float target, float rate);
 void drawPanel(ImDrawList* drawList, ImVec2 topLeft, ImVec2 size, ImU32 fill, ImU32 border, float borderThickness);
 
 // A button with its label centred; the fill lightens 8 % towards the primary text colour when hovered.
-// A border colour of 0 draws no outline. Returns true when clicked this frame.
+// A border colour of 0 draws no outline. Returns true when clicked this frame, or pressed by the keyboard or
+// a screen reader: it is recorded as a button named by its label (app/frame_controls.h).
 bool drawButton(ImDrawList* drawList, const char* id, ImVec2 topLeft, ImVec2 size, const char* label, ImU32 fill,
                 ImU32 labelColour, ImU32 border, ImFont* font);
 
@@ -20,7 +21,8 @@ bool drawButton(ImDrawList* drawList, const char* id, ImVec2 topLeft, ImVec2 siz
 // without the style's item spacing, so that blocks laid out one after another (cards, rows) touch.
 void reserveBlock(ImVec2 topLeft, ImVec2 size);
 
-// A text link. Returns true when clicked this frame.
+// A text link that acts as a button ("Clear", "Cancel"). Returns true when clicked this frame, or pressed by
+// the keyboard or a screen reader.
 bool drawTextButton(const char* id, ImVec2 topLeft, const char* label, ImU32 colour, ImU32 hoverColour, ImFont* font);
 
 // A faint full ring with a bright arc of 0.8 turn running round it at 4.2 radians per second.

@@ -1,6 +1,7 @@
 // The history page: what the program applied and reverted, newest first, one row per line of the log. It
 // only shows; undoing is done from the tweak's own card.
 #include <string>
+#include <string_view>
 
 #include "app/app.h"
 #include "store/data_folder.h"
@@ -43,36 +44,50 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
 
     // Read again only when the log changed since the last frame that showed it.
     const std::vector<HistoryEntry>& entries = historyCache.entries(kHistoryRows);
-    if (!dataFolderFound) {
+    const char* note = !dataFolderFound  ? kNoDataFolder
+                       : entries.empty() ? "No changes yet. Applied and reverted tweaks will appear here."
+                                         : nullptr;
+    if (note != nullptr) {
         drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(left + 4.0f * s, y0 + 20.0f * s),
-                          palette::secondaryText, kNoDataFolder);
-    } else if (entries.empty()) {
-        drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(left + 4.0f * s, y0 + 20.0f * s),
-                          palette::secondaryText, "No changes yet. Applied and reverted tweaks will appear here.");
+                          palette::secondaryText, note);
+        controls.text(note, ImVec2(left + 4.0f * s, y0 + 20.0f * s), ImVec2(left + w, y0 + 44.0f * s));
     }
 
     const float rowHeight = 44.0f * s;
     std::string detail;
-    for (const HistoryEntry& entry : entries) {
+    // A list the arrows read through, row by row, also past the rows in view (which are the only ones drawn).
+    controls.beginGroup(ControlRole::List, ImGui::GetID("##rows"), ImVec2(x, y), ImVec2(x + width, y + height),
+                        "History");
+    for (size_t row = 0; row < entries.size(); ++row) {
+        const HistoryEntry& entry = entries[row];
         const ImVec2 topLeft(left, rowTop);
         const ImVec2 bottomRight(left + w, rowTop + rowHeight);
         rowTop += rowHeight + 8.0f * s;
+        const bool revert = isRevert(entry);
+        const bool noteRow = isNote(entry);
+        if (controls.accessible()) {
+            detail.assign(entry.timestamp);
+            detail += noteRow ? "" : revert ? "   reverted" : "   applied";
+        }
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)), topLeft,
+                            bottomRight, entry.title, control::kFocusable,
+                            controls.accessible() ? std::string_view(detail) : std::string_view());
+        controls.endGroup();
         if (!ImGui::IsRectVisible(topLeft, bottomRight)) {
             continue;
         }
         drawList->AddRectFilled(topLeft, bottomRight, kRowFill);
         drawList->AddRect(topLeft, bottomRight, palette::line, 0.0f, 0, 1.0f);
-        const bool revert = isRevert(entry);
-        const bool note = isNote(entry);
         drawList->AddRectFilled(ImVec2(left + 1.5f * s, topLeft.y + 11.0f * s),
                                 ImVec2(left + 4.5f * s, bottomRight.y - 11.0f * s),
-                                note ? palette::mutedText : revert ? palette::danger : palette::accent, 1.5f * s);
+                                noteRow ? palette::mutedText : revert ? palette::danger : palette::accent, 1.5f * s);
         drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 6.0f * s), palette::primaryText, entry.title);
         // The time exactly as the log holds it.
         detail.assign(entry.timestamp);
-        detail += note ? "" : revert ? "   reverted" : "   applied";
+        detail += noteRow ? "" : revert ? "   reverted" : "   applied";
         drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 24.0f * s), palette::mutedText, detail);
     }
+    controls.endGroup();
 
     endScrollPage(w, y0, rowTop, pageScroll);
 }

@@ -1,9 +1,21 @@
-// The navigation bar: ten labels in Page order; a click switches the page and starts the transition.
+// The navigation bar: ten labels in Page order, the page tabs; a click (or the keyboard) switches the page and
+// starts the transition.
 #include <cfloat>
 
 #include "app/app.h"
 #include "app/layout.h"
 #include "ui/theme.h"
+
+void App::switchPage(Page next) {
+    if (next == page) {
+        return;
+    }
+    previousPage = page;
+    pageTransition = 0.0f;
+    pageScroll = PageScroll{};
+    searchText[0] = '\0';
+    page = next;
+}
 
 void App::drawNavItem(int index, float& x, float gap) {
     const float s = dpiScale;
@@ -14,19 +26,20 @@ void App::drawNavItem(int index, float& x, float gap) {
     const float textY = layout::kTitleBarHeight * s + (bandHeight - fontMedium->FontSize) * 0.5f;
     const bool wasCurrent = static_cast<int>(page) == index;
 
+    const ImVec2 itemMin(x - 6.0f * s, layout::kTitleBarHeight * s);
+    const ImVec2 itemSize(labelWidth + 12.0f * s, bandHeight);
     ImGui::PushID(index);
-    ImGui::SetCursorScreenPos(ImVec2(x - 6.0f * s, layout::kTitleBarHeight * s));
-    const bool clicked = ImGui::InvisibleButton("##nav", ImVec2(labelWidth + 12.0f * s, bandHeight));
+    ImGui::SetCursorScreenPos(itemMin);
+    const bool clicked = ImGui::InvisibleButton("##nav", itemSize);
     const bool hovered = ImGui::IsItemHovered();
+    const bool pressedByKey = controls.add(ControlRole::TabItem, ImGui::GetItemID(), itemMin,
+                                           ImVec2(itemMin.x + itemSize.x, itemMin.y + itemSize.y), label,
+                                           wasCurrent ? control::kSelected : 0);
     ImGui::PopID();
 
     // Clicking the page that is already open changes nothing, not even a search in progress.
-    if (clicked && !wasCurrent) {
-        previousPage = page;
-        pageTransition = 0.0f;
-        pageScroll = PageScroll{};
-        searchText[0] = '\0';
-        page = static_cast<Page>(index);
+    if (clicked || pressedByKey) {
+        switchPage(static_cast<Page>(index));
     }
 
     const ImU32 colour = wasCurrent ? palette::primaryText

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/frame_controls.h"
+
 #include "ui/draw_helpers.h"
 #include "ui/theme.h"
 
@@ -19,6 +21,13 @@ void beginOverlay(const char* id, ImU32 dim) {
                      ImGuiWindowFlags_NoSavedSettings);
     ImGui::GetWindowDrawList()->AddRectFilled(
         viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y), dim);
+    // A window of its own for a screen reader, which keeps the keyboard's focus inside while it is up; it is
+    // named by its heading once that is drawn.
+    if (FrameControls* controls = FrameControls::current()) {
+        controls->beginGroup(ControlRole::Window, ImGui::GetID("##overlay"), viewport->Pos,
+                             ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y), {},
+                             control::kModal);
+    }
 }
 
 OverlayPanel drawOverlayPanel(float windowWidth, float windowHeight, float capWidth, float capHeight, float scale) {
@@ -30,6 +39,27 @@ OverlayPanel drawOverlayPanel(float windowWidth, float windowHeight, float capWi
 }
 
 void endOverlay() {
+    if (FrameControls* controls = FrameControls::current()) {
+        controls->endGroup();
+    }
     ImGui::End();
     ImGui::PopStyleVar(3);
+}
+
+void beginOverlayList(const char* id, ImVec2 topLeft, ImVec2 size, std::string_view name) {
+    ImGui::SetCursorScreenPos(topLeft);
+    ImGui::BeginChild(id, size, ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+    if (FrameControls* controls = FrameControls::current()) {
+        const ImVec2 end(topLeft.x + size.x, topLeft.y + size.y);
+        controls->beginScrollView(topLeft, end, nullptr);
+        controls->beginGroup(ControlRole::List, ImGui::GetID("##rows"), topLeft, end, name);
+    }
+}
+
+void endOverlayList() {
+    if (FrameControls* controls = FrameControls::current()) {
+        controls->endGroup();
+        controls->endScrollView();
+    }
+    ImGui::EndChild();
 }

@@ -55,7 +55,17 @@ void drawTextField(ImDrawList* drawList, const char* id, const char* hint, char*
     ImGui::PushFont(font);
     ImGui::SetCursorScreenPos(ImVec2(topLeft.x + 12.0f * s, topLeft.y + (size.y - ImGui::GetFrameHeight()) * 0.5f));
     ImGui::SetNextItemWidth(size.x - 24.0f * s);
+    // The keyboard's focus gives it the keyboard; a screen reader knows it by its hint.
+    FrameControls* controls = FrameControls::current();
+    const ImGuiID fieldId = ImGui::GetID(id);
+    if (controls != nullptr && controls->takesTextFocus(fieldId)) {
+        ImGui::SetKeyboardFocusHere();
+    }
     ImGui::InputTextWithHint(id, hint, buffer, capacity);
+    if (controls != nullptr) {
+        controls->add(ControlRole::Edit, fieldId, topLeft, ImVec2(topLeft.x + size.x, topLeft.y + size.y), hint, 0, {},
+                      buffer);
+    }
     ImGui::PopFont();
 }
 
@@ -105,6 +115,8 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
 
     drawText(drawList, fontBody, ImVec2(left + 2.0f * s, y0 + 2.0f * s), palette::secondaryText,
              "Stage tweaks anywhere, then save the selection here as your own preset or share it as a code.");
+    controls.text("Stage tweaks anywhere, then save the selection here as your own preset or share it as a code.",
+                  ImVec2(left + 2.0f * s, y0 + 2.0f * s), ImVec2(left + w, y0 + 26.0f * s));
     CardColumn column{drawList, left, w, y0 + 34.0f * s, 12.0f * s};
 
     // Share card.
@@ -183,6 +195,9 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
     }
     if (!presetsPage.message.empty()) {
         drawText(drawList, fontBody, ImVec2(left + 2.0f * s, column.y), palette::accent, presetsPage.message.c_str());
+        // Read out as it changes: it is the answer to what the user just did.
+        controls.text(presetsPage.message, ImVec2(left + 2.0f * s, column.y),
+                      ImVec2(left + w, column.y + kStatusLineHeight * s), control::kLive, ImGui::GetID("##status"));
     }
     column.y += kStatusLineHeight * s;  // kept when empty, so the rows never jump when a message comes
     if (presetsPage.messageShown != presetsPage.messageSerial) {
@@ -190,30 +205,50 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
         pageScroll.target = std::min(pageScroll.target, std::max(0.0f, statusTop - y0));
     }
 
-    // The presets, in file order.
+    // The presets, in file order: a list whose rows the arrows move between, each with Select and Delete. A
+    // row scrolled out of view is not drawn, but the keyboard still knows its buttons.
     const float rowHeight = 66.0f * s;
+    controls.beginGroup(ControlRole::List, ImGui::GetID("##presets"), ImVec2(left, column.y),
+                        ImVec2(left + w, column.y + static_cast<float>(presets.size()) * (rowHeight + column.gap)),
+                        "Presets");
     for (size_t i = 0; i < presets.size(); ++i) {
-        if (!ImGui::IsRectVisible(ImVec2(left, column.y), ImVec2(left + w, column.y + rowHeight))) {
-            column.skip(rowHeight);
-            continue;
-        }
-        const ImVec2 r = column.card(rowHeight);
-        ImGui::PushID(kPresetRowIdBase + static_cast<int>(i));
         const Preset& preset = presets[i];
-        const float nameWidth = w - 20.0f * s - 212.0f * s - 32.0f * s;
-        drawText(drawList, fontMedium, ImVec2(r.x + 20.0f * s, r.y + 12.0f * s), palette::primaryText,
-                 fitWithEllipsis(fontMedium, fontMedium->FontSize, preset.name, nameWidth).c_str());
-        char count[40];
-        std::snprintf(count, sizeof count, "%d tweaks", static_cast<int>(preset.ids.size()));
-        drawText(drawList, fontBody, ImVec2(r.x + 20.0f * s, r.y + 36.0f * s), palette::secondaryText, count);
-
-        if (drawButton(drawList, "##usel", ImVec2(r.x + w - 20.0f * s - 212.0f * s, r.y + 16.0f * s),
-                       ImVec2(100.0f * s, 34.0f * s), "Select", palette::accent, kLabelOnAccent, 0, fontBody)) {
+        const ImVec2 r(left, column.y);
+        const bool visible = ImGui::IsRectVisible(r, ImVec2(left + w, column.y + rowHeight));
+        ImGui::PushID(kPresetRowIdBase + static_cast<int>(i));
+        char count[40] = {};
+        if (visible || controls.accessible()) {
+            std::snprintf(count, sizeof count, "%d tweaks", static_cast<int>(preset.ids.size()));
+        }
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##row"), r, ImVec2(r.x + w, r.y + rowHeight),
+                            preset.name, 0, count);
+        const ImVec2 selectAt(r.x + w - 20.0f * s - 212.0f * s, r.y + 16.0f * s);
+        const ImVec2 deleteAt(r.x + w - 20.0f * s - 100.0f * s, r.y + 16.0f * s);
+        const ImVec2 buttonSize(100.0f * s, 34.0f * s);
+        bool select = false;
+        bool remove = false;
+        if (visible) {
+            column.card(rowHeight);
+            const float nameWidth = w - 20.0f * s - 212.0f * s - 32.0f * s;
+            drawText(drawList, fontMedium, ImVec2(r.x + 20.0f * s, r.y + 12.0f * s), palette::primaryText,
+                     fitWithEllipsis(fontMedium, fontMedium->FontSize, preset.name, nameWidth).c_str());
+            drawText(drawList, fontBody, ImVec2(r.x + 20.0f * s, r.y + 36.0f * s), palette::secondaryText, count);
+            select = drawButton(drawList, "##usel", selectAt, buttonSize, "Select", palette::accent, kLabelOnAccent, 0,
+                                fontBody);
+            remove = drawButton(drawList, "##udel", deleteAt, buttonSize, "Delete", palette::inputFill,
+                                palette::secondaryText, palette::line, fontBody);
+        } else {
+            column.skip(rowHeight);
+            select = recordControl(ControlRole::Button, ImGui::GetID("##usel"), selectAt,
+                                   ImVec2(selectAt.x + buttonSize.x, selectAt.y + buttonSize.y), "Select");
+            remove = recordControl(ControlRole::Button, ImGui::GetID("##udel"), deleteAt,
+                                   ImVec2(deleteAt.x + buttonSize.x, deleteAt.y + buttonSize.y), "Delete");
+        }
+        controls.endGroup();
+        if (select) {
             stageIds(preset.ids);
         }
-        if (drawButton(drawList, "##udel", ImVec2(r.x + w - 20.0f * s - 100.0f * s, r.y + 16.0f * s),
-                       ImVec2(100.0f * s, 34.0f * s), "Delete", palette::inputFill, palette::secondaryText,
-                       palette::line, fontBody)) {
+        if (remove) {
             const PresetsChange change = deletePresetByName(preset.name);
             adoptPresets(change);
             if (!change.saved) {
@@ -225,6 +260,7 @@ void App::drawPresetsPage(float x, float y, float width, float height) {
         }
         ImGui::PopID();
     }
+    controls.endGroup();
 
     endScrollPage(w, y0, column.y, pageScroll);
 }

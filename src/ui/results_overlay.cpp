@@ -30,11 +30,20 @@ void App::drawResultsOverlay(float width, float height) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // The results are the worker's until it lowers the flag; until then only the spinner shows.
+    // The heading is the overlay's name and, as it turns from "Applying" to the summary, a live region a
+    // screen reader reads out.
+    const ImGuiID summaryId = ImGui::GetID("##summary");
+    const ImVec2 headingEnd(px + pw, py + 62.0f * s);
     if (batch.worker.running()) {
+        const char* heading = batch.revert ? "Reverting" : "Applying";
         drawList->AddText(fontHeading, fontHeading->FontSize, ImVec2(px + 28.0f * s, py + 30.0f * s),
-                          palette::primaryText, batch.revert ? "Reverting" : "Applying");
+                          palette::primaryText, heading);
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 70.0f * s), palette::secondaryText,
                           "Working. A restore point may take a moment.");
+        controls.nameGroup(heading);
+        controls.text(heading, ImVec2(px + 28.0f * s, py + 30.0f * s), headingEnd, control::kLive, summaryId);
+        controls.text("Working. A restore point may take a moment.", ImVec2(px + 28.0f * s, py + 70.0f * s),
+                      ImVec2(px + pw, py + 92.0f * s));
         drawSpinner(drawList, ImVec2(px + pw * 0.5f, py + 0.56f * ph), 26.0f * s, 3.4f * s, palette::accent);
         endOverlay();
         return;
@@ -57,13 +66,17 @@ void App::drawResultsOverlay(float width, float height) {
                       title);
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
                       restorePointLine(batch.restorePointStatus));
+    controls.nameGroup(title);
+    controls.text(title, ImVec2(px + 28.0f * s, py + 26.0f * s), headingEnd, control::kLive, summaryId);
+    controls.text(restorePointLine(batch.restorePointStatus), ImVec2(px + 28.0f * s, py + 62.0f * s),
+                  ImVec2(px + pw, py + 92.0f * s));
 
-    ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 92.0f * s));
-    ImGui::BeginChild("##res", ImVec2(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoBackground);
+    beginOverlayList("##res", ImVec2(px + 18.0f * s, py + 92.0f * s),
+                     ImVec2(pw - 36.0f * s, ph - 92.0f * s - 66.0f * s), "Results");
     const float v = ImGui::GetContentRegionAvail().x;
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
-    for (const JobResult& result : batch.results) {
+    for (size_t row = 0; row < batch.results.size(); ++row) {
+        const JobResult& result = batch.results[row];
         const ImVec2 p = ImGui::GetCursorScreenPos();
         // A change whose history line could not be written is done, but on record nowhere: its row reads as
         // a failure so that it is not passed over.
@@ -83,6 +96,20 @@ void App::drawResultsOverlay(float width, float height) {
                                 : result.skipped ? palette::mutedText
                                                  : palette::danger);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
+        // The row holds one line: a message of several lines shows its first.
+        const std::string_view message(result.message);
+        const std::string_view firstLine =
+            clean ? std::string_view() : message.substr(0, message.find_first_of("\r\n"));
+        // A row the arrows read through: the tweak and what became of it.
+        const std::string_view outcome = explained ? message
+                                         : clean   ? std::string_view(batch.revert ? "reverted" : "applied")
+                                                   : firstLine;
+        controls.beginGroup(
+            ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)), p,
+            ImVec2(p.x + v, p.y + rowHeight),
+            known ? std::string_view(catalog.tweaks[static_cast<size_t>(result.index)].title) : std::string_view(),
+            control::kFocusable, outcome);
+        controls.endGroup();
         if (known) {
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 16.0f * s, p.y + 6.0f * s),
                               palette::primaryText, catalog.tweaks[static_cast<size_t>(result.index)].title.c_str());
@@ -95,16 +122,14 @@ void App::drawResultsOverlay(float width, float height) {
             listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::secondaryText,
                               batch.revert ? "reverted" : "applied");
         } else {
-            // The row holds one line: a message of several lines shows its first.
-            const std::string_view message(result.message);
-            const size_t shown = utf8PrefixLength(message.substr(0, message.find_first_of("\r\n")), kMessageBytes);
+            const size_t shown = utf8PrefixLength(firstLine, kMessageBytes);
             listDraw->AddText(fontBody, fontBody->FontSize, detail,
                               result.skipped ? palette::secondaryText : palette::danger, message.data(),
                               message.data() + shown);
         }
         reserveBlock(p, ImVec2(v, rowHeight + 8.0f * s));
     }
-    ImGui::EndChild();
+    endOverlayList();
 
     // Beside "Done", where it is read before the overlay closes.
     if (!dataFolderFound) {
@@ -117,8 +142,12 @@ void App::drawResultsOverlay(float width, float height) {
                           palette::secondaryText, notice.data(), notice.data() + notice.size(), pw - 200.0f * s);
     }
 
-    if (drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),
-                   "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+    const bool donePressed =
+        drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),
+                   "Done", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium);
+    controls.flagLast(control::kPrimary);  // what Enter presses
+    // Escape closes the finished results as Done does.
+    if (donePressed || ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         // Only the batch's own tweaks are unstaged: anything staged since stays staged.
         for (int index : batch.indices) {
             if (index >= 0 && static_cast<size_t>(index) < staged.size()) {

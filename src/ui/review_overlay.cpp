@@ -60,10 +60,11 @@ void App::drawReviewOverlay(float width, float height) {
                   list.size() == 1 ? "" : "s");
     drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + 62.0f * s), palette::secondaryText,
                       subtitle);
+    controls.nameGroup("Review changes");
+    controls.text(subtitle, ImVec2(px + 28.0f * s, py + 62.0f * s), ImVec2(px + pw, py + 92.0f * s));
 
-    ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 92.0f * s));
-    ImGui::BeginChild("##rl", ImVec2(pw - 36.0f * s, ph - 92.0f * s - 74.0f * s), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoBackground);
+    beginOverlayList("##rl", ImVec2(px + 18.0f * s, py + 92.0f * s), ImVec2(pw - 36.0f * s, ph - 92.0f * s - 74.0f * s),
+                     subtitle);
     const float n = ImGui::GetContentRegionAvail().x;
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
     for (size_t row = 0; row < list.size(); ++row) {
@@ -93,17 +94,25 @@ void App::drawReviewOverlay(float width, float height) {
                           catalog.tweaks[at].title.c_str());
         listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, p.y + 29.0f * s),
                           palette::secondaryText, change.c_str(), nullptr, wrap);
+        // A row the arrows read through: the tweak, its exact change, each setting's line and where a revert
+        // takes its values, read out as they are drawn.
+        const ImVec2 boxEnd(p.x + n, p.y + boxHeight);
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##row"), p, boxEnd, catalog.tweaks[at].title,
+                            control::kFocusable, change);
         float y = p.y + 29.0f * s + th;
         for (size_t i = 0; i < lines.size(); ++i) {
             const bool note = hasNote && i + 1 == lines.size();
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, y + 4.0f * s),
                               note ? noteColour(source) : palette::secondaryText, lines[i].c_str(), nullptr, wrap);
+            controls.text(lines[i], ImVec2(p.x + 14.0f * s, y + 4.0f * s),
+                          ImVec2(p.x + n, y + 4.0f * s + heights[i]));
             y += 4.0f * s + heights[i];
         }
+        controls.endGroup();
         reserveBlock(p, ImVec2(n, boxHeight + 8.0f * s));
         ImGui::PopID();
     }
-    ImGui::EndChild();
+    endOverlayList();
 
     const bool needsAdmin = std::any_of(list.begin(), list.end(), [&](int index) {
         const size_t at = static_cast<size_t>(index);
@@ -120,8 +129,11 @@ void App::drawReviewOverlay(float width, float height) {
                             ? (reverting ? "Restart as admin & revert" : "Restart as admin & apply")
                             : (reverting ? "Revert" : "Apply");
     const float buttonWidth = fontMedium->CalcTextSizeA(fontMedium->FontSize, FLT_MAX, 0.0f, label).x + 40.0f * s;
-    if (drawButton(drawList, "##go", ImVec2(px + pw - 28.0f * s - buttonWidth, rowY), ImVec2(buttonWidth, 40.0f * s),
-                   label, palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+    const bool go =
+        drawButton(drawList, "##go", ImVec2(px + pw - 28.0f * s - buttonWidth, rowY), ImVec2(buttonWidth, 40.0f * s),
+                   label, palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium);
+    controls.flagLast(control::kPrimary);  // what Enter presses
+    if (go) {
         // startJob decides what follows: the results overlay, or the hand-off to an elevated instance.
         startJob(list, reverting);
         if (overlay != Overlay::Review) {

@@ -25,6 +25,7 @@ float navigationGap(ImFont* font, float width, float scale) {
 
 void App::drawFrame(WindowHandle window) {
     runHousekeeping();
+    beginKeyboardFrame();
 
     const float s = dpiScale;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -59,9 +60,12 @@ void App::drawFrame(WindowHandle window) {
                             palette::barFill);
     float navX = layout::kNavMargin * s;
     const float navGap = navigationGap(fontMedium, width, s);
+    controls.beginGroup(ControlRole::TabList, ImGui::GetID("##pages"), ImVec2(0.0f, layout::kTitleBarHeight * s),
+                        ImVec2(width, layout::kNavBottom * s), "Pages", control::kHorizontal);
     for (int i = 0; i < kPageCount; ++i) {
         drawNavItem(i, navX, navGap);
     }
+    controls.endGroup();
     drawList->AddLine(ImVec2(0.0f, layout::kNavBottom * s), ImVec2(width, layout::kNavBottom * s), palette::line, 1.0f);
 
     drawContent(0.0f, layout::kNavBottom * s, width, height - layout::kNavBottom * s - layout::kFooterHeight * s);
@@ -93,4 +97,5 @@ void App::drawFrame(WindowHandle window) {
         ImGui::GetForegroundDrawList()->AddCircle(clickRipplePos, (1.0f - r) * 20.0f * s + 5.0f * s,
                                                   palette::withAlpha(palette::accent, alpha), 28, 2.0f * s);
     }
+    endKeyboardFrame();
 }

@@ -32,15 +32,10 @@ void App::drawSelectionBar(float x, float width, float bottom) {
     drawList->AddText(fontMedium, fontMedium->FontSize,
                       ImVec2(x + 22.0f * s, y + (barHeight - fontMedium->FontSize) * 0.5f),
                       palette::withAlpha(palette::primaryText, alpha), count);
+    controls.text(count, ImVec2(x, y), ImVec2(x + width * 0.5f, y + barHeight));
 
-    char review[24];
-    std::snprintf(review, sizeof(review), "Review  %d", n);
+    // "Clear" before "Review": the keyboard's Tab follows the order they are drawn in, left to right.
     const ImVec2 reviewPos(x + width - 176.0f * s, y + 11.0f * s);
-    if (drawButton(drawList, "##review", reviewPos, ImVec2(166.0f * s, 36.0f * s), review, palette::accent,
-                   IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
-        overlay = Overlay::Review;
-    }
-
     const ImVec2 clearPos(reviewPos.x - 66.0f * s, y + (barHeight - fontBody->FontSize) * 0.5f);
     // Why the last tweak clicked or named was not staged, between the count and "Clear".
     if (!selectionNotice.empty()) {
@@ -50,8 +45,19 @@ void App::drawSelectionBar(float x, float width, float bottom) {
             fitWithEllipsis(fontBody, fontBody->FontSize, selectionNotice, clearPos.x - 24.0f * s - left);
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(left, clearPos.y),
                           palette::withAlpha(palette::warning, alpha), notice.c_str());
+        // Read out as it comes (a Space on a card that is refused changes nothing else a reader hears), whole
+        // even where the bar cuts it.
+        controls.text(selectionNotice, ImVec2(left, y), ImVec2(clearPos.x - 24.0f * s, y + barHeight), control::kLive,
+                      ImGui::GetID("##notice"));
     }
     if (drawTextButton("##clear", clearPos, "Clear", palette::secondaryText, palette::primaryText, fontBody)) {
         clearStaged();
+    }
+
+    char review[24];
+    std::snprintf(review, sizeof(review), "Review  %d", n);
+    if (drawButton(drawList, "##review", reviewPos, ImVec2(166.0f * s, 36.0f * s), review, palette::accent,
+                   IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
+        overlay = Overlay::Review;
     }
 }

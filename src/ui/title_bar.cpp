@@ -46,7 +46,11 @@ void App::drawTitleBar(WindowHandle window, float width) {
 
     const ImVec2 minPos(width - 2.0f * buttonSize.x - 8.0f * s, 10.0f * s);
     ImGui::SetCursorScreenPos(minPos);
-    if (ImGui::InvisibleButton("##min", buttonSize)) {
+    // The caption buttons come last in the keyboard's order, after the page, as in a window's own caption.
+    const bool minimise = ImGui::InvisibleButton("##min", buttonSize);
+    if (controls.add(ControlRole::Button, ImGui::GetItemID(), minPos,
+                     ImVec2(minPos.x + buttonSize.x, minPos.y + buttonSize.y), "Minimize", control::kTrailing) ||
+        minimise) {
         minimizeWindow(window);
     }
     if (ImGui::IsItemHovered()) {
@@ -58,10 +62,13 @@ void App::drawTitleBar(WindowHandle window, float width) {
 
     const ImVec2 closePos(width - buttonSize.x - 4.0f * s, 10.0f * s);
     ImGui::SetCursorScreenPos(closePos);
-    if (ImGui::InvisibleButton("##close", buttonSize)) {
+    const bool close = ImGui::InvisibleButton("##close", buttonSize);
+    const bool closeHovered = ImGui::IsItemHovered();
+    if (controls.add(ControlRole::Button, ImGui::GetItemID(), closePos,
+                     ImVec2(closePos.x + buttonSize.x, closePos.y + buttonSize.y), "Close", control::kTrailing) ||
+        close) {
         closeRequested = true;
     }
-    const bool closeHovered = ImGui::IsItemHovered();
     if (closeHovered) {
         drawList->AddRectFilled(closePos, ImVec2(closePos.x + buttonSize.x, closePos.y + buttonSize.y),
                                 palette::danger);

@@ -111,10 +111,17 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
         return;
     }
     const float u = beginScrollPage("##list", ImVec2(x, y), ImVec2(width, height), pageScroll, s);
+    // One list for the keyboard's arrows and for a screen reader, named as the page is.
+    controls.beginGroup(ControlRole::List, ImGui::GetID("##cards"), ImVec2(x, y), ImVec2(x + width, y + height),
+                        pageTitle());
     if (indices.empty()) {
         ImGui::GetWindowDrawList()->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + 4.0f * s, y + 24.0f * s),
                                             palette::secondaryText, kEmptyList);
-        ImGui::EndChild();
+        controls.text(kEmptyList, ImVec2(x + 4.0f * s, y + 24.0f * s),
+                      ImVec2(x + width, y + 24.0f * s + fontMedium->FontSize));
+        controls.endGroup();
+        controls.endScrollView();
+        ImGui::EndChild();  // nothing to scroll
         return;
     }
 
@@ -128,8 +135,33 @@ void App::drawTweakList(float x, float y, float width, float height, const std::
         reserveBlock(topLeft, ImVec2(u, h));
         ImGui::PopID();
     }
+    controls.endGroup();
 
     finishScrollPage(pageScroll);
+}
+
+std::string App::cardStateText(int i, bool applied) const {
+    const size_t at = static_cast<size_t>(i);
+    if (applied) {
+        // As the card's corner says it: its own revert would leave the setting as the other tweak set it.
+        const int through = at < cards.inEffectThrough.size() ? cards.inEffectThrough[at] : -1;
+        if (through >= 0 && static_cast<size_t>(through) < catalog.tweaks.size()) {
+            return "Applied, in effect through " + shortTitle(catalog.tweaks[static_cast<size_t>(through)]);
+        }
+        return "Applied";
+    }
+    if (!batch.worker.running()) {
+        if (catalog.stateOf(at) == TweakState::Checking) {
+            return "Checking...";
+        }
+        if (at < cards.oneTimeAction.size() && cards.oneTimeAction[at]) {
+            return "One-time action";
+        }
+        if (const std::string& since = undoneSince(at); !since.empty()) {
+            return "Undone since " + since;
+        }
+    }
+    return "Not applied";
 }
 
 float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
@@ -153,6 +185,40 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     }
     const float extra = cards.expandAnim[at] > 0.001f ? (22.0f * s + detailsHeight) * cards.expandAnim[at] : 0.0f;
     const float h = layout::kCardHeight * s + extra;
+
+    const float textX = applied ? x + 24.0f * s : x + 62.0f * s;
+    const ImVec2 linkPos(textX, y + 64.0f * s);
+    const float revertWidth = revertButtonWidth();
+    const ImVec2 revertPos(x + u - 24.0f * s - revertWidth, y + 49.0f * s);
+    const ImVec2 revertSize(revertWidth, 30.0f * s);
+    {
+        // The card as the keyboard and a screen reader know it, also while it is scrolled out of view (the
+        // arrows move onto such a card, and its list scrolls to it): a list item named by its title with its
+        // state, holding its check box (the whole card takes the click), its details link and its Revert.
+        const ImVec2 cardMax(x + u, y + h);
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID("##item"), topLeft, cardMax, tweak.title,
+                            applied ? control::kFocusable : 0,
+                            controls.accessible() ? cardStateText(i, applied) : std::string());
+        if (!applied && controls.add(ControlRole::CheckBox, ImGui::GetID("##card"), topLeft, cardMax, tweak.title,
+                                     staged[at] ? control::kChecked : 0)) {
+            toggleStaged(i);  // refused, and said so, as a click is
+        }
+        controls.text(tweak.description, ImVec2(textX, y + 50.0f * s), ImVec2(x + u, linkPos.y));
+        const char* label = cards.expanded[at] ? "hide details" : "exact change";
+        const ImVec2 labelSize = textSize(fontBody, label);
+        if (controls.add(ControlRole::Link, ImGui::GetID("##tog"), linkPos,
+                         ImVec2(linkPos.x + labelSize.x + 2.0f, linkPos.y + labelSize.y + 2.0f), label)) {
+            cards.expanded[at] = cards.expanded[at] ? 0 : 1;
+        }
+        if (applied && controls.add(ControlRole::Button, ImGui::GetID("##rev"), revertPos,
+                                    ImVec2(revertPos.x + revertSize.x, revertPos.y + revertSize.y), "Revert")) {
+            openRevertReview({i});
+        }
+        if (cards.expanded[at]) {
+            controls.text(change, ImVec2(x + 24.0f * s, y + 88.0f * s), cardMax);
+        }
+        controls.endGroup();
+    }
 
     // Cards scrolled out of view keep their animations going but draw nothing and take no input.
     if (!ImGui::IsRectVisible(ImVec2(x, y), ImVec2(x + u, y + h))) {
@@ -210,8 +276,6 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         }
     }
 
-    const float textX = applied ? x + 24.0f * s : x + 62.0f * s;
-    const float revertWidth = revertButtonWidth();
     // What stands at the card's top right: "ON", or a note on the state.
     float corner = 0.0f;
     if (applied) {
@@ -254,7 +318,6 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
 
     const char* linkLabel = cards.expanded[at] ? "hide details" : "exact change";
     const ImVec2 linkSize = textSize(fontBody, linkLabel);
-    const ImVec2 linkPos(textX, y + 64.0f * s);
     ImGui::SetCursorScreenPos(linkPos);
     ImGui::InvisibleButton("##tog", ImVec2(linkSize.x + 2.0f, linkSize.y + 2.0f));
     const bool linkHovered = ImGui::IsItemHovered();
@@ -266,8 +329,8 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     ease(cards.expandAnim[at], cards.expanded[at] ? 1.0f : 0.0f, kExpandRate);
 
     if (applied) {
-        const ImVec2 buttonPos(x + u - 24.0f * s - revertWidth, y + 49.0f * s);
-        const ImVec2 buttonSize(revertWidth, 30.0f * s);
+        const ImVec2 buttonPos = revertPos;
+        const ImVec2 buttonSize = revertSize;
         ImGui::SetCursorScreenPos(buttonPos);
         ImGui::InvisibleButton("##rev", buttonSize);
         const bool buttonHovered = ImGui::IsItemHovered();

@@ -29,6 +29,7 @@ float App::drawUndoneNotice(float x, float y, float width) {
     drawList->AddText(fontMedium, fontMedium->FontSize,
                       ImVec2(x + 20.0f * s, y + (kNoticeHeight * s - fontMedium->FontSize) * 0.5f), palette::warning,
                       text);
+    controls.text(text, ImVec2(x, y), ImVec2(x + width * 0.5f, y + kNoticeHeight * s));
     const ImVec2 buttonSize(120.0f * s, 38.0f * s);
     if (drawButton(drawList, "##undone", ImVec2(x + width - 16.0f * s - buttonSize.x, y + 13.0f * s), buttonSize,
                    "Review", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {

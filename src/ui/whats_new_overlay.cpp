@@ -2,6 +2,7 @@
 // items over the dimmed pages. "Get started" or Escape dismisses it for good by writing the marker file.
 #include <algorithm>
 #include <cfloat>
+#include <string>
 
 #include "app/app.h"
 #include "base/version.h"
@@ -70,21 +71,31 @@ void App::drawWhatsNewOverlay(float width, float height) {
     drawPanel(drawList, ImVec2(px, py), ImVec2(w, h), palette::inputFill, palette::line, 1.0f);
 
     textAt(ImVec2(px + 30.0f * s, py + 30.0f * s), fontHeading, palette::primaryText, "Qel Free Ruzideruz");
+    controls.nameGroup("Qel Free Ruzideruz");
     const char* release = QEL_RELEASE_LINE;
     const float releaseWidth = fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, 0.0f, release).x;
     textAt(ImVec2(px + 30.0f * s, py + 72.0f * s), fontBody, palette::accent, release);
     textAt(ImVec2(px + 30.0f * s + releaseWidth + 14.0f * s, py + 72.0f * s), fontBody, palette::secondaryText,
            "What's inside this release.");
+    if (controls.accessible()) {
+        controls.text(std::string(release) + " What's inside this release.", ImVec2(px + 30.0f * s, py + 72.0f * s),
+                      ImVec2(px + w, py + 96.0f * s));
+    }
 
     // The list scrolls inside its own region when the window is too short for all of it.
     ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, py + 106.0f * s));
     ImGui::BeginChild("##cl", ImVec2(w - 36.0f * s, std::max(h - 106.0f * s - 78.0f * s, 1.0f)), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground);
     const float listTop = ImGui::GetCursorScreenPos().y;
+    const ImVec2 listPos(px + 18.0f * s, py + 106.0f * s);
+    const ImVec2 listEnd(listPos.x + w - 36.0f * s, listPos.y + std::max(h - 106.0f * s - 78.0f * s, 1.0f));
+    controls.beginScrollView(listPos, listEnd, nullptr);
+    controls.beginGroup(ControlRole::List, ImGui::GetID("##items"), listPos, listEnd, "What's inside this release.");
     // Wrapping is given in the child's own coordinates: no line passes 44s left of the panel's right edge.
     const float wrapAt = px + w - 44.0f * s - ImGui::GetWindowPos().x;
     float ty = listTop + 4.0f * s;
     for (const WhatsNewItem& item : whatsNewItems) {
+        const float itemTop = ty;
         textAt(ImVec2(px + 30.0f * s, ty), fontMedium, palette::primaryText, item.title);
         ImGui::PushFont(fontBody);
         ImGui::PushStyleColor(ImGuiCol_Text, palette::secondaryText);
@@ -95,14 +106,23 @@ void App::drawWhatsNewOverlay(float width, float height) {
         ImGui::PopStyleColor();
         ImGui::PopFont();
         ty = ImGui::GetCursorScreenPos().y + 20.0f * s;
+        // An item the arrows read through, named by its title.
+        controls.beginGroup(ControlRole::ListItem, ImGui::GetID(item.title), ImVec2(px + 30.0f * s, itemTop),
+                            ImVec2(px + w - 30.0f * s, ty - 20.0f * s), item.title, control::kFocusable, item.text);
+        controls.endGroup();
     }
+    controls.endGroup();
+    controls.endScrollView();
     // The content's height from the top of the list, wherever it is scrolled to.
     ImGui::SetCursorScreenPos(ImVec2(px + 18.0f * s, listTop));
     ImGui::Dummy(ImVec2(w - 36.0f * s, ty - listTop));
     ImGui::EndChild();
 
-    if (drawButton(drawList, "##clgo", ImVec2(px + w - 178.0f * s, py + h - 58.0f * s), ImVec2(160.0f * s, 42.0f * s),
-                   "Get started", palette::accent, kLabelOnAccent, 0, fontMedium)) {
+    const bool start =
+        drawButton(drawList, "##clgo", ImVec2(px + w - 178.0f * s, py + h - 58.0f * s), ImVec2(160.0f * s, 42.0f * s),
+                   "Get started", palette::accent, kLabelOnAccent, 0, fontMedium);
+    controls.flagLast(control::kPrimary);  // what Enter presses
+    if (start) {
         dismiss(overlay);
     }
 

@@ -130,6 +130,14 @@ close_button_red() {
   [ "$(count_near "$3" $(($1 + 1516)) $(($2 + 12)) 38 24 207 18 18 10)" -gt 300 ]
 }
 
+# reg_value KEY NAME: the data column of `reg query` for the value, or nothing.
+reg_value() {
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { print $NF }'
+}
+# reg_is KEY NAME DATA: the value holds DATA. A `reg query` now and then prints nothing on a busy machine: a
+# check reads it with `eventually` until it shows.
+reg_is() { [ "$(reg_value "$1" "$2")" = "$3" ]; }
+
 # data_folder: the program's data folder in the prefix (the shell's local application-data folder +
 # \QelRuzideruz, which in a fresh prefix is %LOCALAPPDATA%\QelRuzideruz), as a Unix path; made when missing.
 data_folder() {

@@ -12,9 +12,6 @@ font="$(dirname "$exe")/assets/Montserrat-Regular.ttf"
 # The two tweaks: per-user registry values, so no rights are needed.
 menu_key='HKCU\Control Panel\Desktop'
 feedback_key='HKCU\Software\Microsoft\Siuf\Rules'
-reg_value() {  # reg_value KEY NAME: the data column of `reg query`, or nothing
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { print $NF }'
-}
 # Start from a menu delay the user chose (250 ms; Windows' own is 400, the revert line's value) and no
 # feedback value, whatever an earlier test left behind, with no history and no undo records.
 wine reg add "$menu_key" /v MenuShowDelay /t REG_SZ /d 250 /f >/dev/null 2>&1
@@ -100,8 +97,6 @@ check "two result rows, both with the accent stripe" \
   [ "$(count_near "$shot" $((x0 + 478)) $((y0 + 310)) 3 96 70 85 255 30)" -ge 80 ]
 check "no failure stripe" [ "$(count_near "$shot" $((x0 + 478)) $((y0 + 300)) 3 200 207 18 18 30)" -eq 0 ]
 
-# A `reg query` now and then prints nothing on a busy machine: a value is read until it shows.
-reg_is() { [ "$(reg_value "$1" "$2")" = "$3" ]; }
 check "MenuShowDelay is 100 in the registry ($(reg_value "$menu_key" MenuShowDelay))" \
   eventually 10 reg_is "$menu_key" MenuShowDelay 100
 check "NumberOfSIUFInPeriod is 0 ($(reg_value "$feedback_key" NumberOfSIUFInPeriod))" \

@@ -24,7 +24,7 @@ public:
         context_ = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the keyboard is the App's own, as in the program
         io.DisplaySize = size_;
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::StyleColorsDark();
@@ -87,6 +87,30 @@ public:
         io.AddKeyEvent(key, false);
         io.AddKeyEvent(modifier, false);
         io.AddKeyEvent(ImGuiMod_Ctrl, false);
+        frame();
+    }
+    // A key pressed and let go, with Ctrl and Shift held around it as `mods` (ImGuiMod_Ctrl, ImGuiMod_Shift)
+    // say: the modifiers go down a frame before the key, and up with it.
+    void press(ImGuiKey key, int mods = 0) {
+        ImGuiIO& io = ImGui::GetIO();
+        const auto modifiers = [&](bool down) {
+            if ((mods & ImGuiMod_Ctrl) != 0) {
+                io.AddKeyEvent(ImGuiKey_LeftCtrl, down);
+                io.AddKeyEvent(ImGuiMod_Ctrl, down);
+            }
+            if ((mods & ImGuiMod_Shift) != 0) {
+                io.AddKeyEvent(ImGuiKey_LeftShift, down);
+                io.AddKeyEvent(ImGuiMod_Shift, down);
+            }
+        };
+        if (mods != 0) {
+            modifiers(true);
+            frame();
+        }
+        io.AddKeyEvent(key, true);
+        frame();
+        io.AddKeyEvent(key, false);
+        modifiers(false);
         frame();
     }
     void type(const char* text) {

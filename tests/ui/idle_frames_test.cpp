@@ -292,6 +292,29 @@ TEST_F(IdleFrames, AnActiveFieldSleepsUntilItsCaretBlinks) {
     }
 }
 
+// A key wakes the sleeping loop and is drawn; the focus ring it shows is still, so the loop sleeps again with
+// the ring up, and a scroll the arrows start comes to rest like the wheel's.
+TEST_F(IdleFrames, AKeyWakesTheLoopAndTheFocusRingLetsItSleepAgain) {
+    ui.moveMouse(ImVec2(700.0f, 975.0f));
+    ASSERT_TRUE(runUntilAsleep());
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Tab, true);
+    EXPECT_TRUE(guiInputWaiting()) << "the key wakes the loop";
+    ui.frame();
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Tab, false);
+    ui.frame();
+    ASSERT_NE(app.keyboard.focused(), 0u);
+    ASSERT_TRUE(app.keyboard.ringShown());
+    EXPECT_TRUE(runUntilAsleep()) << "the ring";
+    // The click on Privacy focused its tab; the Tab above, the search field; this one, the first card.
+    ui.press(ImGuiKey_Tab);
+    for (int i = 0; i < 12; ++i) {
+        ui.press(ImGuiKey_DownArrow);
+    }
+    EXPECT_GT(app.pageScroll.target, 0.0f);
+    EXPECT_TRUE(runUntilAsleep()) << "the arrows' scroll";
+    EXPECT_TRUE(app.keyboard.ringShown());
+}
+
 TEST_F(IdleFrames, TheFirstFrameAfterASleepStartsAnAnimationAsSmoothlyAsABusyLoop) {
     ImGuiIO& io = ImGui::GetIO();
     ui.moveMouse(ImVec2(700.0f, 975.0f));  // the footer: a click there does nothing but ripple

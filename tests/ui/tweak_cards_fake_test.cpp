@@ -274,8 +274,6 @@ TEST_F(Journey, ReviewApplyResultsAndDone) {
 
     // Staged while the results were up: "Done" leaves it staged and unstages only the batch.
     app.staged[at("error_reporting")] = 1;
-    press(ImGuiKey_Escape);
-    EXPECT_EQ(app.overlay, Overlay::Results) << "Escape does not close the results";
     ui->click(doneButton());
     EXPECT_EQ(app.overlay, Overlay::None);
     EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);

@@ -18,6 +18,7 @@
 #include "fakes/assets_fake.h"
 #include "fakes/repository_fonts.h"
 #include "store/scoped_data_folder.h"
+#include "ui/accessibility_stand_in.h"
 #include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/layout_probe.h"
@@ -317,6 +318,52 @@ TEST(DisplayScaleChange, FontsStyleAndLayoutFollowTheNewScale) {
     app.rescale(1.0f, *ImGui::GetIO().Fonts);
     EXPECT_EQ(app.fontBody->FontSize, 15.0f);
     EXPECT_EQ(app.pageScroll.target, 100.0f);
+    fakeAssets() = FakeAssets{};
+}
+
+// Where a screen reader is told a control is follows the window: after a resize, and after a new scale, the
+// next frame's tree has the close button at the new right edge and of the new size. (The provider adds the
+// window's place on the screen to these client pixels; tests/ui/accessibility_win32_test.cpp.)
+TEST(DisplayScaleChange, TheTreeAScreenReaderIsGivenFollowsTheNewSizeAndScale) {
+    fakeAssets() = FakeAssets{};
+    fakeAssets().folder = repositoryFonts();
+    ScopedDataFolder data;
+    data.markWhatsNewSeen();
+    StandInHost host;
+    App app;
+    app.isAdmin = true;
+    HeadlessUi ui(app);
+    app.initialize();
+    app.accessibility = &host;
+    const auto closeButton = [&] {
+        return host.tree.read([](const AccessibleFrame& f) {
+            for (const AccessibleNode& n : f.nodes) {
+                if (n.role == ControlRole::Button && n.name == "Close") {
+                    return std::pair(n.min, n.max);
+                }
+            }
+            return std::pair(ImVec2(-1.0f, -1.0f), ImVec2(-1.0f, -1.0f));
+        });
+    };
+    const auto expectCloseAt = [&](float width, float scale) {
+        const auto [min, max] = closeButton();
+        EXPECT_FLOAT_EQ(max.x, width - 4.0f * scale) << width << " at " << scale;
+        EXPECT_FLOAT_EQ(min.x, width - 46.0f * scale) << width << " at " << scale;
+        EXPECT_FLOAT_EQ(min.y, 10.0f * scale) << width << " at " << scale;
+        EXPECT_FLOAT_EQ(max.y, 38.0f * scale) << width << " at " << scale;
+    };
+    ui.frames(2);
+    expectCloseAt(HeadlessUi::kWidth, 1.0f);
+
+    ImGui::GetIO().DisplaySize = ImVec2(1200.0f, 720.0f);
+    ui.frames(2);
+    expectCloseAt(1200.0f, 1.0f);
+
+    app.rescale(1.5f, *ImGui::GetIO().Fonts);
+    ImGui::GetIO().DisplaySize = ImVec2(1800.0f, 1080.0f);
+    ui.frames(2);
+    expectCloseAt(1800.0f, 1.5f);
+    app.accessibility = nullptr;
     fakeAssets() = FakeAssets{};
 }
 
