@@ -11,6 +11,7 @@
 #include "engine/detect.h"
 #include "engine/elevation.h"
 #include "engine/read_back.h"
+#include "engine/windows_release.h"
 #include "store/data_folder.h"
 
 namespace {
@@ -25,20 +26,15 @@ std::string joinIds(const TweakCatalog& catalog, const std::vector<int>& indices
 
 TweakOutcome outcomeOf(const JobResult& result, bool apply) {
     // A skip (already as asked, nothing to restore) is neither done nor failed.
-    return result.skipped ? TweakOutcome::Skipped
-           : !result.ok   ? TweakOutcome::Failed
-           : apply        ? TweakOutcome::Applied
-                          : TweakOutcome::Reverted;
+    return result.skipped      ? TweakOutcome::Skipped
+           : !result.ok        ? TweakOutcome::Failed
+           : result.notInEffect ? TweakOutcome::NotInEffect
+           : apply             ? TweakOutcome::Applied
+                               : TweakOutcome::Reverted;
 }
 
-// The states of the report's tweaks after the batch: its detection of the whole catalog, and the queries of
-// the tweaks read back by one.
-void readStatesAfter(TweakCatalog& catalog, BatchReport& report) {
-    std::vector<int> indices;
-    for (const TweakLine& line : report.tweaks) {
-        indices.push_back(line.index);
-    }
-    readBackListed(catalog, indices);
+// The states of the report's tweaks after the batch, which read them again itself.
+void takeStatesAfter(const TweakCatalog& catalog, BatchReport& report) {
     for (TweakLine& line : report.tweaks) {
         line.state = catalog.stateOf(static_cast<size_t>(line.index));
     }
@@ -54,6 +50,7 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
     const std::string prefix = std::string("qel ") + commandWord(request.command) + ": ";
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     const TweakChoice choice = chooseTweaks(catalog, request, host);
     if (!choice.ok()) {
         return refuseChoice(request, choice, host);
@@ -146,6 +143,7 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
     }
 
     int failed = 0;
+    int ignored = 0;  // applied, but Windows does not report it in effect
     int unrecorded = 0;
     for (TweakLine& line : report.tweaks) {
         for (const JobResult& result : outcome.results) {
@@ -159,14 +157,19 @@ int runApplyOrRevert(const CliRequest& request, const CliHost& host) {
                            : result.historyUnwritten ? HistoryMark::Unwritten
                                                      : HistoryMark::Written;
             failed += line.outcome == TweakOutcome::Failed ? 1 : 0;
+            ignored += line.outcome == TweakOutcome::NotInEffect ? 1 : 0;
             unrecorded += result.historyUnwritten ? 1 : 0;
         }
     }
-    readStatesAfter(catalog, report);
+    takeStatesAfter(catalog, report);
 
     if (failed > 0) {
         report.outcome = {CliError::TweakFailed, std::to_string(failed) + (failed == 1 ? " tweak" : " tweaks") +
                                                      " failed; each entry says why"};
+    } else if (ignored > 0) {
+        report.outcome = {CliError::NotInEffect, std::to_string(ignored) + (ignored == 1 ? " tweak was" : " tweaks were") +
+                                                     " applied, but Windows does not report " +
+                                                     (ignored == 1 ? "it" : "them") + " in effect"};
     } else if (unrecorded > 0) {
         report.outcome = {CliError::HistoryUnwritable, std::to_string(unrecorded) +
                                                            (unrecorded == 1 ? " change was" : " changes were") +

@@ -8,6 +8,7 @@
 #include "cli/report.h"
 #include "engine/detect.h"
 #include "engine/read_back.h"
+#include "engine/windows_release.h"
 #include "store/data_folder.h"
 #include "store/history_log.h"
 #include "store/share_code.h"
@@ -21,6 +22,7 @@ std::string prefix(CliCommand command) {
 int runList(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     std::vector<int> indices;
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         if (!request.category || catalog.tweaks[i].category == *request.category) {
@@ -35,6 +37,7 @@ int runList(const CliRequest& request, const CliHost& host) {
 int runShow(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     const TweakChoice choice = chooseTweaks(catalog, request, host);
     if (!choice.ok()) {
         return refuseChoice(request, choice, host);
@@ -49,6 +52,7 @@ int runShow(const CliRequest& request, const CliHost& host) {
 int runExport(const CliRequest& request, const CliHost& host) {
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     refreshStates(catalog);
     // Only what detection reads counts: a command or an app removal is not carried from one machine to
     // another by a code of what happens to be in effect.
@@ -90,19 +94,9 @@ int runVersion(const CliRequest& request, const CliHost& host) {
 
 }  // namespace
 
-void readBackListed(TweakCatalog& catalog, const std::vector<int>& indices) {
-    std::vector<int> readBacks;
-    for (const int index : indices) {
-        if (hasReadBack(catalog.tweaks[static_cast<size_t>(index)])) {
-            readBacks.push_back(index);
-        }
-    }
-    readBackStates(catalog, readBacks);
-}
-
 void readStates(TweakCatalog& catalog, const std::vector<int>& indices) {
     refreshStates(catalog);
-    readBackListed(catalog, indices);
+    readBackStates(catalog, indices);  // one pass: at most one PowerShell for all of them
 }
 
 int refuseChoice(const CliRequest& request, const TweakChoice& choice, const CliHost& host) {

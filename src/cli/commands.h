@@ -20,11 +20,9 @@ int runCommand(const CliRequest& request, const CliHost& host);
 int runApplyOrRevert(const CliRequest& request, const CliHost& host);
 int runCheck(const CliRequest& request, const CliHost& host);
 
-// Reads the machine as the window's cards do: detection of the whole catalog, and the queries of the listed
-// tweaks that have one (only those: a query can take seconds).
+// Reads the machine as the window's cards do: detection of the whole catalog, and the read-backs of the
+// listed tweaks that have one (only those: the script can take seconds).
 void readStates(TweakCatalog& catalog, const std::vector<int>& indices);
-// The queries alone, after a batch that detected the whole catalog itself.
-void readBackListed(TweakCatalog& catalog, const std::vector<int>& indices);
 
 struct TweakChoice;
 // Unknown ids, or a code, code file or preset that cannot be used: said on standard error (and as JSON when

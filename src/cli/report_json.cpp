@@ -97,18 +97,25 @@ json head(std::optional<CliCommand> command, const CliOutcome& outcome) {
     return document;
 }
 
-// The fields every tweak entry has, whatever the command.
+// The fields every tweak entry has, whatever the command. Where this Windows does not honour the record, its
+// effect says how and effectReason says why, in the vendor's terms.
 json tweakEntry(const TweakCatalog& catalog, int index, TweakState state) {
     const Tweak& t = tweakAt(catalog, index);
-    return json{{"id", t.id},
-                {"title", t.title},
-                {"category", categoryName(t.category)},
-                {"kind", kindWord(t.kind)},
-                {"safety", safetyWord(t.safety)},
-                {"needsAdmin", needsElevation(t)},
-                {"rebootRequired", t.rebootRequired},
-                {"readable", !isOneTimeAction(t)},
-                {"state", stateWord(state)}};
+    const WindowsEffect effect = catalog.effectOf(static_cast<size_t>(index));
+    json entry{{"id", t.id},
+               {"title", t.title},
+               {"category", categoryName(t.category)},
+               {"kind", kindWord(t.kind)},
+               {"safety", safetyWord(t.safety)},
+               {"needsAdmin", needsElevation(t)},
+               {"rebootRequired", t.rebootRequired},
+               {"readable", !isOneTimeAction(t)},
+               {"state", stateWord(state)},
+               {"effect", effectWord(effect)}};
+    if (effect != WindowsEffect::Honoured) {
+        entry["effectReason"] = effectLine(effect, catalog.windows) + ". " + std::string(t.scope.reason);
+    }
+    return entry;
 }
 
 json idList(const TweakCatalog& catalog, const std::vector<int>& indices) {
@@ -131,8 +138,21 @@ const char* stateWord(TweakState state) {
             return "applied";
         case TweakState::NotApplied:
             return "not_applied";
+        case TweakState::NeedsAdmin:
+            return "needsAdmin";
         default:
             return "unknown";
+    }
+}
+
+const char* effectWord(WindowsEffect effect) {
+    switch (effect) {
+        case WindowsEffect::NoEffect:
+            return "noEffect";
+        case WindowsEffect::NotOnThisWindows:
+            return "notOnThisWindows";
+        default:
+            return "honoured";
     }
 }
 
@@ -150,6 +170,8 @@ const char* outcomeWord(TweakOutcome outcome) {
             return "would_apply";
         case TweakOutcome::WouldRevert:
             return "would_revert";
+        case TweakOutcome::NotInEffect:
+            return "notInEffect";
         default:
             return "not_run";
     }
@@ -181,7 +203,8 @@ std::string batchJson(const TweakCatalog& catalog, const BatchReport& report) {
     bool reboot = false;
     json tweaks = json::array();
     for (const TweakLine& line : report.tweaks) {
-        const bool changed = line.outcome == TweakOutcome::Applied || line.outcome == TweakOutcome::Reverted;
+        const bool changed = line.outcome == TweakOutcome::Applied || line.outcome == TweakOutcome::Reverted ||
+                             line.outcome == TweakOutcome::NotInEffect;
         reboot = reboot || (changed && tweakAt(catalog, line.index).rebootRequired);
         json entry = tweakEntry(catalog, line.index, line.state);
         entry["outcome"] = outcomeWord(line.outcome);
@@ -207,7 +230,9 @@ std::string checkJson(const TweakCatalog& catalog, const CheckReport& report) {
     for (const CheckLine& line : report.tweaks) {
         json entry = tweakEntry(catalog, line.index, line.state);
         entry["expected"] = stateWord(TweakState::Applied);
-        entry["inEffect"] = line.checkable ? json(inEffect(line.state)) : json(nullptr);
+        // Not known: a one-time action, a record this Windows ignores, or a setting only administrators read.
+        const bool known = line.checkable && line.state != TweakState::NeedsAdmin;
+        entry["inEffect"] = known ? json(inEffect(line.state)) : json(nullptr);
         tweaks.push_back(std::move(entry));
     }
     return dump(document);
@@ -225,7 +250,11 @@ std::string historyJson(const std::vector<HistoryEntry>& entries, const CliOutco
     json document = head(CliCommand::History, outcome);
     json& list = document["entries"] = json::array();
     for (const HistoryEntry& e : entries) {
-        list.push_back(json{{"timestamp", e.timestamp}, {"action", e.action}, {"id", e.id}, {"title", e.title}});
+        json entry{{"timestamp", e.timestamp}, {"action", e.action}, {"id", e.id}, {"title", e.title}};
+        if (!e.note.empty()) {
+            entry["note"] = e.note;
+        }
+        list.push_back(std::move(entry));
     }
     return dump(document);
 }

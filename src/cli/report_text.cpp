@@ -32,10 +32,19 @@ std::string_view firstLine(std::string_view message) {
 
 constexpr size_t kIdWidth = 36;  // the longest id of the catalog is 35 characters
 
-// A JSON word as people read it: "not_applied" is "not applied", "would_apply" "would apply".
+// A JSON word as people read it: "not_applied" is "not applied", "needsAdmin" "needs admin".
 std::string phrase(const char* word) {
-    std::string text(word);
-    std::replace(text.begin(), text.end(), '_', ' ');
+    std::string text;
+    for (const char* c = word; *c != '\0'; ++c) {
+        if (*c == '_') {
+            text += ' ';
+        } else if (*c >= 'A' && *c <= 'Z') {
+            text += ' ';
+            text += static_cast<char>(*c - 'A' + 'a');
+        } else {
+            text += *c;
+        }
+    }
     return text;
 }
 
@@ -110,29 +119,52 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
     std::string text;
     int checked = 0;
     int drifted = 0;
-    int unchecked = 0;
+    int oneTime = 0;
+    int ignored = 0;  // records this Windows does not honour
+    int unreadable = 0;
     for (const CheckLine& line : report.tweaks) {
         const bool in = inEffect(line.state);
-        text += column(!line.checkable ? "not checked" : in ? "in effect" : "drift", 12);
+        const bool locked = line.checkable && line.state == TweakState::NeedsAdmin;
+        text += column(!line.checkable ? "not checked" : locked ? "cannot read" : in ? "in effect" : "drift", 12);
         text += column(tweakAt(catalog, line.index).id, kIdWidth);
-        text += line.checkable ? statePhrase(line.state) : std::string("one-time action, nothing to read");
+        if (line.checkable) {
+            text += locked ? std::string("needs administrator rights to be read") : statePhrase(line.state);
+        } else if (line.effect != WindowsEffect::Honoured) {
+            std::string why = effectLine(line.effect, catalog.windows);
+            why[0] = static_cast<char>(why[0] - 'A' + 'a');  // both lines begin with a capital
+            text += why;
+        } else {
+            text += "one-time action, nothing to read";
+        }
         endLine(text);
-        unchecked += line.checkable ? 0 : 1;
+        oneTime += !line.checkable && line.effect == WindowsEffect::Honoured ? 1 : 0;
+        ignored += !line.checkable && line.effect != WindowsEffect::Honoured ? 1 : 0;
         checked += line.checkable ? 1 : 0;
-        drifted += line.checkable && !in ? 1 : 0;
+        unreadable += locked ? 1 : 0;
+        drifted += line.checkable && !locked && !in ? 1 : 0;
     }
     char summary[160];
     if (checked == 0) {
         std::snprintf(summary, sizeof summary, "Nothing to check.");
-    } else if (drifted == 0) {
+    } else if (drifted == 0 && unreadable == 0) {
         std::snprintf(summary, sizeof summary, "In effect: all %d.", checked);
+    } else if (drifted == 0) {
+        std::snprintf(summary, sizeof summary, "In effect: %d of %d.", checked - unreadable, checked);
     } else {
         std::snprintf(summary, sizeof summary, "Drift: %d of %d not in effect.", drifted, checked);
     }
     text += summary;
-    if (unchecked > 0) {
-        std::snprintf(summary, sizeof summary, " %d one-time action%s not checked.", unchecked,
-                      unchecked == 1 ? "" : "s");
+    if (unreadable > 0) {
+        std::snprintf(summary, sizeof summary, " %d can be read only with administrator rights.", unreadable);
+        text += summary;
+    }
+    if (ignored > 0) {
+        std::snprintf(summary, sizeof summary, " %d not honoured by %s, not checked.", ignored,
+                      windowsName(catalog.windows).c_str());
+        text += summary;
+    }
+    if (oneTime > 0) {
+        std::snprintf(summary, sizeof summary, " %d one-time action%s not checked.", oneTime, oneTime == 1 ? "" : "s");
         text += summary;
     }
     return text + "\n";
@@ -141,7 +173,8 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
 std::string historyText(const std::vector<HistoryEntry>& entries) {
     std::string text;
     for (const HistoryEntry& e : entries) {
-        text += column(e.timestamp, 19) + column(e.action, 6) + column(e.id, kIdWidth) + e.title + "\n";
+        text += column(e.timestamp, 19) + column(e.action, 6) + column(e.id, kIdWidth) + e.title +
+                (e.note.empty() ? "" : "  (" + e.note + ")") + "\n";
     }
     return text;
 }

@@ -20,8 +20,8 @@ struct BatchKind {
     const char* historyUnwritten;
 };
 
-// One tweak through the operation, with its history line on success. Nothing thrown inside (an allocation
-// that fails, say) leaves the worker: the tweak then counts as failed and the batch goes on.
+// One tweak through the operation. Nothing thrown inside (an allocation that fails, say) leaves the worker:
+// the tweak then counts as failed and the batch goes on.
 JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoContext& context) {
     JobResult result{index, false, {}};
     try {
@@ -30,12 +30,6 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
         result.skipped = outcome.skipped;
         result.message = std::move(outcome.message);
         result.restored = outcome.restored;
-        // The change stands either way; a line that could not be written leaves it on record nowhere, and
-        // the row says so instead of passing for a clean success.
-        if (result.ok && !appendHistory(tweak.id, tweak.title, kind.historyAction)) {
-            result.historyUnwritten = true;
-            result.message = kind.historyUnwritten;
-        }
     } catch (...) {
         if (!result.ok) {
             result.message = kTweakInterrupted;
@@ -44,20 +38,68 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
     return result;
 }
 
-// The tweak's state on the machine now, read as the cards read it: detection for registry values and
-// services, the read-back query for commands and Store apps (the Store packages listed once for the batch,
-// and kept for the records the applies take). Unknown when it cannot be read, or the read throws.
-TweakState stateNow(const Tweak& t, UndoContext& context) {
+// The history line of a change that was made. The change stands either way; a line that could not be
+// written leaves it on record nowhere, and the row says so instead of passing for a clean success.
+void recordInHistory(const Tweak& tweak, const BatchKind& kind, JobResult& result) {
+    if (!result.ok) {
+        return;
+    }
     try {
-        if (!hasReadBack(t)) {
-            return detectState(t);
+        if (!appendHistory(tweak.id, tweak.title, kind.historyAction, result.notInEffect ? kNotInEffectNote : "")) {
+            result.historyUnwritten = true;
+            result.message = kind.historyUnwritten;
         }
-        if (t.kind == TweakKind::AppRemoval && !context.packages) {
-            context.packages = readStorePackages(context.readBackTimeLimit);
-        }
-        return readBack(t, context.readBackTimeLimit, context.packages ? &*context.packages : nullptr).state;
     } catch (...) {
-        return TweakState::Unknown;
+        result.historyUnwritten = true;
+        result.message = kind.historyUnwritten;
+    }
+}
+
+// Every listed tweak's state on the machine now, read as the cards read it: detection for registry values and
+// services, one read-back pass for commands and Store apps (whose readings the applies keep for their records).
+// Unknown where it cannot be read, or the read throws.
+std::vector<TweakState> statesNow(const TweakCatalog& catalog, const std::vector<int>& indices, UndoContext& context) {
+    std::vector<TweakState> states(indices.size(), TweakState::Unknown);
+    std::vector<int> readBacks;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const Tweak& t = catalog.tweaks[static_cast<size_t>(indices[i])];
+        try {
+            if (hasReadBack(t)) {
+                readBacks.push_back(indices[i]);
+            } else {
+                states[i] = detectState(t);
+            }
+        } catch (...) {
+        }
+    }
+    try {
+        ReadBackOptions options;
+        options.timeLimit = context.readBackTimeLimit;
+        options.elevated = context.elevated;
+        readBackEach(catalog.tweaks, readBacks, options, [&](int index, ReadBackReading reading) {
+            for (size_t i = 0; i < indices.size(); ++i) {
+                if (indices[i] == index) {
+                    states[i] = reading.state;
+                }
+            }
+            context.readings[catalog.tweaks[static_cast<size_t>(index)].id] = std::move(reading);
+        });
+    } catch (...) {
+    }
+    return states;
+}
+
+// The catalog's states after the batch: detection of the whole catalog, then the read-backs of `indices`.
+// Reads cut short leave the states they did not reach as they were.
+void readStatesAfter(TweakCatalog& catalog, const std::vector<int>& indices, const BatchOptions& options,
+                     bool elevated) {
+    try {
+        refreshStates(catalog);
+        ReadBackOptions readOptions;
+        readOptions.timeLimit = options.readBackTimeLimit;
+        readOptions.elevated = elevated;
+        readBackStates(catalog, options.readBackEverything ? readBackIndices(catalog) : indices, readOptions);
+    } catch (...) {
     }
 }
 
@@ -115,14 +157,18 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
                         options.readBackTimeLimit};
 
     // Every decision from the machine as it is now that no other batch can change it.
-    outcome.results.reserve(indices.size());
-    std::vector<size_t> toRun;
+    std::vector<int> listed;
     for (const int index : indices) {
-        if (!inCatalog(catalog, index)) {
-            continue;
+        if (inCatalog(catalog, index)) {
+            listed.push_back(index);
         }
-        JobResult result{index, false, {}};
-        if (stateNow(catalog.tweaks[static_cast<size_t>(index)], context) == kind.settled) {
+    }
+    const std::vector<TweakState> before = statesNow(catalog, listed, context);
+    outcome.results.reserve(listed.size());
+    std::vector<size_t> toRun;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        JobResult result{listed[i], false, {}};
+        if (before[i] == kind.settled) {
             result.skipped = true;
             result.message = kind.settledMessage;
         } else {
@@ -144,11 +190,21 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         outcome.results[at] = runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context);
     }
 
-    // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection
-    // cut short leaves the states it did not reach as they were.
-    try {
-        refreshStates(catalog);
-    } catch (...) {
+    // The whole catalog, not only the job's tweaks: one change can move another card's state.
+    readStatesAfter(catalog, listed, options, context.elevated);
+
+    // An apply is done when Windows says so: a tool that succeeded without changing what Windows reports (a
+    // policy, the edition or the tool itself ignored it) is not passed off as applied. A one-time action leaves
+    // nothing to read.
+    for (const size_t at : toRun) {
+        JobResult& result = outcome.results[at];
+        const Tweak& tweak = catalog.tweaks[static_cast<size_t>(result.index)];
+        if (action == BatchAction::Apply && result.ok && !isOneTimeAction(tweak) &&
+            catalog.stateOf(static_cast<size_t>(result.index)) != TweakState::Applied) {
+            result.notInEffect = true;
+            result.message = kAppliedNotInEffect;
+        }
+        recordInHistory(tweak, kind, result);
     }
     return outcome;
 }

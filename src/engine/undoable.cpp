@@ -13,6 +13,26 @@ namespace {
 
 constexpr char kPriorUnreadable[] = "Nothing changed: the current setting could not be read.";
 
+// A record kept by an earlier version of a registry record that changed another value then (enable_doh once
+// wrote EnableAutoDoh, which no current Windows reads) names nothing the record's lines touch now: its revert
+// would put back nothing and leave the new value standing. Such a record is replaced by a fresh one.
+bool namesNothingTouchedNow(const Tweak& t, const std::vector<UndoEntry>& entries) {
+    if (t.kind != TweakKind::Registry) {
+        return false;
+    }
+    const std::vector<RegistryOperation> touched = touchedRegistryValues(t);
+    for (const UndoEntry& e : entries) {
+        const auto* value = std::get_if<PriorRegistryValue>(&e.prior);
+        if (value == nullptr) {
+            continue;
+        }
+        if (touchedBy(touched, *value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* undoBookMessage(UndoBookProblem problem) {
@@ -35,12 +55,21 @@ const char* undoBookMessage(UndoBookProblem problem) {
 }
 
 ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
-    if (!isOneTimeAction(t) && !context.book.has(t.id)) {
-        if (t.kind == TweakKind::AppRemoval && (!context.packages || !context.packages->answered)) {
-            context.packages = readStorePackages(context.readBackTimeLimit);
+    if (context.book.has(t.id) && namesNothingTouchedNow(t, context.book.entriesOf(t.id))) {
+        const UndoBookProblem problem = context.book.drop(t.id);
+        if (problem != UndoBookProblem::None) {
+            return {false, undoBookMessage(problem)};
         }
-        const PriorState prior = readPriorState(t, formatTimestamp(localTimeNow()), context.readBackTimeLimit,
-                                                context.packages ? &*context.packages : nullptr);
+    }
+    if (!isOneTimeAction(t) && !context.book.has(t.id)) {
+        const auto read = context.readings.find(t.id);
+        const bool scripted = !readBackOf(t).tag.empty();
+        const ReadBackReading* known =
+            scripted && read != context.readings.end() && read->second.answered ? &read->second : nullptr;
+        ReadBackOptions options;
+        options.timeLimit = context.readBackTimeLimit;
+        options.elevated = context.elevated;
+        const PriorState prior = readPriorState(t, formatTimestamp(localTimeNow()), options, known);
         if (!prior.read) {
             return {false, kPriorUnreadable};
         }

@@ -64,6 +64,9 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
         // The time exactly as the log holds it.
         detail.assign(entry.timestamp);
         detail += revert ? "   reverted" : "   applied";
+        if (!entry.note.empty()) {
+            detail += ", " + entry.note;  // "applied, not in effect"
+        }
         drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 24.0f * s), palette::mutedText, detail);
     }
 

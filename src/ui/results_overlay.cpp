@@ -43,8 +43,9 @@ void App::drawResultsOverlay(float width, float height) {
     const int skipped = static_cast<int>(
         std::count_if(batch.results.begin(), batch.results.end(), [](const JobResult& r) { return r.skipped; }));
     const int total = static_cast<int>(batch.results.size()) - skipped;
-    const int succeeded = static_cast<int>(
-        std::count_if(batch.results.begin(), batch.results.end(), [](const JobResult& r) { return r.ok; }));
+    // An apply that Windows does not report in effect is not among the done.
+    const int succeeded = static_cast<int>(std::count_if(batch.results.begin(), batch.results.end(),
+                                                         [](const JobResult& r) { return r.ok && !r.notInEffect; }));
     char title[64];
     const char* done = batch.revert ? "Reverted" : "Applied";
     if (skipped > 0) {
@@ -66,12 +67,15 @@ void App::drawResultsOverlay(float width, float height) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
         drawPanel(listDraw, p, ImVec2(v, 44.0f * s), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
         // A change whose history line could not be written is done, but on record nowhere: its row reads as
-        // a failure so that it is not passed over.
-        const bool clean = result.ok && !result.historyUnwritten;
-        listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + 44.0f * s),
-                                clean            ? palette::accent
+        // a failure so that it is not passed over. One that Windows does not report in effect reads as a
+        // warning: the tool did its part, and Windows (a policy, the edition) took no notice.
+        const bool clean = result.ok && !result.historyUnwritten && !result.notInEffect;
+        const bool warned = result.ok && result.notInEffect && !result.historyUnwritten;
+        const ImU32 rowColour = clean ? palette::accent
+                                : warned ? palette::warning
                                 : result.skipped ? palette::mutedText
-                                                 : palette::danger);
+                                                 : palette::danger;
+        listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + 44.0f * s), rowColour);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
         if (known) {
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 16.0f * s, p.y + 6.0f * s),
@@ -86,7 +90,7 @@ void App::drawResultsOverlay(float width, float height) {
             const std::string_view message(result.message);
             const size_t shown = utf8PrefixLength(message.substr(0, message.find_first_of("\r\n")), kMessageBytes);
             listDraw->AddText(fontBody, fontBody->FontSize, detail,
-                              result.skipped ? palette::secondaryText : palette::danger, message.data(),
+                              result.skipped ? palette::secondaryText : rowColour, message.data(),
                               message.data() + shown);
         }
         reserveBlock(p, ImVec2(v, 52.0f * s));

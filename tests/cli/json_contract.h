@@ -29,7 +29,7 @@ inline const json& shapes() {
     "exitCode": "int:0,1,2,3,4,5",
     "error?": {"code": "@errorCode", "message": "string"}
   },
-  "errorCode": "word:bad_arguments,unknown_id,bad_code,code_file_unreadable,unknown_preset,ambiguous_preset,presets_unreadable,no_rights,lock_busy,tweak_failed,history_unwritable,history_unreadable,undo_records_unreadable,drift,could_not_finish",
+  "errorCode": "word:bad_arguments,unknown_id,bad_code,code_file_unreadable,unknown_preset,ambiguous_preset,presets_unreadable,no_rights,lock_busy,tweak_failed,not_in_effect,history_unwritable,history_unreadable,undo_records_unreadable,drift,could_not_finish",
   "tweak": {
     "id": "string",
     "title": "string",
@@ -39,7 +39,9 @@ inline const json& shapes() {
     "needsAdmin": "boolean",
     "rebootRequired": "boolean",
     "readable": "boolean",
-    "state": "word:applied,not_applied,unknown"
+    "state": "word:applied,not_applied,unknown,needsAdmin",
+    "effect": "word:honoured,noEffect,notOnThisWindows",
+    "effectReason?": "string"
   },
   "list": {"@": "head", "command": "word:list", "tweaks": [{"@": "tweak"}]},
   "show": {"@": "head", "command": "word:show", "tweaks": [{"@": "tweak", "change": "string"}]},
@@ -53,7 +55,7 @@ inline const json& shapes() {
   "apply": {
     "@": "batch", "command": "word:apply",
     "tweaks": [{"@": "tweak",
-                "outcome": "word:applied,failed,skipped,would_apply,not_run",
+                "outcome": "word:applied,notInEffect,failed,skipped,would_apply,not_run",
                 "message": "string",
                 "history": "word:written,unwritable,none"}]
   },
@@ -73,7 +75,8 @@ inline const json& shapes() {
   "export": {"@": "head", "command": "word:export", "code": "string", "name": "string", "ids": ["string"]},
   "history": {
     "@": "head", "command": "word:history",
-    "entries": [{"timestamp": "string", "action": "word:apply,revert", "id": "string", "title": "string"}]
+    "entries": [{"timestamp": "string", "action": "word:apply,revert", "id": "string", "title": "string",
+                 "note?": "string"}]
   },
   "version": {"@": "head", "command": "word:version"},
   "error": {
