@@ -110,7 +110,16 @@ void App::runHousekeeping() {
     // A worker's last act is to let its flag fall, so these joins never wait in practice.
     if (batch.worker.joinIfFinished()) {
         historyCache.drop();  // the batch wrote its lines: the history page reads the log again
-        drift.history.drop();  // the batch read every state again, commands and Store apps included
+        drift.history.drop();
+        // A batch that ran anything read every state again, commands and Store apps included. One that ran
+        // nothing read only its own tweaks, and made a read-back still running then void: any card still
+        // waiting for its answer gets one.
+        for (size_t i = 0; i < catalog.states.size(); ++i) {
+            if (catalog.stateOf(i) == TweakState::Checking) {
+                startReadBacks();
+                break;
+            }
+        }
         refreshDrift();
     }
     if (readBacks.worker.joinIfFinished()) {

@@ -156,6 +156,8 @@ public:
     // never for a Store app that this Windows never had, which reads as absent without any removal (unless
     // this account's history says it removed it).
     bool cardApplied(size_t index) const;
+    // The card's details: the exact change, and where this Windows does not honour the record, why.
+    std::string cardDetails(int index);
 
     // Tweaks this account applied last (their newest history line is an apply) that the machine says are not
     // in effect now: Windows, or someone, undid them (app/drift.cpp).
@@ -380,8 +382,6 @@ private:
     // "Checking...", "Run as administrator to read this", "No effect on ...", "Not on this Windows", "One-time
     // action" or "Undone since DATE", right-aligned at `topRight`, for a card that is not in effect.
     void drawStateNote(int index, ImVec2 topRight);
-    // The card's details: the exact change, and where this Windows does not honour the record, why.
-    std::string cardDetails(int index);
     // The exact change line of a tweak, built once per record.
     const std::string& changeLine(int index);
     void drawPresetsPage(float x, float y, float width, float height);

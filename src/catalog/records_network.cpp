@@ -66,13 +66,12 @@ void appendNetwork(std::vector<Tweak>& out) {
                         "network adapter. This can cure connections that drop after sleep or idle periods, "
                         "especially with Wi-Fi and USB adapters. A laptop may use slightly more power.",
          .notes = "Windows default: allowed (Enabled) for most adapters. Set-NetAdapterPowerManagement has no "
-                  "parameter for AllowComputerToTurnOffDevice, so the lines set the property on each adapter's "
-                  "power-management instance and pass the instance back to the cmdlet; adapters whose drivers "
-                  "don't offer the setting (Unsupported) are left alone. Revert puts back, adapter by adapter, "
-                  "what Windows allowed before the first apply; the catalog's own revert line allows it on "
-                  "every adapter. Uses PowerShell's NetAdapter module; reading and changing the setting both "
-                  "need administrator rights. PowerShell starts with -NoProfile -NonInteractive added, so no "
-                  "profile script runs. On Modern Standby systems Windows may not offer this setting at all."}));
+                  "parameter for AllowComputerToTurnOffDevice, so the lines set it on each adapter's "
+                  "power-management instance and pass that back to the cmdlet; adapters that don't offer the "
+                  "setting (Unsupported) are left alone. Revert puts back what each adapter had before the "
+                  "first apply; the catalog's own revert line allows it on every adapter. Reading and changing "
+                  "the setting need administrator rights. PowerShell starts with -NoProfile -NonInteractive "
+                  "added. On Modern Standby systems Windows may not offer this setting at all."}));
 
     // #42
     out.push_back(withScope(

@@ -190,8 +190,16 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         outcome.results[at] = runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context);
     }
 
-    // The whole catalog, not only the job's tweaks: one change can move another card's state.
-    readStatesAfter(catalog, listed, options, context.elevated);
+    // The whole catalog, not only the job's tweaks: one change can move another card's state. A batch that ran
+    // nothing changed nothing: what it read under its lock is what the machine has.
+    if (toRun.empty()) {
+        for (size_t i = 0; i < listed.size(); ++i) {
+            catalog.states[static_cast<size_t>(listed[i])].store(static_cast<int32_t>(before[i]),
+                                                                 std::memory_order_relaxed);
+        }
+    } else {
+        readStatesAfter(catalog, listed, options, context.elevated);
+    }
 
     // An apply is done when Windows says so: a tool that succeeded without changing what Windows reports (a
     // policy, the edition or the tool itself ignored it) is not passed off as applied. A one-time action leaves

@@ -324,26 +324,27 @@ TEST_F(Fleet, OnAHomeEditionWhatWindowsIgnoresIsNotCounted) {
     EXPECT_EQ(run.exit, 0) << run.out;
     const json document = run.document();
     EXPECT_EQ(document.at("compliant"), true);
+    // In catalog order.
     EXPECT_EQ(verdicts(document), (std::vector<std::pair<std::string, std::string>>{
                                       {"telemetry_allowtelemetry", "null"},
+                                      {"tailored_experiences", "true"},
                                       {"consumer_features", "null"},
-                                      {"remove_3d_viewer", "null"},
-                                      {"tailored_experiences", "true"}}));
+                                      {"remove_3d_viewer", "null"}}));
     const json& telemetry = document.at("tweaks")[0];
     EXPECT_EQ(telemetry.at("state"), "applied") << "the value is there";
     EXPECT_EQ(telemetry.at("effect"), "noEffect");
     EXPECT_TRUE(telemetry.at("effectReason").get<std::string>().starts_with(
         "No effect on Windows 11 Home. Microsoft documents the diagnostic data level 0"))
         << telemetry;
-    EXPECT_EQ(document.at("tweaks")[2].at("effect"), "notOnThisWindows");
-    EXPECT_EQ(document.at("tweaks")[3].at("effect"), "honoured");
-    EXPECT_FALSE(document.at("tweaks")[3].contains("effectReason"));
+    EXPECT_EQ(document.at("tweaks")[3].at("effect"), "notOnThisWindows");
+    EXPECT_EQ(document.at("tweaks")[1].at("effect"), "honoured");
+    EXPECT_FALSE(document.at("tweaks")[1].contains("effectReason"));
 
     const QelRun text = qel({"check", "telemetry_allowtelemetry", "remove_3d_viewer", "tailored_experiences"});
     EXPECT_EQ(text.out,
               "not checked  telemetry_allowtelemetry             no effect on Windows 11 Home\n"
-              "not checked  remove_3d_viewer                     not on this Windows\n"
               "in effect    tailored_experiences                 applied\n"
+              "not checked  remove_3d_viewer                     not on this Windows\n"
               "In effect: all 1. 2 not honoured by Windows 11 Home, not checked.\n");
     // On Enterprise the same tweaks count.
     fake::setString(RegistryHive::HKLM, kCurrentVersion, "EditionID", L"Enterprise");
@@ -359,9 +360,10 @@ TEST_F(Fleet, ASettingOnlyAdministratorsMayReadMakesTheCheckNeedThem) {
     const json document = check.document();
     EXPECT_EQ(document.at("error").at("code"), "no_rights");
     EXPECT_EQ(document.at("compliant"), false);
-    EXPECT_EQ(document.at("tweaks")[0].at("state"), "needsAdmin");
-    EXPECT_EQ(document.at("tweaks")[0].at("inEffect"), nullptr);
-    EXPECT_EQ(document.at("tweaks")[1].at("inEffect"), true);
+    EXPECT_EQ(document.at("tweaks")[0].at("id"), "tcp_ecn_off");  // catalog order
+    EXPECT_EQ(document.at("tweaks")[0].at("inEffect"), true);
+    EXPECT_EQ(document.at("tweaks")[1].at("state"), "needsAdmin");
+    EXPECT_EQ(document.at("tweaks")[1].at("inEffect"), nullptr);
     EXPECT_EQ(check.err,
               "qel check: 1 tweak can be read only with administrator rights; run qel from an elevated prompt.\n");
     const QelRun show = qel({"show", "nic_power_management_off", "--json"});

@@ -265,18 +265,18 @@ TEST_F(ExactUndo, TheMendedRowsApplyAndComeBack) {
         {"enable_doh",
          [] {
              const auto policy =
-                 fake::value(RegistryHive::HKLM, "SOFTWARE\Policies\Microsoft\Windows NT\DNSClient", "DoHPolicy");
+                 fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient", "DoHPolicy");
              return policy && policy->dword == 2u;
          },
          [] {
-             return !fake::value(RegistryHive::HKLM, "SOFTWARE\Policies\Microsoft\Windows NT\DNSClient",
+             return !fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient",
                                  "DoHPolicy") &&
-                    !fake::keyExists(RegistryHive::HKLM, "SOFTWARE\Policies\Microsoft\Windows NT\DNSClient");
+                    !fake::keyExists(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient");
          }},
     };
+    fake::clearProcessCalls();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        fake::clearProcessCalls();
         const JobResult applied = run(c.id, BatchAction::Apply);
         ASSERT_TRUE(applied.ok) << applied.message;
         EXPECT_FALSE(applied.notInEffect) << applied.message;
