@@ -16,11 +16,12 @@ const Tweak& record(const char* id) {
 
 TEST(WindowsScope, EditionsAndBuildsAgainstTheRecordsThatNameThem) {
     struct Case {
-        WindowsRelease release;
+        const char* edition;
+        uint32_t build;
         const char* name;
         std::map<std::string, WindowsEffect> effects;  // with each app absent
     } cases[] = {
-        {{"Core", 22631},
+        {"Core", 22631,
          "Windows 11 Home",
          {{"telemetry_allowtelemetry", NoEffect},
           {"consumer_features", NoEffect},
@@ -28,45 +29,46 @@ TEST(WindowsScope, EditionsAndBuildsAgainstTheRecordsThatNameThem) {
           {"remove_3d_viewer", NotOnThisWindows},
           {"remove_skype_app", NotOnThisWindows},
           {"remove_mixed_reality_portal", Honoured}}},
-        {{"Professional", 19045},
+        {"Professional", 19045,
          "Windows 10 Pro",
          {{"telemetry_allowtelemetry", NoEffect},
           {"consumer_features", NoEffect},
           {"enable_doh", NoEffect},
           {"remove_3d_viewer", Honoured},
           {"remove_mixed_reality_portal", Honoured}}},
-        {{"ProfessionalEducation", 26100},
+        {"ProfessionalEducation", 26100,
          "Windows 11 Pro Education",
          {{"telemetry_allowtelemetry", NoEffect}, {"remove_mixed_reality_portal", NotOnThisWindows}}},
-        {{"Enterprise", 22631},
+        {"Enterprise", 22631,
          "Windows 11 Enterprise",
          {{"telemetry_allowtelemetry", Honoured}, {"consumer_features", Honoured}, {"enable_doh", Honoured}}},
-        {{"EnterpriseS", 17763},
+        {"EnterpriseS", 17763,
          "Windows 10 Enterprise LTSC",
          {{"telemetry_allowtelemetry", Honoured}, {"consumer_features", Honoured}, {"enable_doh", NoEffect}}},
-        {{"EducationN", 22000},
+        {"EducationN", 22000,
          "Windows 11 Education",
          {{"telemetry_allowtelemetry", Honoured}, {"consumer_features", Honoured}}},
-        {{"IoTEnterprise", 19044},
+        {"IoTEnterprise", 19044,
          "Windows 10 IoT Enterprise",
          {{"telemetry_allowtelemetry", Honoured}, {"consumer_features", NoEffect}}},
-        {{"ServerStandard", 20348},
+        {"ServerStandard", 20348,
          "Windows Server 2022 Standard",
          {{"telemetry_allowtelemetry", Honoured}, {"consumer_features", NoEffect}, {"enable_doh", Honoured}}},
         // Not known (Wine says build 7601 and no edition): nothing is claimed.
-        {{"", 7601},
+        {"", 7601,
          "this Windows",
          {{"telemetry_allowtelemetry", Honoured},
           {"consumer_features", Honoured},
           {"enable_doh", Honoured},
           {"remove_3d_viewer", Honoured}}},
-        {{"Core", 0}, "this Windows", {{"telemetry_allowtelemetry", NoEffect}, {"enable_doh", Honoured}}},
+        {"Core", 0, "this Windows", {{"telemetry_allowtelemetry", NoEffect}, {"enable_doh", Honoured}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.release.editionId + " " + std::to_string(c.release.build));
-        EXPECT_EQ(windowsName(c.release), c.name);
+        SCOPED_TRACE(std::string(c.edition) + " " + std::to_string(c.build));
+        const WindowsRelease release{c.edition, c.build};
+        EXPECT_EQ(windowsName(release), c.name);
         for (const auto& [id, effect] : c.effects) {
-            EXPECT_EQ(static_cast<int>(effectOn(record(id.c_str()).scope, c.release, true)), static_cast<int>(effect))
+            EXPECT_EQ(static_cast<int>(effectOn(record(id.c_str()).scope, release, true)), static_cast<int>(effect))
                 << id;
         }
     }

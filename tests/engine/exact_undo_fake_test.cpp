@@ -230,6 +230,15 @@ TEST_F(ExactUndo, ARecordThatCannotBeReadChangesNothing) {
     EXPECT_EQ(applied.message, "Nothing changed: the current setting could not be read.");
     EXPECT_EQ(fake::toolMachine().activeScheme, "381b4222-f694-41f0-9685-ff5bb260df2e");
     EXPECT_FALSE(UndoBook::open().has("high_performance_power_plan"));
+
+    // A task that may not be read is no missing task: nothing is switched, so nothing is later left off.
+    machine.tasks.begin()->second = "Denied";
+    fake::useToolShell(machine);
+    const JobResult tasks = run("telemetry_scheduled_tasks", BatchAction::Apply);
+    EXPECT_FALSE(tasks.ok);
+    EXPECT_EQ(tasks.message, "Nothing changed: the current setting could not be read.");
+    EXPECT_EQ(fake::toolMachine().tasks, machine.tasks);
+    EXPECT_FALSE(UndoBook::open().has("telemetry_scheduled_tasks"));
 }
 
 // The two rows that could not work: Set-NetAdapterPowerManagement has no -AllowComputerToTurnOffDevice (the
