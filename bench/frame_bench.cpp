@@ -25,8 +25,7 @@ namespace {
 
 // The real Montserrat files, so text measuring and drawing cost what they cost in the program.
 void useRepositoryFonts() {
-    const std::filesystem::path here(__FILE__);
-    fakeAssets().folder = (here.parent_path().parent_path() / "third_party" / "fonts").string() + "/";
+    fakeAssets().folder = (std::filesystem::path(QEL_SOURCE_DIR) / "third_party" / "fonts").string() + "/";
 }
 
 // Start-up reads the data folder; the benchmark gets one of its own under the system's temporary folder,

@@ -21,7 +21,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "run: making the Wine prefix $WINEPREFIX (once, about 10 s)"
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
-  wineserver -w
+  timeout 120 wineserver -w || { echo "run: the new prefix's wineserver still runs after two minutes" >&2; exit 1; }
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -51,8 +51,10 @@ app_pid=$!
 geometry=$(wait_for_window "Qel Free Ruzideruz" 90 "$app_pid") || { echo "run: the window did not appear" >&2; exit 1; }
 IFS='x+' read -r width height x y <<<"$geometry"
 
-# Drawn once the footer text shows in its muted grey; the fade-in is over a moment later.
+# Drawn once the footer text shows in its muted grey; the fade-in is over a moment later. (The window shows
+# first at the size that fits the screen and may then take the place it had at the end of the last run here.)
 for _ in $(seq 1 100); do
+  IFS='x+' read -r width height x y <<<"$(window_geometry "Qel Free Ruzideruz")"
   screenshot "$shot"
   if [ "$(count_near "$shot" $((x + 18)) $((y + height - 24)) 160 22 112 112 112 30)" -gt 30 ]; then
     break

@@ -14,6 +14,7 @@ packages=(
   googletest libbenchmark-dev cmake ninja-build clang libclang-rt-14-dev valgrind
   nlohmann-json3-dev libcli11-dev
   dpkg-dev ca-certificates
+  python3 python3-yaml  # the release package's zip writer, and the check of its winget manifests
   fonts-dejavu-core  # a face with Greek, for the test of names in Greek (Montserrat has none)
 )
 # npm comes with the machine's Node.js; Debian's own npm package conflicts with it, so only install it when absent.
@@ -62,8 +63,11 @@ if [ ! -f "$tp/imgui/imgui.h" ]; then
   trap - EXIT
 fi
 
-# Montserrat from the npm registry (SIL Open Font License).
-if [ ! -f "$tp/fonts/Montserrat-Regular.ttf" ] || [ ! -f "$tp/fonts/Montserrat-Bold.ttf" ]; then
+# Montserrat from the npm registry (SIL Open Font License). The package's LICENSE is the MIT licence of its
+# own code; the fonts' copyright and the OFL are its LICENSE_FONT, which travels with the fonts as OFL.txt
+# (an earlier set-up copied LICENSE there, and is fetched again).
+if [ ! -f "$tp/fonts/Montserrat-Regular.ttf" ] || [ ! -f "$tp/fonts/Montserrat-Bold.ttf" ] ||
+   ! grep -q 'SIL OPEN FONT LICENSE' "$tp/fonts/OFL.txt" 2>/dev/null; then
   echo "setup: fetching the Montserrat fonts"
   work=$(mktemp -d)
   (cd "$work" && npm pack --silent @expo-google-fonts/montserrat@0.4.2 >/dev/null)
@@ -71,8 +75,11 @@ if [ ! -f "$tp/fonts/Montserrat-Regular.ttf" ] || [ ! -f "$tp/fonts/Montserrat-B
   mkdir -p "$tp/fonts"
   cp "$work/package/400Regular/Montserrat_400Regular.ttf" "$tp/fonts/Montserrat-Regular.ttf"
   cp "$work/package/700Bold/Montserrat_700Bold.ttf" "$tp/fonts/Montserrat-Bold.ttf"
-  lic=$(ls "$work"/package/LICENSE* "$work"/package/OFL* 2>/dev/null | head -n 1 || true)
-  if [ -n "$lic" ]; then cp "$lic" "$tp/fonts/OFL.txt"; fi
+  if ! grep -q 'SIL OPEN FONT LICENSE' "$work/package/LICENSE_FONT" 2>/dev/null; then
+    echo "setup: the Montserrat package carries no LICENSE_FONT with the Open Font License" >&2
+    exit 1
+  fi
+  cp "$work/package/LICENSE_FONT" "$tp/fonts/OFL.txt"
   rm -rf "$work"
 fi
 echo "setup: ready"

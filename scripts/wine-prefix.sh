@@ -22,5 +22,5 @@ wineboot -i >/dev/null 2>&1
 # QelFixtureSvc is a service of the tests' own, free to be changed and stopped.
 wine sc create DiagTrack binPath= "C:\\windows\\system32\\svchost.exe" start= auto >/dev/null 2>&1
 wine sc create QelFixtureSvc binPath= "C:\\windows\\system32\\svchost.exe" start= demand >/dev/null 2>&1
-wineserver -w
+timeout 120 wineserver -w || { echo "wine-prefix.sh: the new prefix's wineserver still runs after two minutes" >&2; exit 1; }
 echo "wine prefix ready: $WINEPREFIX"

@@ -73,10 +73,15 @@ void App::loadState() {
     cards.oneTimeAction.assign(count, 0);
     cards.needsRights.assign(count, 0);
     cards.confirmNoEffect.assign(count, 0);
+    settingFacts = CatalogSettings(catalog.tweaks);
+    cards.conflicts.assign(count, {});
     for (size_t i = 0; i < count; ++i) {
         cards.oneTimeAction[i] = isOneTimeAction(catalog.tweaks[i]) ? 1 : 0;
         cards.needsRights[i] = needsElevation(catalog.tweaks[i]) ? 1 : 0;
+        cards.conflicts[i] = settingFacts.conflictingTweaks(i);
     }
+    cards.inEffectThrough.assign(count, -1);
+    refreshHolds();
     // Registry values and services were read above; commands and Store apps are read on a worker once the
     // window is up, and their cards say "Checking..." until then.
     readBacks.startPending = true;
@@ -86,6 +91,7 @@ void App::loadState() {
     // on the command line of a relaunch, and those of a hand-off whose relaunch did not happen.
     stagePendingSelection(catalog, staged);
     stageKnownIds(catalog, handedOverIds, staged);
+    dropConflictingStaged();
     LoadedPresets loaded = loadPresets();
     presets = std::move(loaded.presets);
     presetsReadable = loaded.readable;
@@ -121,6 +127,7 @@ void App::runHousekeeping() {
             }
         }
         refreshDrift();
+        refreshHolds();
     }
     if (readBacks.worker.joinIfFinished()) {
         refreshDrift();
@@ -165,19 +172,25 @@ std::vector<int> App::stagedIndices() const {
 }
 
 void App::stageIds(const std::vector<std::string>& ids) {
+    std::string refused;  // a refusal is still said when later ids stage
     for (const std::string& id : ids) {
         const int index = catalog.indexOf(id);
         if (index < 0 || static_cast<size_t>(index) >= staged.size()) {
             continue;
         }
-        if (catalog.stateOf(static_cast<size_t>(index)) != TweakState::Applied) {
-            staged[static_cast<size_t>(index)] = 1;
+        if (catalog.stateOf(static_cast<size_t>(index)) != TweakState::Applied && !staged[static_cast<size_t>(index)] &&
+            !toggleStaged(index)) {
+            refused = selectionNotice;
         }
+    }
+    if (!refused.empty()) {
+        selectionNotice = refused;
     }
 }
 
 void App::clearStaged() {
     std::fill(staged.begin(), staged.end(), uint8_t{0});
+    selectionNotice.clear();
 }
 
 void App::refreshVisibleList() {

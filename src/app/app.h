@@ -19,6 +19,7 @@
 #include "app/machine_readings.h"
 #include "app/window_control.h"
 #include "app/worker_slot.h"
+#include "catalog/setting_targets.h"
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
 #include "engine/read_back.h"
@@ -102,9 +103,17 @@ public:
     // The Selection.
     int stagedCount() const;
     std::vector<int> stagedIndices() const;
-    // Stages each known id whose tweak is not applied; unknown ids are skipped.
+    // Stages each known id whose tweak is not applied; unknown ids are skipped, and so is a tweak that sets a
+    // setting differently from one staged before it (the selection notice says so).
     void stageIds(const std::vector<std::string>& ids);
     void clearStaged();
+    // A card's click: unstages, or stages unless a staged tweak sets one of its settings differently, which
+    // the selection notice then names. False when refused.
+    bool toggleStaged(int index);
+    // Of two staged tweaks that set a setting differently, the later in catalog order is unstaged.
+    void dropConflictingStaged();
+    // Reads the undo records again for what the cards say about shared settings (app/holds.cpp).
+    void refreshHolds();
 
     // The workers (app/jobs.cpp, installer/install_tasks.cpp).
     // Applies or reverts the listed tweaks on the batch worker, or hands a batch that needs rights the
@@ -170,6 +179,9 @@ public:
     // Assets: the five fonts and the logo texture, which is released before the device goes away. The fonts
     // go into the atlas given, which needs no GUI context yet (app/fonts.cpp).
     void loadFonts(ImFontAtlas& atlas);
+    // The window's DPI changed: dpiScale, the fonts (rebuilt in the atlas, which must not be locked by a frame)
+    // and the style's sizes at the new scale (app/display_scale.cpp).
+    void rescale(float scale, ImFontAtlas& atlas);
     // The logo's pixels, decoded at the size the title bar draws them, and their texture (one level).
     void loadLogo(ID3D11Device* device, const DecodedImage& image);
     void releaseGraphics();
@@ -198,12 +210,6 @@ public:
         int width = 0;
         int height = 0;
     } logo;
-    // A drag of the window by its title bar (ui/title_bar.cpp).
-    struct WindowDrag {
-        bool active = false;
-        ScreenPoint startCursor;
-        ScreenPoint startWindow;
-    } drag;
 
     // --- pages, overlays and their motion ---
     TweakCatalog catalog;
@@ -233,7 +239,15 @@ public:
         std::vector<uint8_t> needsRights;
         // Per record: a first click on a card this Windows does not honour asks for a second one to stage it.
         std::vector<uint8_t> confirmNoEffect;
+        // Per record: the tweaks that set one of its settings differently, built once; and the tweak whose
+        // hold the record is in effect through (-1: its own doing, or none), read after every batch.
+        std::vector<std::vector<int>> conflicts;
+        std::vector<int> inEffectThrough;
     } cards;
+    // What every tweak sets, read from the catalog once.
+    CatalogSettings settingFacts;
+    // Why the last click or code did not stage a tweak; empty when it did.
+    std::string selectionNotice;
 
     // The catalog indices the content area lists this frame, and what they were built for.
     std::vector<int> visibleTweaks;
@@ -361,13 +375,17 @@ public:
         // taken ("2026-12-13 09:07").
         std::vector<RevertSource> sources;
         std::vector<std::string> takenAt;
+        // Per revert row: what stays because another tweak still sets it, as the result will say; or empty.
+        std::vector<std::string> stays;
+        // Per revert row: the revert puts something back (false: it only lets go of a shared setting).
+        std::vector<uint8_t> restores;
     } review;
 
 private:
     // The frame, drawn by drawFrame in this order (ui/).
     void drawTitleBar(WindowHandle window, float width);
-    // Draws navigation item `index` at the running x and advances it.
-    void drawNavItem(int index, float& x);
+    // Draws navigation item `index` at the running x and advances it by its label and `gap`.
+    void drawNavItem(int index, float& x, float gap);
     void drawContent(float x0, float y0, float width, float height);
     void drawPage(float x, float y, float width, float height);
     void drawSearchResults(float x, float y, float width, float height);
@@ -375,13 +393,14 @@ private:
     void drawOverlay(float width, float height);
 
     // The pages and overlays, each in the room of its subsystem.
-    void drawDashboard(float x, float y, float width);
+    void drawDashboard(float x, float y, float width, float height);
     void drawTweakList(float x, float y, float width, float height, const std::vector<int>& indices);
     // One card at its top-left, `width` wide; returns its height.
     float drawTweakCard(int index, ImVec2 topLeft, float width);
     // "Checking...", "Run as administrator to read this", "No effect on ...", "Not on this Windows", "One-time
-    // action" or "Undone since DATE", right-aligned at `topRight`, for a card that is not in effect.
-    void drawStateNote(int index, ImVec2 topRight);
+    // action" or "Undone since DATE", right-aligned at `topRight`, for a card that is not in effect. Returns the
+    // width it took (0 for none).
+    float drawStateNote(int index, ImVec2 topRight);
     // The exact change line of a tweak, built once per record.
     const std::string& changeLine(int index);
     void drawPresetsPage(float x, float y, float width, float height);
@@ -390,7 +409,8 @@ private:
     void drawHistoryPage(float x, float y, float width, float height);
     void drawReviewOverlay(float width, float height);
     // Below the dashboard's safety card: how many applied tweaks are no longer in effect, and their review.
-    void drawUndoneNotice(float x, float y, float width);
+    // Returns the height it took (0 when there are none).
+    float drawUndoneNotice(float x, float y, float width);
     void drawResultsOverlay(float width, float height);
     void drawWhatsNewOverlay(float width, float height);
 
@@ -408,3 +428,5 @@ void releaseAtlasCopies(ImFontAtlas& atlas);
 
 // The navigation labels, in Page order.
 extern const char* const navLabels[kPageCount];
+// The space between two navigation labels in a window `width` wide (ui/root_layout.cpp).
+float navigationGap(ImFont* font, float width, float scale);

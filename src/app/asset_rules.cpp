@@ -8,7 +8,7 @@ std::string chooseFontFile(bool bold) {
     if (isExistingFile(systemFont)) {
         return systemFont;
     }
-    const std::string assetFont = assetPathA(bold ? "Montserrat-Bold.ttf" : "Montserrat-Regular.ttf");
+    const std::string assetFont = assetPathUtf8(bold ? "Montserrat-Bold.ttf" : "Montserrat-Regular.ttf");
     if (isExistingFile(assetFont)) {
         return assetFont;
     }

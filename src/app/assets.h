@@ -5,11 +5,16 @@
 #include <string_view>
 #include <vector>
 
-// The executable's folder followed by "assets\" and the file name.
+// The executable's folder followed by "assets\" and the file name, in UTF-16 and in UTF-8; empty when the
+// executable's own path cannot be had.
 std::wstring assetPathW(std::wstring_view fileName);
-std::string assetPathA(std::string_view fileName);
-// True when the path names an existing file (not a folder).
+std::string assetPathUtf8(std::string_view fileName);
+// True when the UTF-8 path names an existing file (not a folder).
 bool isExistingFile(const std::string& path);
+// The whole file at the UTF-8 path, opened by its UTF-16 name: the program may stand in any folder, and a
+// user's folder under winget's packages carries the user's name, which the ANSI code page may not spell.
+// False, with `bytes` empty, when it cannot be read or is longer than maxBytes.
+bool readAssetFile(const std::string& path, std::string& bytes, size_t maxBytes);
 
 // The font file for a face: the system font when present, else the asset font, else empty (the
 // library's built-in font is used then).

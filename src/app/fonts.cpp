@@ -4,6 +4,9 @@
 // The atlas is sized for what is drawn: each font carries only the characters it shows and is oversampled
 // only where that shows. Its texture (RGBA, and kept by the renderer as well) costs memory for every texel,
 // and its build is on the way to the first frame.
+#include <cstdio>
+#include <cstring>
+
 #include "app/app.h"
 #include "app/assets.h"
 
@@ -20,6 +23,10 @@ const ImWchar kWordRanges[] = {0x0020, 0x007E, 0};
 // The display font draws only the dashboard's figures (and '?', the fallback of anything else).
 const ImWchar kFigureRanges[] = {0x0020, 0x0020, 0x0025, 0x0025, 0x002D, 0x002E, 0x0030, 0x0039, 0x003F, 0x003F, 0};
 
+// Larger than any font file the program picks (Times New Roman is under 1 MiB): a file past it is not a font
+// to read whole.
+constexpr size_t kLargestFontFile = 32u << 20;
+
 }  // namespace
 
 int fontOversampleH(float pixelSize) {
@@ -30,12 +37,23 @@ int fontOversampleH(float pixelSize) {
 }
 
 void App::loadFonts(ImFontAtlas& atlas) {
-    const std::string regular = chooseFontFile(false);
-    const std::string bold = chooseFontFile(true);
+    // Each file is read here, by its wide name, and handed to the atlas as bytes: the library's own file
+    // reader takes a narrow path, which a MinGW build opens in the ANSI code page, so a program unpacked
+    // into a folder whose name that code page cannot spell would lose its fonts.
+    // A face whose file cannot be read is left empty, and its fonts are the built-in one.
+    struct FontFace {
+        std::string path;
+        std::string bytes;
+    };
+    FontFace regular{chooseFontFile(false), {}};
+    FontFace bold{chooseFontFile(true), {}};
+    for (FontFace* face : {&regular, &bold}) {
+        readAssetFile(face->path, face->bytes, kLargestFontFile);
+    }
     struct FontSlot {
         ImFont** field;
         float size;
-        const std::string& file;
+        const FontFace& face;
         const ImWchar* ranges;
     };
     // fontBody comes first and so becomes the atlas default.
@@ -45,7 +63,8 @@ void App::loadFonts(ImFontAtlas& atlas) {
                               {&fontHeading, 27.0f, bold, kWordRanges},
                               {&fontDisplay, 34.0f, bold, kFigureRanges}};
     for (const FontSlot& slot : slots) {
-        if (slot.file.empty()) {
+        const std::string& bytes = slot.face.bytes;
+        if (bytes.empty()) {
             *slot.field = atlas.AddFontDefault();
             continue;
         }
@@ -53,7 +72,14 @@ void App::loadFonts(ImFontAtlas& atlas) {
         ImFontConfig config;
         config.OversampleH = fontOversampleH(pixels);
         config.OversampleV = 1;
-        *slot.field = atlas.AddFontFromFileTTF(slot.file.c_str(), pixels, &config, slot.ranges);
+        // Named as the library names a font it reads itself: the file's name and the size.
+        const size_t cut = slot.face.path.find_last_of("\\/");
+        std::snprintf(config.Name, sizeof(config.Name), "%s, %.0fpx",
+                      slot.face.path.c_str() + (cut == std::string::npos ? 0 : cut + 1), pixels);
+        // The atlas owns and frees its copy (once built, with releaseAtlasCopies).
+        void* data = IM_ALLOC(bytes.size());
+        std::memcpy(data, bytes.data(), bytes.size());
+        *slot.field = atlas.AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), pixels, &config, slot.ranges);
     }
 
     if (fontBody == nullptr) {

@@ -11,7 +11,7 @@ bool needsFrame(const FrameActivity& a) {
     if (a.windowFading || a.framesSinceEvent < kSettleFrames) {
         return true;
     }
-    if (a.inputTaken || a.inputPending || a.inputHeld || a.dragging) {
+    if (a.inputTaken || a.inputPending || a.inputHeld) {
         return true;
     }
     const bool animating = a.pageTransitionLeft > kRestDistance || a.selectionBarLeft > kRestDistance ||
@@ -107,7 +107,6 @@ FrameActivity App::frameActivity() const {
     const bool dashboardOnScreen = page == Page::Dashboard && searchText[0] == '\0';
     a.dashboardLive = dashboardOnScreen && view.watched && !view.minimised;
     a.nextReadingIn = dashboardOnScreen && !a.dashboardLive ? secondsToNextReading() : -1.0f;
-    a.dragging = drag.active;
 
     // The inventory's result shows on the dashboard from the frame that takes it. While it runs nothing needs
     // drawing for it (WMI may take its time): its wake brings the frame that takes the result.

@@ -15,7 +15,7 @@ struct FrameActivity {
     // Dear ImGui's input.
     bool inputTaken = false;     // this frame processed input events
     bool inputPending = false;   // events it holds back for the next frame (fast input is fed one per frame)
-    bool inputHeld = false;      // a mouse button or a key is down: drags, key repeat
+    bool inputHeld = false;      // a mouse button or a key is down: key repeat, a held click
     bool caretBlinking = false;  // a text field has the keyboard and its caret blinks
     float caretClock = 0.0f;     // that caret's blink clock in seconds (at or below 0: steadily on)
 
@@ -32,7 +32,6 @@ struct FrameActivity {
     // sampler's next reading, which the loop wakes to take (and, when the window shows, to draw). Negative
     // when no reading is waited for.
     float nextReadingIn = -1.0f;
-    bool dragging = false;  // the window follows the mouse
 
     // The workers: the batch, the side task and the installed-packages scan.
     bool workerRunning = false;

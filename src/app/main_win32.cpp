@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -14,10 +15,12 @@
 #include "app/app.h"
 #include "app/cursor_win32.h"
 #include "app/d3d_win32.h"
+#include "app/display_scale_win32.h"
 #include "app/frame_activity.h"
 #include "app/inventory_process.h"
 #include "app/single_instance_win32.h"
 #include "app/window_geometry.h"
+#include "app/window_memory.h"
 #include "app/window_win32.h"
 #include "engine/com_setup.h"
 #include "engine/elevation.h"
@@ -177,6 +180,9 @@ public:
     StartupWork(const StartupWork&) = delete;
     StartupWork& operator=(const StartupWork&) = delete;
 
+    // The window's places remembered from earlier runs, once finish() has returned.
+    const std::vector<RememberedPlace>& rememberedPlaces() const { return remembered_; }
+
     // The logo's pixels, once everything is done.
     DecodedImage finish() {
         if (thread_.joinable()) {
@@ -200,6 +206,7 @@ private:
         int height = 0;
         atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);  // the build, and the RGBA copy the renderer takes
         logo_ = decodeLogo(app_.dpiScale);
+        remembered_ = readWindowMemory();
     }
 
     App& app_;
@@ -207,6 +214,7 @@ private:
     std::thread thread_;
     std::exception_ptr failure_;
     DecodedImage logo_;
+    std::vector<RememberedPlace> remembered_;
 };
 
 // The logo texture goes first at shutdown, before the backends and the device.
@@ -286,7 +294,17 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-void runFrameLoop(App& app, HWND window) {
+// The window's own drawing while the system's move and size loop holds the frame loop, for as long as the
+// frame loop runs.
+class LiveFrameScope {
+public:
+    explicit LiveFrameScope(std::function<void()> frame) { setLiveFrame(std::move(frame)); }
+    ~LiveFrameScope() { setLiveFrame(nullptr); }
+    LiveFrameScope(const LiveFrameScope&) = delete;
+    LiveFrameScope& operator=(const LiveFrameScope&) = delete;
+};
+
+void runFrameLoop(App& app, HWND window, ImFontAtlas& atlas, UniqueCursor& cursor) {
     const ULONGLONG fadeInStart = GetTickCount64();
     bool fadeInDone = false;
     bool fadingOut = false;
@@ -295,6 +313,44 @@ void runFrameLoop(App& app, HWND window) {
     UniqueChangeNotification historyWatch;
     bool backgroundTasksStarted = false;
     SamplerPace samplerPace;
+
+    // One frame at the window's scale and size, drawn and presented. The frame loop draws them, and so does the
+    // window procedure while the user drags an edge: the window shows each size as it comes.
+    bool inFrame = false;
+    const auto drawOneFrame = [&](bool fromLoop) {
+        inFrame = true;
+        if (const int dpi = takeDpiChange(); dpi != 0) {
+            applyDisplayScale(app, atlas, cursor, window, scaleForDpi(dpi));
+        }
+        resizeBuffersIfPending();
+        ImGui_ImplDX11_NewFrame();
+        ImGui_ImplWin32_NewFrame();
+        if (fromLoop && !idle.slept) {
+            idle.frameStep = ImGui::GetIO().DeltaTime;
+        } else if (fromLoop && idle.wokenByInput) {
+            easeFirstFrameAfterWait(idle.frameStep);
+        }
+        ImGui::NewFrame();
+        app.drawFrame(window);
+        if (app.closeRequested && !fadingOut) {
+            fadingOut = true;
+            fadeOutStart = GetTickCount64();
+        }
+        if (graphics.mainRenderTargetView) {
+            renderFrame();
+            // One vertical blank of sync paces the loop at the display's refresh rate.
+            const HRESULT presented = graphics.swapChain->Present(1, 0);
+            graphics.swapChainOccluded = presented == DXGI_STATUS_OCCLUDED;
+        } else {
+            ImGui::Render();  // the frame still ends; there is nothing to draw it into
+        }
+        inFrame = false;
+    };
+    const LiveFrameScope liveFrames([&] {
+        if (!inFrame) {
+            drawOneFrame(false);
+        }
+    });
 
     for (;;) {
         if (pumpMessages()) {
@@ -333,30 +389,7 @@ void runFrameLoop(App& app, HWND window) {
             continue;
         }
         graphics.swapChainOccluded = false;
-        resizeBuffersIfPending();
-
-        ImGui_ImplDX11_NewFrame();
-        ImGui_ImplWin32_NewFrame();
-        if (!idle.slept) {
-            idle.frameStep = ImGui::GetIO().DeltaTime;
-        } else if (idle.wokenByInput) {
-            easeFirstFrameAfterWait(idle.frameStep);
-        }
-        ImGui::NewFrame();
-        app.drawFrame(window);
-        if (app.closeRequested && !fadingOut) {
-            fadingOut = true;
-            fadeOutStart = GetTickCount64();
-        }
-
-        if (graphics.mainRenderTargetView) {
-            renderFrame();
-            // One vertical blank of sync paces the loop at the display's refresh rate.
-            const HRESULT presented = graphics.swapChain->Present(1, 0);
-            graphics.swapChainOccluded = presented == DXGI_STATUS_OCCLUDED;
-        } else {
-            ImGui::Render();  // the frame still ends; there is nothing to draw it into
-        }
+        drawOneFrame(true);
         // The slow workers start once the first frame is on its way, not before it.
         if (!backgroundTasksStarted) {
             app.startBackgroundTasks();
@@ -443,7 +476,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     UniqueCursor appCursor;  // declared before the window, whose class cursor it is, so it outlives it
     float dpiScale = 1.0f;
-    const UniqueWindow window = createMainWindow(instance, dpiScale);
+    // On the monitor under the pointer, at the size that fits it; a size remembered for that monitor is read
+    // with the rest of the data files by the start-up work, and taken before the window fades in.
+    const std::vector<Display> displays = listDisplays();
+    const ScreenPoint pointer = pointerPosition();
+    const OpeningPlace fitted = openingPlace(displays, pointer, {});
+    const UniqueWindow window = createMainWindow(instance, fitted, dpiScale);
     if (!window) {
         return 1;
     }
@@ -481,6 +519,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     UpdateWindow(window.get());
 
     const DecodedImage logoPixels = startup.finish();
+    const OpeningPlace remembered = openingPlace(displays, pointer, startup.rememberedPlaces());
+    if (!(remembered.window == fitted.window) || remembered.maximized) {
+        moveToOpeningPlace(window.get(), remembered);
+    }
     GuiSession gui;
     if (!gui.start(window.get(), atlas)) {
         return 1;
@@ -493,10 +535,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.applyStyle();
     const LogoScope logo(app, logoPixels);
 
-    runFrameLoop(app, window.get());
+    runFrameLoop(app, window.get(), atlas, appCursor);
 
-    // Closed: the user sees the window go at once, whatever a worker still has to do.
+    // Closed: the user sees the window go at once, whatever a worker still has to do. Its size and place are
+    // kept for the next start on the same monitor.
     ShowWindow(window.get(), SW_HIDE);
+    writeWindowMemory(windowPlaceToRemember());
     app.finishWorkers();
     return 0;
 }

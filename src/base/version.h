@@ -1,6 +1,7 @@
 /* The program's version, the one place it is written: both executables' version resources (resources.rc and
-   qel.rc include this file, so it stays plain preprocessor text), qel --version and its JSON documents, and
-   the what's-new overlay's release line. */
+   qel.rc include this file, so it stays plain preprocessor text), qel --version and its JSON documents, the
+   window's footer, the what's-new overlay's release line, and the release package's name and winget
+   manifests (scripts/package.sh reads QEL_VERSION_TEXT from here). */
 #pragma once
 
 #define QEL_VERSION_MAJOR 1

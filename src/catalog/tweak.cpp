@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "catalog/command_steps.h"
 
 void TweakCatalog::load() {
@@ -58,11 +59,20 @@ bool needsElevation(const Tweak& t) {
     // A current-user record needs no rights only when every value its lines touch is the user's own: #16
     // also sets a machine-wide Game DVR policy next to its HKCU values, and without rights it would change
     // the user's values and then fail half-way. A step that is not a registry write of ours could touch
-    // anything, so it needs rights too.
+    // anything, so it needs rights too, and so does a user policy, which only administrators may write.
     bool understood = true;
     const std::vector<RegistryOperation> values = touchedRegistryValues(t, &understood);
-    return !understood || std::any_of(values.begin(), values.end(),
-                                      [](const RegistryOperation& op) { return op.hive != RegistryHive::HKCU; });
+    return !understood || std::any_of(values.begin(), values.end(), [](const RegistryOperation& op) {
+               return op.hive != RegistryHive::HKCU || isUserPolicyKey(op.keyPath);
+           });
+}
+
+bool isUserPolicyKey(std::string_view keyPath) {
+    // HKCU\Software\Policies belongs to the account, but Windows lets only administrators (and Group Policy)
+    // write it: a standard user may read a policy, never set it for themself.
+    constexpr std::string_view kPolicies = "Software\\Policies";
+    return keyPath.size() >= kPolicies.size() && equalsIgnoringCase(keyPath.substr(0, kPolicies.size()), kPolicies) &&
+           (keyPath.size() == kPolicies.size() || keyPath[kPolicies.size()] == '\\');
 }
 
 bool isDeleteMarker(std::string_view data) {

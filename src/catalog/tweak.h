@@ -74,6 +74,9 @@ inline const char* categoryName(Category c) {
     return categoryName(static_cast<int32_t>(c));
 }
 bool needsElevation(const Tweak& t);
+// A key under HKCU\Software\Policies (given below the hive): the account's own, but only administrators may
+// write it.
+bool isUserPolicyKey(std::string_view keyPath);
 // "delete value", "delete" or the empty text: the registry value is to be absent.
 bool isDeleteMarker(std::string_view data);
 // A service start-type text ("4", "disabled", "Manual", ...) as the Windows start type.

@@ -31,10 +31,10 @@ struct ErrorKind {
     CliError error;
     const char* code;  // the word in "error": {"code": ...}
     ExitCode exit;
-    const char* meaning;  // for the README's table and for people
+    const char* meaning;  // for the fleet guide's table and for people
 };
 
-// Every error, in the order the README lists them.
+// Every error, in the order the fleet guide (docs/managing-many-machines.md) lists them.
 inline constexpr ErrorKind kErrorKinds[] = {
     {CliError::BadArguments, "bad_arguments", ExitCode::BadArguments, "the command line could not be read"},
     {CliError::UnknownId, "unknown_id", ExitCode::BadArguments, "an id names no tweak of this version"},

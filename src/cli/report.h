@@ -1,7 +1,7 @@
 // What qel.exe prints: one line per tweak for people (report_text.cpp), or one JSON document for scripts
 // (report_json.cpp, with --json). The JSON documents are a versioned contract: every one is an object with
-// "schema", "command", "version", "exitCode" and, when something went wrong, "error"; the README describes
-// each command's document field by field.
+// "schema", "command", "version", "exitCode" and, when something went wrong, "error"; docs/managing-many-machines.md
+// describes each command's document field by field.
 #pragma once
 
 #include <optional>

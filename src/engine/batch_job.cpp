@@ -3,6 +3,7 @@
 #include "engine/detect.h"
 #include "engine/elevation.h"
 #include "engine/restore_point.h"
+#include "engine/undo_holds.h"
 #include "engine/undoable.h"
 #include "store/history_index.h"
 #include "store/history_log.h"
@@ -30,6 +31,7 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
         result.skipped = outcome.skipped;
         result.message = std::move(outcome.message);
         result.restored = outcome.restored;
+        result.explained = outcome.explained;
     } catch (...) {
         if (!result.ok) {
             result.message = kTweakInterrupted;
@@ -89,6 +91,13 @@ std::vector<TweakState> statesNow(const TweakCatalog& catalog, const std::vector
     return states;
 }
 
+// One tweak's state read again, after a tweak of the batch that shares its setting ran: what was read under the
+// lock no longer stands for it.
+TweakState stateNow(const TweakCatalog& catalog, int index, UndoContext& context) {
+    context.readings.erase(catalog.tweaks[static_cast<size_t>(index)].id);
+    return statesNow(catalog, {index}, context).front();
+}
+
 // The catalog's states after the batch: detection of the whole catalog, then the read-backs of `indices`.
 // Reads cut short leave the states they did not reach as they were.
 void readStatesAfter(TweakCatalog& catalog, const std::vector<int>& indices, const BatchOptions& options,
@@ -106,6 +115,40 @@ void readStatesAfter(TweakCatalog& catalog, const std::vector<int>& indices, con
 // Where an index names no tweak, the batch has nothing to run or to report.
 bool inCatalog(const TweakCatalog& catalog, int index) {
     return index >= 0 && static_cast<size_t>(index) < catalog.tweaks.size();
+}
+
+// Whether the tweak runs, or is skipped because the machine already has it as asked. An apply of a tweak in
+// effect through another tweak's hold still runs: it adds its own hold, changing nothing on the machine. A
+// revert skipped because the setting is back already lets go of the tweak's holds.
+bool shouldRun(const TweakCatalog& catalog, size_t index, TweakState now, BatchAction action, const BatchKind& kind,
+               UndoContext& context) {
+    const Tweak& t = catalog.tweaks[index];
+    if (now != kind.settled) {
+        return true;
+    }
+    if (action == BatchAction::Apply) {
+        return heldByOthers(catalog.tweaks, context.settings, context.book, index);
+    }
+    try {
+        releaseWithoutRestoring(t, context);
+    } catch (...) {
+    }
+    return false;
+}
+
+// The tweak sets a setting that a tweak run earlier in this batch set too: what was decided before the
+// batch no longer holds for it.
+bool sharesWithEarlier(const CatalogSettings& settings, size_t index, const std::vector<size_t>& ran) {
+    for (const size_t earlier : ran) {
+        for (const SettingTarget& mine : settings.targets[index]) {
+            for (const SettingTarget& theirs : settings.targets[earlier]) {
+                if (sameSetting(mine.key, theirs.key)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 const BatchKind& kindOf(BatchAction action) {
@@ -153,7 +196,13 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
     // The records and this account's history, read once under the lock: no other batch changes them now.
     UndoBook book = UndoBook::open();
     const HistoryIndex history(readHistory(kHistoryKeepLines));
-    UndoContext context{book, history, options.elevated.value_or(isProcessElevated()), options.useDefaultWithoutRecord,
+    const CatalogSettings settings(catalog.tweaks);
+    UndoContext context{book,
+                        history,
+                        catalog.tweaks,
+                        settings,
+                        options.elevated.value_or(isProcessElevated()),
+                        options.useDefaultWithoutRecord,
                         options.readBackTimeLimit};
 
     // Every decision from the machine as it is now that no other batch can change it.
@@ -168,11 +217,11 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
     std::vector<size_t> toRun;
     for (size_t i = 0; i < listed.size(); ++i) {
         JobResult result{listed[i], false, {}};
-        if (before[i] == kind.settled) {
+        if (shouldRun(catalog, static_cast<size_t>(listed[i]), before[i], action, kind, context)) {
+            toRun.push_back(i);
+        } else {
             result.skipped = true;
             result.message = kind.settledMessage;
-        } else {
-            toRun.push_back(outcome.results.size());
         }
         outcome.results.push_back(std::move(result));
     }
@@ -185,9 +234,19 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
             outcome.restorePoint = RestorePointStatus::Unavailable;
         }
     }
+    std::vector<size_t> ran;
     for (const size_t at : toRun) {
         const int index = outcome.results[at].index;
-        outcome.results[at] = runOne(catalog.tweaks[static_cast<size_t>(index)], index, kind, context);
+        const auto tweakAt = static_cast<size_t>(index);
+        // Two tweaks of one setting in one batch: the second is decided on what the first left.
+        if (sharesWithEarlier(settings, tweakAt, ran) &&
+            !shouldRun(catalog, tweakAt, stateNow(catalog, index, context), action, kind, context)) {
+            outcome.results[at].skipped = true;
+            outcome.results[at].message = kind.settledMessage;
+            continue;
+        }
+        outcome.results[at] = runOne(catalog.tweaks[tweakAt], index, kind, context);
+        ran.push_back(tweakAt);
     }
 
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A batch that ran

@@ -74,15 +74,18 @@ const char* restorePointLine(const std::optional<RestorePointStatus>& status);
 
 // One batch, under the machine-wide batch lock. Once the lock is held, each listed tweak's state is read
 // from the machine (detection, and one read-back pass for the command and Store-app records): a tweak already
-// in the requested state (apply: Applied; revert: NotApplied) is skipped, with no history line and its undo
-// record untouched, and one whose state cannot be read runs. Deciding here, not before the wait, keeps a
-// batch that waited behind another from acting on what the machine was. Then, when anything is left to run,
-// the restore-point request, every remaining tweak in list order, a fresh detection of the whole catalog and
-// a read-back of the listed tweaks (of every record, with readBackEverything), and a history line per
-// success. An apply whose tool succeeded but which does not read as in effect afterwards says so in its
-// result and its history line (one-time actions leave nothing to read). An apply first keeps a record of what
-// the tweak changes; a revert puts that record back (engine/undoable.h). Indices outside the catalog are
-// skipped without a result. Blocking: for the batch worker, or a console program's own thread.
+// in the requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and one whose
+// state cannot be read runs. Two exceptions: an apply in effect through another tweak's hold runs to add its
+// own hold, and a skipped revert lets go of the tweak's holds (the setting is back already). A tweak that
+// shares a setting with one run earlier in the batch is read and decided again just before it runs. Deciding
+// here, not before the wait, keeps a batch that waited behind another from acting on what the machine was.
+// Then, when anything is left to run, the restore-point request, every remaining tweak in list order, a fresh
+// detection of the whole catalog and a read-back of the listed tweaks (of every record, with
+// readBackEverything), and a history line per success. An apply whose tool succeeded but which does not read as
+// in effect afterwards says so in its result and its history line (one-time actions leave nothing to read). An
+// apply first keeps a record of what the tweak changes; a revert puts that record back (engine/undoable.h).
+// Indices outside the catalog are skipped without a result. Blocking: for the batch worker, or a console
+// program's own thread.
 BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action,
                       const BatchOptions& options = {});
 

@@ -113,7 +113,7 @@ ActionResult restoreTcp(const ReadBack& rb, const std::vector<const PriorSetting
 // The record's own revert line (it enables the feature or re-registers the package) when the entry says
 // the thing was there before; nothing when it was not.
 ActionResult restoreByRevertLine(const Tweak& t, const std::vector<const PriorSetting*>& settings,
-                                 bool (*wasThere)(std::string_view), std::chrono::milliseconds timeLimit) {
+                                 bool (*wasThere)(std::string_view)) {
     if (settings.empty()) {
         return {false, kCommandFailed};
     }
@@ -122,7 +122,8 @@ ActionResult restoreByRevertLine(const Tweak& t, const std::vector<const PriorSe
     if (!needed) {
         return {true, kRestored};
     }
-    ActionResult result = runShellCommand(t.revertCommand, timeLimit);
+    // Enabling a feature or registering a package can take minutes: the catalog's own limit, not a query's.
+    ActionResult result = runShellCommand(t.revertCommand, kCommandTimeLimit);
     if (result.ok) {
         result.message = kRestored;
     }
@@ -191,12 +192,12 @@ ActionResult restorePriorState(const Tweak& t, const std::vector<UndoEntry>& ent
             return restoreTcp(rb, settings, timeLimit);
         case ReadBackForm::OptionalFeature:
             return restoreByRevertLine(
-                t, settings, [](std::string_view state) { return state.starts_with("Enable"); }, timeLimit);
+                t, settings, [](std::string_view state) { return state.starts_with("Enable"); });
         case ReadBackForm::AdapterPowerSaving:
             return restoreAdapters(settings, timeLimit);
         case ReadBackForm::StorePackage:
             return restoreByRevertLine(
-                t, settings, [](std::string_view presence) { return presence == "present"; }, timeLimit);
+                t, settings, [](std::string_view presence) { return presence == "present"; });
         default:
             return {false, kCommandFailed};
     }

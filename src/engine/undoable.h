@@ -1,7 +1,9 @@
-// Applying a tweak with a record of what it changes, and reverting it to exactly that. The record is taken
-// just before the first apply changes anything and kept until a revert has put everything back; applying
-// again keeps the first record, so a revert always returns to the machine as it was before the program
-// touched it.
+// Applying a tweak with a record of what it changes, and reverting it to exactly that. Each setting has one
+// record, taken just before the program first changes it and held by every tweak that sets it (engine/
+// undo_holds.h): an apply adds the tweak's hold, a revert lets go of it, and the setting goes back only when
+// the last hold goes. Applying again keeps the first record, so a revert always returns to the machine as it
+// was before the program touched it; unless the machine no longer has what the holders set (someone changed
+// it by hand since), when the next apply takes the record afresh from what is there now.
 //
 // A revert without a record: a tweak this account's history says was applied (by a version that kept no
 // records) gets the catalog's revert, except that a consent value is deleted rather than given; one never
@@ -12,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "catalog/setting_targets.h"
 #include "catalog/tweak.h"
 #include "engine/action_result.h"
 #include "engine/read_back.h"
@@ -20,10 +23,14 @@
 
 inline constexpr char kNothingToRestore[] = "Nothing to restore: this was never applied here.";
 inline constexpr char kCannotBeUndone[] = "This cannot be undone.";
+inline constexpr char kPutBack[] = "Put back what was there before it was applied.";
 
 struct UndoContext {
     UndoBook& book;
     const HistoryIndex& history;
+    // The catalog the batch runs from, and what each of its tweaks sets.
+    const std::vector<Tweak>& tweaks;
+    const CatalogSettings& settings;
     // This process is elevated, and may create the machine-wide undo folder.
     bool elevated = false;
     // Without a record or a history line, write the catalog's values anyway (qel revert --use-default).
@@ -36,13 +43,24 @@ struct UndoContext {
     std::map<std::string, ReadBackReading> readings = {};
 };
 
-// Keeps the record (unless one is kept already), then applies. Nothing is changed when the record cannot be
-// read or kept: the result says why.
+// Keeps a record of each setting the tweak changes (or adds its hold to the record kept already), then applies.
+// A tweak whose settings are all as it leaves them already, through another tweak, runs nothing: it adds its
+// holds and says through which tweak it is in effect. A tweak that sets a setting differently from another
+// that holds it releases that tweak's hold, and says so. Nothing is changed when a record cannot be read or
+// kept: the result says why. When the apply fails, the records of the settings it did not change are as
+// before it.
 ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context);
 
-// Puts back the record and drops it; or the catalog's revert for a tweak applied before records were kept;
-// or a skipped result saying there is nothing to restore.
+// Lets go of the tweak's holds, and puts back each setting it held last; a setting another tweak (or this one
+// for another account) still holds stays, and the result says so and counts as done. A restore that fails
+// keeps every record and hold. Without a hold: when another tweak holds what this one sets, a skip saying so;
+// else the catalog's revert for a tweak applied before records were kept, or a skip saying there is nothing
+// to restore.
 ActionResult revertToRecord(const Tweak& t, UndoContext& context);
+
+// A revert skipped because the machine already has what was there: the tweak's holds go, and the records
+// they were the last of, without changing anything.
+void releaseWithoutRestoring(const Tweak& t, UndoContext& context);
 
 // The catalog's revert, with each consent value deleted instead of set.
 ActionResult revertToCatalogDefault(const Tweak& t);

@@ -77,13 +77,15 @@ void App::drawAppInstaller(float x, float y, float width, float height) {
         const ImVec2 box(left + w - kBoxFromRight * s, top + 15.0f * s);
         const ImVec2 boxSize(kBoxWidth * s, kBoxHeight * s);
         const ImVec2 lineAt(left + kTextIndent * s, top + 35.0f * s);
+        // The line under the name ends before the button; only a narrow window has to cut it.
+        const float room = box.x - kFailureGap * s - lineAt.x;
         if (i == failedIndex) {
             // In place of the description, so a failed install cannot pass for one that never started.
-            const float room = box.x - kFailureGap * s - lineAt.x;
             const std::string shown = fitWithEllipsis(fontBody, fontBody->FontSize, failureLine, room);
             drawList->AddText(fontBody, fontBody->FontSize, lineAt, palette::danger, shown.c_str());
         } else {
-            drawList->AddText(fontBody, fontBody->FontSize, lineAt, palette::secondaryText, app.description.c_str());
+            const std::string shown = fitWithEllipsis(fontBody, fontBody->FontSize, app.description, room);
+            drawList->AddText(fontBody, fontBody->FontSize, lineAt, palette::secondaryText, shown.c_str());
         }
 
         ImGui::PushID(kButtonIdBase + i);

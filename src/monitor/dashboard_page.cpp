@@ -1,12 +1,13 @@
 // The dashboard: live CPU and memory with their 40-second bar histories, what this machine is, and the
 // switch that turns System Restore on so that the restore point taken before every batch can be made.
-// Drawn straight into the root window at absolute positions; it neither scrolls nor keeps state.
+// It keeps no state; on a window too short for all of it, it scrolls like the other pages.
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
 
 #include "app/app.h"
 #include "ui/draw_helpers.h"
+#include "ui/scroll_page.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
 
@@ -39,8 +40,11 @@ void drawText(ImDrawList* drawList, ImFont* font, ImVec2 at, ImU32 colour, const
 
 }  // namespace
 
-void App::drawDashboard(float x, float y, float width) {
+void App::drawDashboard(float left, float top, float pageWidth, float pageHeight) {
     const float s = dpiScale;
+    const float width = beginScrollPage("##dash", ImVec2(left, top), ImVec2(pageWidth, pageHeight), pageScroll, s);
+    const float x = ImGui::GetCursorScreenPos().x;
+    const float y = ImGui::GetCursorScreenPos().y;
     const float pad = kPad * s;
     const float gap = kGap * s;
     const float metricHeight = kMetricHeight * s;
@@ -117,5 +121,7 @@ void App::drawDashboard(float x, float y, float width) {
         drawText(drawList, fontBody, ImVec2(x + pad, y2 + 90.0f * s), palette::accent, sideTask.message.c_str());
     }
 
-    drawUndoneNotice(x, y2 + kSafetyHeight * s + gap, width);
+    const float y3 = y2 + kSafetyHeight * s + gap;
+    const float noticeHeight = drawUndoneNotice(x, y3, width);
+    endScrollPage(width, y, noticeHeight > 0.0f ? y3 + noticeHeight : y2 + kSafetyHeight * s, pageScroll);
 }

@@ -1,8 +1,9 @@
 // The machine-wide data folder, %ProgramData%\QelRuzideruz, which holds the undo records of machine-wide
 // changes. An elevated process restores registry values and services from what it reads there, so the folder
-// is trusted only when it is a real folder owned by the Administrators group or the system: any account may
-// create folders in ProgramData, and one created by a standard user first would let that user choose what an
-// administrator's revert writes. Only an elevated process creates it, with an explicit protected DACL.
+// is trusted only when it is a real folder owned by the Administrators group, the system or TrustedInstaller
+// (trustedFolderOwner, machine_folder_win32.h): any account may create folders in ProgramData, and one
+// created by a standard user first would let that user choose what an administrator's revert writes. Only an
+// elevated process creates it, with an explicit protected DACL.
 // machine_folder_win32.cpp asks Windows; the native build scripts the answers (tests/fakes/).
 #pragma once
 
@@ -10,7 +11,7 @@
 
 enum class FolderTrust {
     Missing,     // nothing there yet
-    Trusted,     // a folder owned by Administrators or SYSTEM
+    Trusted,     // a folder owned by Administrators, SYSTEM or TrustedInstaller
     Foreign,     // a folder owned by anyone else
     NotAFolder,  // a file, a link or another reparse point
     Unreadable   // its owner could not be read

@@ -8,6 +8,7 @@
 
 #include "base/unique_handle_win32.h"
 #include "store/machine_folder.h"
+#include "store/machine_folder_win32.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 // full control for Administrators and SYSTEM, read and execute (0x1200a9) for Users, on the folder and
 // everything made in it.
 constexpr wchar_t kProtectedFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";
+
+// NT SERVICE\TrustedInstaller, the service SID of the Windows Modules Installer.
+constexpr wchar_t kTrustedInstallerSid[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 
 // Wine gives every file the prefix's one user as owner, whatever was asked for, and nothing separates the
 // processes of a prefix from each other; there that user is the owner to expect.
@@ -39,6 +43,27 @@ bool ownedByWineUser(PSID owner) {
 }
 
 }  // namespace
+
+bool trustedFolderOwner(PSID owner) {
+    if (owner == nullptr || !IsValidSid(owner)) {
+        return false;
+    }
+    if (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid)) {
+        return true;
+    }
+    PSID trustedInstaller = nullptr;
+    if (!ConvertStringSidToSidW(kTrustedInstallerSid, &trustedInstaller)) {
+        return false;
+    }
+    const bool same = EqualSid(owner, trustedInstaller) != FALSE;
+    LocalFree(trustedInstaller);
+    return same;
+}
+
+FolderTrust folderTrustOfOwner(PSID owner) {
+    return trustedFolderOwner(owner) || (owner != nullptr && ownedByWineUser(owner)) ? FolderTrust::Trusted
+                                                                                      : FolderTrust::Foreign;
+}
 
 std::wstring programDataFolder() {
     PWSTR path = nullptr;
@@ -79,10 +104,9 @@ FolderTrust inspectFolderTrust(const std::wstring& path) {
                         &descriptor) != ERROR_SUCCESS) {
         return FolderTrust::Unreadable;
     }
-    const bool trusted = owner != nullptr && (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
-                                              IsWellKnownSid(owner, WinLocalSystemSid) || ownedByWineUser(owner));
+    const FolderTrust trust = folderTrustOfOwner(owner);
     LocalFree(descriptor);
-    return trusted ? FolderTrust::Trusted : FolderTrust::Foreign;
+    return trust;
 }
 
 bool createProtectedFolder(const std::wstring& path) {

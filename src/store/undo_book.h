@@ -1,11 +1,20 @@
-// The two undo record files as one book: the per-user file in the data folder holds the current user's
-// registry values, the machine-wide file in %ProgramData%\QelRuzideruz everything else, so a record whose
-// values span both is split by value. Read once per batch (or per review), written whole through an atomic
-// replace whenever a record is added or dropped.
+// The two undo record files as one book of records, one per setting: the per-user file in the data folder
+// holds the settings whose effect is the account's own (its registry values, its Store packages), the
+// machine-wide file in %ProgramData%\QelRuzideruz everything else. A record read from the per-user file can
+// only be a per-user setting, and one from the machine-wide file only a machine setting: a line of the other
+// kind is skipped. Read once per batch (or per review), each file written whole through an atomic replace when
+// its records changed.
+//
+// Holds: a per-user record is held by tweak ids (the file is the account's); a machine-wide record by tweak
+// ids, each for one account when the tweak also has a per-user part, so that an account's revert lets go only
+// of its own. A machine-wide hold without an account, of such a tweak, comes from a file of the first version
+// and is let go by whichever account reverts the tweak first.
 //
 // A file that cannot be read whole (larger than its bound, a read error, a later program's version) is never
 // written either: replacing it with the records read from it would lose the rest. A line that does not read is
-// skipped, and dropped when the file is next written.
+// skipped, and dropped when the file is next written. A file of the first version is converted on reading and
+// written in this version at its next change; its Store package records, which that version kept machine-wide,
+// move to the per-user file of the account that next changes the machine-wide file.
 #pragma once
 
 #include <string>
@@ -31,36 +40,66 @@ enum class UndoBookProblem {
 
 class UndoBook {
 public:
-    // Reads the per-user file, and the machine-wide one when its folder may be trusted.
+    // Reads the per-user file, and the machine-wide one when its folder may be trusted, for the account this
+    // process runs as (or the one given).
     static UndoBook open();
+    static UndoBook open(std::string account);
 
-    bool has(std::string_view id) const;
-    // Every entry of the tweak, per-user ones first.
-    std::vector<UndoEntry> entriesOf(std::string_view id) const;
-    // When the record was taken (its first entry's time), or empty without one.
-    std::string takenAt(std::string_view id) const;
-    // The tweaks that have a record, each once, per-user ones first.
-    std::vector<std::string> ids() const;
+    const std::string& account() const { return account_; }
     // Both files were read whole (or are not there yet): a tweak without a record here truly has none.
     bool readable() const { return user_.readable && machine_.readable; }
 
-    // Adds a new record: each entry goes to its file, and the files that gain entries are written. When a file
-    // that needs them cannot take them, nothing is written at all. `mayCreateMachineFolder`: this process is
-    // elevated and may create the machine-wide folder.
-    UndoBookProblem keep(const std::vector<UndoEntry>& entries, bool mayCreateMachineFolder);
-    // Removes every entry of the tweak from both files.
-    UndoBookProblem drop(std::string_view id);
+    // The record of the setting, or none.
+    UndoRecord* find(const SettingKey& key);
+    const UndoRecord* find(const SettingKey& key) const;
+    // Adds a record to the file its setting belongs in (replacing one of the same setting).
+    void add(UndoRecord record);
+    // Removes the record of the setting.
+    void remove(const SettingKey& key);
+    // Every record, the per-user ones first.
+    std::vector<const UndoRecord*> records() const;
+
+    // A hold of this account: in the per-user file every hold is; in the machine-wide file one for this
+    // account or for none.
+    bool isOwn(const UndoRecord& record, const UndoHold& hold) const;
+    // The tweak holds the record for this account.
+    bool heldBy(const UndoRecord& record, std::string_view id) const;
+    // Adds the tweak's hold for this account (`perAccount`: the tweak has a per-user part, so a machine-wide
+    // record names the account). Nothing when it holds the record already.
+    void addHold(UndoRecord& record, std::string_view id, bool perAccount) const;
+    // Lets go of the tweak's holds of this account; the holds of other tweaks and accounts stay.
+    void releaseHolds(UndoRecord& record, std::string_view id) const;
+
+    // The tweak holds at least one record for this account.
+    bool has(std::string_view id) const;
+    // The records the tweak holds for this account, per-user ones first.
+    std::vector<const UndoRecord*> heldRecords(std::string_view id) const;
+    // When the earliest record the tweak holds was taken, or empty without one.
+    std::string takenAt(std::string_view id) const;
+    // The tweaks that hold a record for this account, each once, in the order first found.
+    std::vector<std::string> ids() const;
+
+    // Writes each file whose records changed. When a file that must change cannot be written, neither is (the
+    // machine-wide file is put back as it was). `mayCreateMachineFolder`: this process is elevated and may
+    // create the machine-wide folder.
+    UndoBookProblem save(bool mayCreateMachineFolder);
 
 private:
     struct File {
         std::wstring path;
         bool readable = true;  // read whole, or absent: may be written
-        std::vector<UndoEntry> entries;
+        std::vector<UndoRecord> records;
+        std::vector<UndoRecord> written;  // as the file holds them now
     };
-    static File read(const std::wstring& path);
+    static File read(const std::wstring& path, bool& firstVersion);
     static bool write(const File& file);
+    std::vector<UndoRecord>& fileOf(const SettingKey& key);
 
+    std::string account_;
     File user_;
     File machine_;
     MachineFolder machineFolder_;
+    // Store package records of a first-version machine-wide file, now in the per-user list: the machine-wide
+    // file still holds them until it is next written.
+    std::vector<UndoRecord> adopted_;
 };

@@ -153,12 +153,11 @@ bool readSettingLine(const std::vector<std::string_view>& f, UndoEntry& entry) {
     return true;
 }
 
-bool readLine(std::string_view line, UndoEntry& entry) {
-    const std::vector<std::string_view> f = fields(line);
-    if (f.size() < 3 || !isTweakId(f[1]) || !readText(f[2], kMaxTimeLength, false, entry.takenAt)) {
+// Every field of a line but the second (the tweak, or the holds).
+bool readPriorFields(const std::vector<std::string_view>& f, UndoEntry& entry) {
+    if (f.size() < 3 || !readText(f[2], kMaxTimeLength, false, entry.takenAt)) {
         return false;
     }
-    entry.id.assign(f[1]);
     if (f[0] == "reg") {
         return readRegistryLine(f, entry);
     }
@@ -171,6 +170,94 @@ bool readLine(std::string_view line, UndoEntry& entry) {
     return false;
 }
 
+bool readLine(std::string_view line, UndoEntry& entry) {
+    const std::vector<std::string_view> f = fields(line);
+    if (f.size() < 3 || !isTweakId(f[1])) {
+        return false;
+    }
+    entry.id.assign(f[1]);
+    return readPriorFields(f, entry);
+}
+
+// A SID as Windows writes it ("S-1-5-21-..."), or a test's stand-in of the same letters.
+bool isAccount(std::string_view account) {
+    return !account.empty() && account.size() <= 256 && std::all_of(account.begin(), account.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+bool readHolds(std::string_view field, std::vector<UndoHold>& holds) {
+    holds.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = field.find(',', start);
+        const std::string_view one = field.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        const size_t at = one.find('@');
+        UndoHold hold;
+        hold.tweakId.assign(one.substr(0, at));
+        if (!isTweakId(hold.tweakId)) {
+            return false;
+        }
+        if (at != std::string_view::npos) {
+            hold.account.assign(one.substr(at + 1));
+            if (!isAccount(hold.account)) {
+                return false;
+            }
+        }
+        if (std::find(holds.begin(), holds.end(), hold) == holds.end()) {
+            holds.push_back(std::move(hold));
+        }
+        if (holds.size() > 256) {
+            return false;  // far more than the catalog's tweaks times any machine's accounts
+        }
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
+std::string holdsText(const std::vector<UndoHold>& holds) {
+    std::string text;
+    for (const UndoHold& hold : holds) {
+        text += (text.empty() ? "" : ",") + hold.tweakId + (hold.account.empty() ? "" : "@" + hold.account);
+    }
+    return text;
+}
+
+bool readRecordLine(std::string_view line, UndoRecord& record) {
+    const std::vector<std::string_view> f = fields(line);
+    UndoEntry entry;
+    if (f.size() < 3 || !readHolds(f[1], record.holds) || !readPriorFields(f, entry)) {
+        return false;
+    }
+    record.takenAt = std::move(entry.takenAt);
+    record.prior = std::move(entry.prior);
+    return true;
+}
+
+// A record of a setting already read joins it: the state taken first stays (it is the machine as it was
+// before the program first changed it), and every hold is kept.
+void addRecord(std::vector<UndoRecord>& records, UndoRecord record) {
+    const SettingKey key = settingKeyOf(record.prior);
+    for (UndoRecord& known : records) {
+        if (!sameSetting(settingKeyOf(known.prior), key)) {
+            continue;
+        }
+        if (record.takenAt < known.takenAt) {
+            std::swap(known.takenAt, record.takenAt);
+            std::swap(known.prior, record.prior);
+        }
+        for (UndoHold& hold : record.holds) {
+            if (std::find(known.holds.begin(), known.holds.end(), hold) == known.holds.end()) {
+                known.holds.push_back(std::move(hold));
+            }
+        }
+        return;
+    }
+    records.push_back(std::move(record));
+}
+
 std::string hex(const std::vector<uint8_t>& bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -181,16 +268,17 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-std::string formatLine(const UndoEntry& entry) {
+// One line: the kind, `first` (the tweak's id, or the holds), the time and the prior state.
+std::string formatLine(std::string_view first, const std::string& takenAt, const UndoPrior& prior) {
     std::string line;
     const auto field = [&line](std::string_view text) {
         line.push_back('\t');
         line += text;
     };
-    if (const auto* value = std::get_if<PriorRegistryValue>(&entry.prior)) {
+    if (const auto* value = std::get_if<PriorRegistryValue>(&prior)) {
         line = "reg";
-        field(entry.id);
-        field(escapeUndoField(entry.takenAt));
+        field(first);
+        field(escapeUndoField(takenAt));
         field(value->hive == RegistryHive::HKCU ? "HKCU" : "HKLM");
         field(escapeUndoField(value->keyPath));
         field(escapeUndoField(value->valueName));
@@ -198,18 +286,18 @@ std::string formatLine(const UndoEntry& entry) {
         field(value->present ? "present" : "absent");
         field(std::to_string(value->type));
         field(hex(value->bytes));
-    } else if (const auto* service = std::get_if<PriorService>(&entry.prior)) {
+    } else if (const auto* service = std::get_if<PriorService>(&prior)) {
         line = "service";
-        field(entry.id);
-        field(escapeUndoField(entry.takenAt));
+        field(first);
+        field(escapeUndoField(takenAt));
         field(escapeUndoField(service->name));
         field(std::to_string(service->startType));
         field(!service->delayedAutoStart ? "unknown" : *service->delayedAutoStart ? "delayed" : "prompt");
     } else {
-        const auto& setting = std::get<PriorSetting>(entry.prior);
+        const auto& setting = std::get<PriorSetting>(prior);
         line = "setting";
-        field(entry.id);
-        field(escapeUndoField(entry.takenAt));
+        field(first);
+        field(escapeUndoField(takenAt));
         field(escapeUndoField(setting.what));
         field(escapeUndoField(setting.subject));
         field(escapeUndoField(setting.value));
@@ -220,9 +308,31 @@ std::string formatLine(const UndoEntry& entry) {
 
 }  // namespace
 
-bool belongsToUser(const UndoEntry& entry) {
-    const auto* value = std::get_if<PriorRegistryValue>(&entry.prior);
-    return value != nullptr && value->hive == RegistryHive::HKCU;
+SettingKey settingKeyOf(const UndoPrior& prior) {
+    SettingKey key;
+    if (const auto* value = std::get_if<PriorRegistryValue>(&prior)) {
+        key.kind = SettingKind::RegistryValue;
+        key.hive = value->hive;
+        key.path = value->keyPath;
+        key.name = value->valueName;
+    } else if (const auto* service = std::get_if<PriorService>(&prior)) {
+        key.kind = SettingKind::ServiceStart;
+        key.path = service->name;
+    } else {
+        const auto& setting = std::get<PriorSetting>(prior);
+        key.path = setting.subject;
+        key.kind = setting.what == "scheme"    ? SettingKind::PowerScheme
+                   : setting.what == "task"    ? SettingKind::ScheduledTask
+                   : setting.what == "tcp"     ? SettingKind::TcpGlobal
+                   : setting.what == "feature" ? SettingKind::OptionalFeature
+                   : setting.what == "adapter" ? SettingKind::AdapterPower
+                                               : SettingKind::StorePackage;
+    }
+    return key;
+}
+
+bool belongsToUser(const UndoPrior& prior) {
+    return isPerUser(settingKeyOf(prior));
 }
 
 std::string escapeUndoField(std::string_view text) {
@@ -267,7 +377,7 @@ ParsedUndoText parseUndoText(std::string_view text) {
     ParsedUndoText parsed;
     std::vector<std::string_view> lines = splitDataLines(text);
     if (!lines.empty() && lines.front().starts_with("qel-undo ")) {
-        if (lines.front() != kUndoFileHeader) {
+        if (lines.front() != kUndoFileHeaderV1) {
             parsed.otherVersion = true;
             return parsed;  // a later program's file: its lines may mean something else
         }
@@ -285,10 +395,48 @@ ParsedUndoText parseUndoText(std::string_view text) {
 }
 
 std::string formatUndoText(const std::vector<UndoEntry>& entries) {
-    std::string text = kUndoFileHeader;
+    std::string text = kUndoFileHeaderV1;
     text.push_back('\n');
     for (const UndoEntry& entry : entries) {
-        text += formatLine(entry);
+        text += formatLine(entry.id, entry.takenAt, entry.prior);
+    }
+    return text;
+}
+
+ParsedUndoRecords parseUndoRecords(std::string_view text) {
+    ParsedUndoRecords parsed;
+    std::vector<std::string_view> lines = splitDataLines(text);
+    if (lines.empty() || lines.front() != kUndoFileHeader) {
+        // The first version's file (with its header, or from before it had one), or a later version's.
+        ParsedUndoText old = parseUndoText(text);
+        parsed.otherVersion = old.otherVersion;
+        parsed.firstVersion = !old.otherVersion;
+        parsed.skippedLines = old.skippedLines;
+        for (UndoEntry& entry : old.entries) {
+            addRecord(parsed.records,
+                      UndoRecord{std::move(entry.takenAt), std::move(entry.prior), {UndoHold{std::move(entry.id), {}}}});
+        }
+        return parsed;
+    }
+    lines.erase(lines.begin());
+    for (const std::string_view line : lines) {
+        UndoRecord record;
+        if (readRecordLine(line, record)) {
+            addRecord(parsed.records, std::move(record));
+        } else {
+            ++parsed.skippedLines;
+        }
+    }
+    return parsed;
+}
+
+std::string formatUndoRecords(const std::vector<UndoRecord>& records) {
+    std::string text = kUndoFileHeader;
+    text.push_back('\n');
+    for (const UndoRecord& record : records) {
+        if (!record.holds.empty()) {
+            text += formatLine(holdsText(record.holds), record.takenAt, record.prior);
+        }
     }
     return text;
 }

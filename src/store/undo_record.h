@@ -19,9 +19,11 @@
 #include <variant>
 #include <vector>
 
+#include "catalog/setting_targets.h"
 #include "catalog/tweak.h"
 
-inline constexpr char kUndoFileHeader[] = "qel-undo 1";
+inline constexpr char kUndoFileHeader[] = "qel-undo 2";
+inline constexpr char kUndoFileHeaderV1[] = "qel-undo 1";
 
 // A registry value as it was. presentKeyDepth counts the leading components of keyPath that existed, so the
 // keys below them are the ones the apply created and a revert removes again once they are empty.
@@ -54,16 +56,55 @@ struct PriorSetting {
     bool operator==(const PriorSetting&) const = default;
 };
 
+using UndoPrior = std::variant<PriorRegistryValue, PriorService, PriorSetting>;
+
+// One setting as a tweak found it: what the first version of the file kept per line, and what reading a
+// tweak's settings gives.
 struct UndoEntry {
     std::string id;       // the tweak's
     std::string takenAt;  // local time of the apply, "2026-12-13 09:07:03"
-    std::variant<PriorRegistryValue, PriorService, PriorSetting> prior;
+    UndoPrior prior;
     bool operator==(const UndoEntry&) const = default;
 };
 
-// Values of the current user go to the per-user file; everything else to the machine-wide one.
-bool belongsToUser(const UndoEntry& entry);
+// The setting a prior state is of.
+SettingKey settingKeyOf(const UndoPrior& prior);
+// Settings whose effect is the account's own (its registry values, its Store packages) go to the per-user
+// file; everything else to the machine-wide one.
+bool belongsToUser(const UndoPrior& prior);
+inline bool belongsToUser(const UndoEntry& entry) {
+    return belongsToUser(entry.prior);
+}
 
+// A tweak that holds a record. `account` is empty in the per-user file (the file is the account's) and for a
+// tweak that changes nothing per user; a machine-wide record of a tweak with a per-user part is held per
+// account, so that one account's revert does not take back what another still has applied.
+struct UndoHold {
+    std::string tweakId;
+    std::string account;
+    bool operator==(const UndoHold&) const = default;
+};
+
+struct UndoRecord {
+    std::string takenAt;  // when the prior state was read
+    UndoPrior prior;
+    std::vector<UndoHold> holds;  // in the order they were taken; never empty in a file
+    bool operator==(const UndoRecord&) const = default;
+};
+
+struct ParsedUndoRecords {
+    std::vector<UndoRecord> records;  // one per setting, in file order
+    size_t skippedLines = 0;          // lines that did not read
+    bool otherVersion = false;        // a version this program does not know: nothing read
+    bool firstVersion = false;        // a file of the first version, converted
+};
+// Either version. Of a first-version file, each line becomes a record held by its tweak; lines of one setting
+// (taken by tweaks that shared it) become one record with the earliest state taken and every tweak's hold.
+ParsedUndoRecords parseUndoRecords(std::string_view text);
+// The header line and one line per record, LF ends.
+std::string formatUndoRecords(const std::vector<UndoRecord>& records);
+
+// The first version's reader and writer.
 struct ParsedUndoText {
     std::vector<UndoEntry> entries;  // the lines that read, in file order
     size_t skippedLines = 0;         // lines that did not

@@ -5,7 +5,7 @@
 #include "app/layout.h"
 #include "ui/theme.h"
 
-void App::drawNavItem(int index, float& x) {
+void App::drawNavItem(int index, float& x, float gap) {
     const float s = dpiScale;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     const char* label = navLabels[index];
@@ -37,5 +37,5 @@ void App::drawNavItem(int index, float& x) {
         drawList->AddLine(ImVec2(x, layout::kNavBottom * s - 3.0f * s),
                           ImVec2(x + labelWidth, layout::kNavBottom * s - 3.0f * s), palette::accent, 1.5f * s);
     }
-    x += labelWidth + 26.0f * s;
+    x += labelWidth + gap;
 }

@@ -13,7 +13,7 @@ void App::drawPage(float x, float y, float width, float height) {
             drawTweakList(x, y, width, height, visibleTweaks);
             break;
         case Page::Dashboard:
-            drawDashboard(x, y, width);
+            drawDashboard(x, y, width, height);
             break;
         case Page::AppInstaller:
             drawAppInstaller(x, y, width, height);

@@ -1,6 +1,7 @@
 // The results overlay: a spinner while the batch runs, then every tweak's outcome, the restore point's
 // outcome, and "Done", which unstages the batch's tweaks.
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "app/app.h"
@@ -65,24 +66,36 @@ void App::drawResultsOverlay(float width, float height) {
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
     for (const JobResult& result : batch.results) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
-        drawPanel(listDraw, p, ImVec2(v, 44.0f * s), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
         // A change whose history line could not be written is done, but on record nowhere: its row reads as
         // a failure so that it is not passed over. One that Windows does not report in effect reads as a
         // warning: the tool did its part, and Windows (a policy, the edition) took no notice.
         const bool clean = result.ok && !result.historyUnwritten && !result.notInEffect;
         const bool warned = result.ok && result.notInEffect && !result.historyUnwritten;
+        // A done row that says what stays, what it released, or through which tweak it is in effect, says all
+        // of it: the row grows to hold the wrapped line.
+        const bool explained = (clean || result.skipped) && result.explained;
+        const float wrap = v - 32.0f * s;
+        const float rowHeight =
+            explained ? std::max(44.0f * s, 30.0f * s + fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, wrap,
+                                                                                 result.message.c_str())
+                                                            .y)
+                      : 44.0f * s;
+        drawPanel(listDraw, p, ImVec2(v, rowHeight), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
         const ImU32 rowColour = clean ? palette::accent
                                 : warned ? palette::warning
                                 : result.skipped ? palette::mutedText
                                                  : palette::danger;
-        listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + 44.0f * s), rowColour);
+        listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + rowHeight), rowColour);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
         if (known) {
             listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 16.0f * s, p.y + 6.0f * s),
                               palette::primaryText, catalog.tweaks[static_cast<size_t>(result.index)].title.c_str());
         }
         const ImVec2 detail(p.x + 16.0f * s, p.y + 24.0f * s);
-        if (clean) {
+        if (explained) {
+            listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::secondaryText, result.message.c_str(),
+                              nullptr, wrap);
+        } else if (clean) {
             listDraw->AddText(fontBody, fontBody->FontSize, detail, palette::secondaryText,
                               batch.revert ? "reverted" : "applied");
         } else {
@@ -93,7 +106,7 @@ void App::drawResultsOverlay(float width, float height) {
                               result.skipped ? palette::secondaryText : rowColour, message.data(),
                               message.data() + shown);
         }
-        reserveBlock(p, ImVec2(v, 52.0f * s));
+        reserveBlock(p, ImVec2(v, rowHeight + 8.0f * s));
     }
     ImGui::EndChild();
 

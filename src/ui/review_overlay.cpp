@@ -20,10 +20,16 @@ struct SourceLine {
     ImU32 colour = palette::secondaryText;
 };
 
-SourceLine revertLine(App::RevertSource source, const std::string& takenAt) {
+SourceLine revertLine(App::RevertSource source, const std::string& takenAt, const std::string& stays, bool restores) {
+    if (!stays.empty() && (source != App::RevertSource::Record || !restores)) {
+        // It only lets go (or never held it): the setting stays as another tweak set it.
+        return {stays, palette::secondaryText};
+    }
     switch (source) {
         case App::RevertSource::Record:
-            return {"Puts back the value from before it was applied (" + takenAt + ").", palette::secondaryText};
+            return {"Puts back the value from before it was applied (" + takenAt + ")." +
+                        (stays.empty() ? std::string() : " " + stays),
+                    palette::secondaryText};
         case App::RevertSource::History:
             return {kFromCatalog, palette::warning};
         case App::RevertSource::OneTimeAction:
@@ -77,7 +83,9 @@ void App::drawReviewOverlay(float width, float height) {
         // A revert says where its values come from; applying a one-time action says it is for good.
         SourceLine source;
         if (reverting && row < review.sources.size()) {
-            source = revertLine(review.sources[row], review.takenAt[row]);
+            source = revertLine(review.sources[row], review.takenAt[row],
+                                row < review.stays.size() ? review.stays[row] : std::string(),
+                                row >= review.restores.size() || review.restores[row] != 0);
         } else if (!reverting && at < cards.oneTimeAction.size() && cards.oneTimeAction[at]) {
             source = {kCannotBeUndone, palette::warning};
         }

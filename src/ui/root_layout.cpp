@@ -1,9 +1,11 @@
 // The frame of the interface: one full-window root window with the title bar, the navigation bar, the
 // content area and the footer; the overlay above it; the click ripple above everything.
 #include <algorithm>
+#include <cfloat>
 
 #include "app/app.h"
 #include "app/layout.h"
+#include "base/version.h"
 #include "ui/draw_helpers.h"
 #include "ui/theme.h"
 
@@ -11,6 +13,15 @@ const char* const navLabels[kPageCount] = {
     "Dashboard", "Privacy", "Performance", "Gaming",        "Network",
     "Bloatware", "Startup", "Presets",     "App Installer", "History",
 };
+
+float navigationGap(ImFont* font, float width, float scale) {
+    float labels = 0.0f;
+    for (const char* label : navLabels) {
+        labels += font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, label).x;
+    }
+    const float room = width - 2.0f * layout::kNavMargin * scale - labels;
+    return std::clamp(room / static_cast<float>(kPageCount - 1), layout::kNavMinGap * scale, layout::kNavGap * scale);
+}
 
 void App::drawFrame(WindowHandle window) {
     runHousekeeping();
@@ -46,9 +57,10 @@ void App::drawFrame(WindowHandle window) {
 
     drawList->AddRectFilled(ImVec2(0.0f, layout::kTitleBarHeight * s), ImVec2(width, layout::kNavBottom * s),
                             palette::barFill);
-    float navX = 24.0f * s;
+    float navX = layout::kNavMargin * s;
+    const float navGap = navigationGap(fontMedium, width, s);
     for (int i = 0; i < kPageCount; ++i) {
-        drawNavItem(i, navX);
+        drawNavItem(i, navX, navGap);
     }
     drawList->AddLine(ImVec2(0.0f, layout::kNavBottom * s), ImVec2(width, layout::kNavBottom * s), palette::line, 1.0f);
 
@@ -59,7 +71,7 @@ void App::drawFrame(WindowHandle window) {
     drawList->AddLine(ImVec2(0.0f, footerTop), ImVec2(width, footerTop), palette::line, 1.0f);
     drawList->AddText(fontBody, fontBody->FontSize,
                       ImVec2(20.0f * s, footerTop + (layout::kFooterHeight * s - fontBody->FontSize) * 0.5f),
-                      palette::mutedText, "QEL RUZIDERUZ   v1.0");
+                      palette::mutedText, "QEL RUZIDERUZ   v" QEL_VERSION_TEXT);
 
     if (blocked) {
         ImGui::EndDisabled();

@@ -1,11 +1,13 @@
 // The bar that rises at the bottom of the content area while tweaks are staged: the count, "Review" and
 // "Clear".
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "app/app.h"
 #include "base/smoothstep.h"
 #include "ui/draw_helpers.h"
+#include "ui/text_fit.h"
 #include "ui/theme.h"
 
 void App::drawSelectionBar(float x, float width, float bottom) {
@@ -40,6 +42,15 @@ void App::drawSelectionBar(float x, float width, float bottom) {
     }
 
     const ImVec2 clearPos(reviewPos.x - 66.0f * s, y + (barHeight - fontBody->FontSize) * 0.5f);
+    // Why the last tweak clicked or named was not staged, between the count and "Clear".
+    if (!selectionNotice.empty()) {
+        const float left = x + 22.0f * s + fontMedium->CalcTextSizeA(fontMedium->FontSize, FLT_MAX, 0.0f, count).x +
+                           24.0f * s;
+        const std::string notice =
+            fitWithEllipsis(fontBody, fontBody->FontSize, selectionNotice, clearPos.x - 24.0f * s - left);
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(left, clearPos.y),
+                          palette::withAlpha(palette::warning, alpha), notice.c_str());
+    }
     if (drawTextButton("##clear", clearPos, "Clear", palette::secondaryText, palette::primaryText, fontBody)) {
         clearStaged();
     }

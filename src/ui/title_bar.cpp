@@ -1,4 +1,5 @@
-// The title bar that replaces the system caption: drag strip, logo, brand, minimise and close.
+// The title bar that replaces the system caption: logo, brand, minimise and close, over the strip by which
+// the window is moved.
 #include <cfloat>
 #include <cmath>
 
@@ -19,25 +20,9 @@ void App::drawTitleBar(WindowHandle window, float width) {
     const float s = dpiScale;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
-    // Drag strip. The window follows the cursor in screen pixels, measured from where the drag began, so
-    // it does not depend on the frame rate or on the window moving under the mouse.
-    ImGui::SetCursorScreenPos(ImVec2(0.0f, 0.0f));
-    ImGui::InvisibleButton(
-        "##drag", ImVec2(width - 2.0f * layout::kCaptionButtonWidth * s - 12.0f * s, layout::kTitleBarHeight * s));
-    if (ImGui::IsItemActivated()) {
-        drag.active = true;
-        drag.startCursor = cursorScreenPosition();
-        drag.startWindow = windowTopLeft(window);
-    }
-    if (drag.active) {
-        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-            const ScreenPoint now = cursorScreenPosition();
-            moveWindowTo(window, ScreenPoint{drag.startWindow.x + (now.x - drag.startCursor.x),
-                                             drag.startWindow.y + (now.y - drag.startCursor.y)});
-        } else {
-            drag.active = false;
-        }
-    }
+    // The strip left of the caption buttons is the window's caption to the system (app/window_geometry.h):
+    // the system moves the window by it, snaps it, and maximises or restores it on a double click. Nothing
+    // of the interface takes the mouse there.
 
     float brandX = 20.0f * s;
     if (logo.texture != nullptr) {

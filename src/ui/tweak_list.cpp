@@ -55,7 +55,7 @@ void drawRevertIcon(ImDrawList* drawList, ImVec2 centre, float s, ImU32 colour) 
 
 }  // namespace
 
-void App::drawStateNote(int i, ImVec2 topRight) {
+float App::drawStateNote(int i, ImVec2 topRight) {
     // What a card that is not in effect can still say about its state, at its top right: its read-back has
     // not answered yet, only an administrator may read it, this Windows does not honour it, it has no state
     // at all, or Windows undid it since this account applied it.
@@ -65,22 +65,28 @@ void App::drawStateNote(int i, ImVec2 topRight) {
     const auto note = [&](const char* text, ImU32 colour) {
         const float w = textSize(fontBody, text).x;
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(topRight.x - w, topRight.y), colour, text);
+        return w;
     };
     if (batch.worker.running()) {
-        return;  // the states are being rewritten
+        return 0.0f;  // the states are being rewritten
     }
     const WindowsEffect effect = catalog.effectOf(at);
     if (catalog.stateOf(at) == TweakState::Checking) {
-        note("Checking...", palette::mutedText);
-    } else if (catalog.stateOf(at) == TweakState::NeedsAdmin) {
-        note("Run as administrator to read this", palette::mutedText);
-    } else if (effect == WindowsEffect::NoEffect && at < cards.confirmNoEffect.size() && cards.confirmNoEffect[at]) {
-        note("No effect here. Click again to stage it anyway.", palette::warning);
-    } else if (effect != WindowsEffect::Honoured) {
-        note(effectLine(effect, catalog.windows).c_str(), palette::mutedText);
-    } else if (at < cards.oneTimeAction.size() && cards.oneTimeAction[at]) {
-        note("One-time action", palette::mutedText);
-    } else if (const std::string& since = undoneSince(at); !since.empty()) {
+        return note("Checking...", palette::mutedText);
+    }
+    if (catalog.stateOf(at) == TweakState::NeedsAdmin) {
+        return note("Run as administrator to read this", palette::mutedText);
+    }
+    if (effect == WindowsEffect::NoEffect && at < cards.confirmNoEffect.size() && cards.confirmNoEffect[at]) {
+        return note("No effect here. Click again to stage it anyway.", palette::warning);
+    }
+    if (effect != WindowsEffect::Honoured) {
+        return note(effectLine(effect, catalog.windows).c_str(), palette::mutedText);
+    }
+    if (at < cards.oneTimeAction.size() && cards.oneTimeAction[at]) {
+        return note("One-time action", palette::mutedText);
+    }
+    if (const std::string& since = undoneSince(at); !since.empty()) {
         const std::string text = "Undone since " + since;
         const ImVec2 size = textSize(fontBody, text.c_str());
         const ImVec2 padding(8.0f * s, 3.0f * s);
@@ -89,7 +95,9 @@ void App::drawStateNote(int i, ImVec2 topRight) {
                   palette::withAlpha(palette::warning, 20), palette::warning, 1.0f);
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(box.x + padding.x, topRight.y), palette::warning,
                           text.c_str());
+        return size.x + 2.0f * padding.x;
     }
+    return 0.0f;
 }
 
 const std::string& App::changeLine(int index) {
@@ -192,7 +200,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
             const bool confirmed = !noEffect || staged[at] || cards.confirmNoEffect[at];
             cards.confirmNoEffect[at] = confirmed ? 0 : 1;
             if (confirmed) {
-                staged[at] = staged[at] ? 0 : 1;
+                toggleStaged(i);  // refused, and said so, when a staged tweak sets the same setting differently
             }
         }
         target = staged[at] ? 1.0f : 0.0f;
@@ -234,22 +242,45 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     }
 
     const float textX = applied ? x + 24.0f * s : x + 62.0f * s;
-    drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(textX, y + 22.0f * s), palette::primaryText,
-                      tweak.title.c_str());
-
     const float revertWidth = revertButtonWidth();
+    // What stands at the card's top right: "ON", the muted line of a record this Windows ignores, or a note
+    // on the state.
+    float corner = 0.0f;
     if (applied && noEffect) {
         // Written, and ignored: the muted line stands where "ON" would.
         const std::string line = effectLine(WindowsEffect::NoEffect, catalog.windows);
-        const float lineWidth = textSize(fontBody, line.c_str()).x;
-        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(x + u - 24.0f * s - lineWidth, y + 23.0f * s),
+        corner = textSize(fontBody, line.c_str()).x;
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(x + u - 24.0f * s - corner, y + 23.0f * s),
                           palette::mutedText, line.c_str());
     } else if (applied) {
-        const float onWidth = textSize(fontMedium, "ON").x;
-        drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + u - 24.0f * s - onWidth, y + 21.0f * s),
+        corner = textSize(fontMedium, "ON").x;
+        drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + u - 24.0f * s - corner, y + 21.0f * s),
                           palette::accent, "ON");
+        // In effect because another tweak set it first: its revert alone will leave the setting as it is.
+        const int through = at < cards.inEffectThrough.size() ? cards.inEffectThrough[at] : -1;
+        if (through >= 0 && static_cast<size_t>(through) < catalog.tweaks.size()) {
+            const float right = x + u - 24.0f * s - corner - 16.0f * s;
+            const float left = textX + textSize(fontMedium, tweak.title.c_str()).x + 24.0f * s;
+            const std::string note = fitWithEllipsis(
+                fontBody, fontBody->FontSize,
+                "In effect through " + shortTitle(catalog.tweaks[static_cast<size_t>(through)]), right - left);
+            const float w = textSize(fontBody, note.c_str()).x;
+            if (right - left > 0.0f) {
+                drawList->AddText(fontBody, fontBody->FontSize, ImVec2(right - w, y + 23.0f * s), palette::mutedText,
+                                  note.c_str());
+            }
+        }
     } else {
-        drawStateNote(i, ImVec2(x + u - 24.0f * s, y + 23.0f * s));
+        corner = drawStateNote(i, ImVec2(x + u - 24.0f * s, y + 23.0f * s));
+    }
+    // The name stops short of it; only a narrow window has to cut a long name (and pays for the copy).
+    const float nameWidth = u - (textX - x) - 24.0f * s - (corner > 0.0f ? corner + 16.0f * s : 0.0f);
+    const ImVec2 namePos(textX, y + 22.0f * s);
+    if (textSize(fontMedium, tweak.title.c_str()).x <= nameWidth) {
+        drawList->AddText(fontMedium, fontMedium->FontSize, namePos, palette::primaryText, tweak.title.c_str());
+    } else {
+        drawList->AddText(fontMedium, fontMedium->FontSize, namePos, palette::primaryText,
+                          fitWithEllipsis(fontMedium, fontMedium->FontSize, tweak.title, nameWidth).c_str());
     }
 
     const float reserve = applied ? revertWidth + 36.0f * s : 54.0f * s;

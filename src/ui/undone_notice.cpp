@@ -12,14 +12,14 @@ constexpr float kNoticeHeight = 64.0f;
 
 }  // namespace
 
-void App::drawUndoneNotice(float x, float y, float width) {
+float App::drawUndoneNotice(float x, float y, float width) {
     const float s = dpiScale;
     int undone = 0;
     for (size_t i = 0; i < drift.appliedOn.size(); ++i) {
         undone += undoneSince(i).empty() ? 0 : 1;
     }
     if (undone == 0) {
-        return;
+        return 0.0f;
     }
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     drawPanel(drawList, ImVec2(x, y), ImVec2(width, kNoticeHeight * s), IM_COL32(5, 5, 5, 255), palette::warning, 1.0f);
@@ -34,4 +34,5 @@ void App::drawUndoneNotice(float x, float y, float width) {
                    "Review", palette::accent, IM_COL32(0, 0, 0, 255), 0, fontMedium)) {
         reviewUndoneTweaks();
     }
+    return kNoticeHeight * s;
 }

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -99,25 +100,18 @@ TEST_F(AppState, HousekeepingJoinsOnlyWorkersWhoseFlagSaysDone) {
 
     // A batch worker that finishes only when told to.
     std::atomic<bool> release{false};
-    ASSERT_TRUE(app.batch.worker.start([&] {
-        while (!release.load()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }));
+    ASSERT_TRUE(app.batch.worker.start(
+        [&] { waitUntil("the test to release the batch worker", [&] { return release.load(); }); }));
     app.runHousekeeping();
     EXPECT_TRUE(app.batch.worker.holdsThread());  // still running: left alone, the frame does not wait
 
     release.store(true);
-    while (app.batch.worker.running()) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(waitUntil("the batch worker's flag to fall", [&] { return !app.batch.worker.running(); }));
     app.runHousekeeping();
     EXPECT_FALSE(app.batch.worker.holdsThread());
 
     ASSERT_TRUE(app.sideTask.worker.start([] {}));
-    while (app.sideTask.worker.running()) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(waitUntil("the side task's flag to fall", [&] { return !app.sideTask.worker.running(); }));
     app.runHousekeeping();
     EXPECT_FALSE(app.sideTask.worker.holdsThread());
 }
@@ -128,9 +122,7 @@ TEST_F(AppState, HousekeepingStartsARequestedRescanOnceNoScanRuns) {
     app.runHousekeeping();
     std::atomic<bool> release{false};
     ASSERT_TRUE(app.scan.worker.start([&] {
-        while (!release.load()) {
-            std::this_thread::sleep_for(1ms);
-        }
+        waitUntil("the test to release the scan", [&] { return release.load(); });
         app.scan.completed = true;
     }));
     app.scan.rescanRequested.store(true);

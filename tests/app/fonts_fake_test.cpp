@@ -10,13 +10,9 @@
 #include "app/app.h"
 #include "app/assets.h"
 #include "fakes/assets_fake.h"
+#include "fakes/repository_fonts.h"
 
 namespace {
-
-std::string repositoryFonts() {
-    const std::filesystem::path here(__FILE__);
-    return (here.parent_path().parent_path().parent_path() / "third_party" / "fonts").string() + "/";
-}
 
 class Fonts : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "app/read_back_wait.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ TEST(FrameDecision, EveryStateThatCanChangeTheWindowDrawsAndOnlyRestMayWait) {
         {"input taken this frame", [](FrameActivity& a) { a.inputTaken = true; }, true},
         {"input held back for the next frame", [](FrameActivity& a) { a.inputPending = true; }, true},
         {"a mouse button or key held down", [](FrameActivity& a) { a.inputHeld = true; }, true},
-        {"the window dragged", [](FrameActivity& a) { a.dragging = true; }, true},
         {"page transition mid-way", [](FrameActivity& a) { a.pageTransitionLeft = 0.4f; }, true},
         {"page transition all but done", [](FrameActivity& a) { a.pageTransitionLeft = 0.002f; }, true},
         {"page transition at rest", [](FrameActivity& a) { a.pageTransitionLeft = 0.0005f; }, false},
@@ -244,10 +244,10 @@ TEST(StartUpReadBack, WaitsForItsDelayAfterTheFirstFrameAndKeepsTheLoopDrawingUn
     const auto firstFrame = std::chrono::steady_clock::now();
     app.runHousekeeping();
     EXPECT_FALSE(app.readBacks.worker.holdsThread());
-    while (!app.readBacks.worker.holdsThread() && std::chrono::steady_clock::now() - firstFrame < 30s) {
+    waitUntil("a frame's housekeeping to start the read-back", [&] {
         app.runHousekeeping();  // a frame
-        std::this_thread::sleep_for(1ms);
-    }
+        return app.readBacks.worker.holdsThread();
+    });
     EXPECT_GE(std::chrono::steady_clock::now() - firstFrame, std::chrono::milliseconds(200));
     EXPECT_TRUE(app.readBacks.worker.holdsThread());
     EXPECT_FALSE(app.readBacks.startPending);
@@ -267,9 +267,7 @@ TEST_F(AppActivity, EachWorkerRunsThenCountsAsJustFinishedUntilAFrameJoinsIt) {
             EXPECT_FALSE(app.frameActivity().workerFinished) << w.name;
         }
         ASSERT_TRUE(w.slot.start([] {})) << w.name;
-        while (w.slot.running()) {
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(spinUntil(std::string(w.name) + "'s flag to fall", [&] { return !w.slot.running(); }));
         const FrameActivity done = app.frameActivity();
         EXPECT_FALSE(done.workerRunning) << w.name;
         EXPECT_TRUE(done.workerFinished) << w.name;

@@ -7,15 +7,13 @@
 #include <thread>
 
 #include "app/worker_slot.h"
+#include "wait_until.h"
 
 class HeldWorker {
 public:
     explicit HeldWorker(WorkerSlot& slot) : slot_(slot) {
-        started_ = slot_.start([this] {
-            while (!released_.load()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+        started_ = slot_.start(
+            [this] { waitUntil("the test to release its held worker", [this] { return released_.load(); }); });
     }
     ~HeldWorker() { release(); }
     HeldWorker(const HeldWorker&) = delete;

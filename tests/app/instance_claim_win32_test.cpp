@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/single_instance_win32.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -76,17 +77,13 @@ TEST(InstanceClaim, ANameHeldByAnObjectThatIsNotThisUsersDoesNotStopTheProgram) 
     std::thread squatter([&] {
         HANDLE mutex = CreateMutexW(&attributes, TRUE, name.c_str());
         holding = true;
-        while (!done) {
-            Sleep(1);
-        }
+        waitUntil("the test to let the squatter go", [&] { return done.load(); });
         if (mutex != nullptr) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);
         }
     });
-    while (!holding) {
-        Sleep(1);
-    }
+    waitUntil("the squatter to hold the name", [&] { return holding.load(); });
     InstanceClaim mine;
     EXPECT_EQ(mine.claim(name), InstanceClaimOutcome::NotVerifiable);
     EXPECT_FALSE(mine.held());

@@ -23,6 +23,7 @@
 #include "store/history_texts.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ void resetStandIns() {
 
 // The stand-in shell behind a gate: every started process waits until the gate opens, then takes `delay`,
 // then runs as the reg shell would. Shared with the responder, so it outlives any worker still using it.
-// A gate left shut opens by itself after a while, so a fault that makes the UI thread wait for the worker
-// fails the test instead of hanging it.
+// A gate left shut opens by itself after ten seconds, and fails the test, so a fault that makes the UI thread
+// wait for the worker fails the test instead of hanging it.
 struct ShellGate {
     std::atomic<bool> open{true};
     std::atomic<int> waiting{0};
@@ -55,30 +56,27 @@ std::shared_ptr<ShellGate> installGatedShell(bool open, std::chrono::millisecond
     gate->open = open;
     fake::setProcessResponder([gate, delay](const fake::ProcessCall& call) {
         ++gate->waiting;
-        const auto giveUp = std::chrono::steady_clock::now() + 10s;
-        while (!gate->open.load() && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(1ms);
-        }
+        waitUntil("the test to open the shell's gate", [&] { return gate->open.load(); }, 10s);
         std::this_thread::sleep_for(delay);
         return fake::runRegShell(call);
     });
     return gate;
 }
 
-// Until the worker has let go of its flag, without joining it; false after a generous deadline.
+// Until the worker has let go of its flag, without joining it, with a frame at every look when there is a
+// window; false, and the test failed, after a generous deadline.
 bool waitForJobEnd(App& app, HeadlessUi* ui = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (app.batch.worker.running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
+    const auto ended = [&] {
+        if (!app.batch.worker.running()) {
+            return true;
         }
         if (ui != nullptr) {
             ui->frame();
-        } else {
-            std::this_thread::sleep_for(1ms);
         }
-    }
-    return true;
+        return false;
+    };
+    return ui != nullptr ? spinUntil("the batch to end, drawing frames", ended)
+                         : waitUntil("the batch to end", ended);
 }
 
 class Jobs : public ::testing::Test {
@@ -191,9 +189,8 @@ TEST_F(Jobs, ASecondStartWhileOneRunsAndAnEmptyListAreIgnored) {
     const auto gate = installGatedShell(false);
     const int tailored = index("tailored_experiences");
     app.startJob({tailored}, false);
-    while (gate->waiting.load() == 0 && app.batch.worker.running()) {
-        std::this_thread::sleep_for(1ms);  // the worker is inside the batch
-    }
+    waitUntil("the worker to be inside the batch",
+              [&] { return gate->waiting.load() > 0 || !app.batch.worker.running(); });
     app.isAdmin = false;  // not even the elevation gate is reached
     app.startJob({index("disable_llmnr"), index("telemetry_allowtelemetry")}, true);
     app.startJob({tailored}, true);
@@ -275,7 +272,10 @@ TEST(ElevationGate, HandsABatchThatNeedsRightsToAnElevatedInstanceOrRunsIt) {
          "disable_llmnr\ntailored_experiences\n"},
         {"revert, accepted", {"disable_llmnr"}, true, false, true, false, L"", nullptr},
         {"revert, declined", {"disable_llmnr"}, true, false, false, false, L"", nullptr},
-        {"per-user tweaks only", {"tailored_experiences"}, false, false, true, true, L"", nullptr},
+        {"per-user tweaks only", {"feedback_notifications"}, false, false, true, true, L"", nullptr},
+        // A user policy is the account's own, but only administrators may write it.
+        {"a user policy", {"tailored_experiences"}, false, false, true, false, L"--stage tailored_experiences", nullptr},
+        {"a user policy's revert", {"tailored_experiences"}, true, false, true, false, L"", nullptr},
         {"elevated", {"disable_llmnr", "tailored_experiences"}, false, true, true, true, L"", nullptr},
     };
     for (const Case& c : cases) {
@@ -418,7 +418,10 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
     for (const bool revert : {false, true}) {
         app.startJob(everything, revert);
         int framesWhileRunning = 0;
-        while (app.batch.worker.running()) {
+        spinUntil("the batch of every tweak to end, drawing frames", [&] {
+            if (!app.batch.worker.running()) {
+                return true;
+            }
             ui.frame();
             // Each entry is read whole: the old state or the new one, never a torn value.
             for (size_t i = 0; i < app.catalog.tweaks.size(); ++i) {
@@ -429,7 +432,8 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
             EXPECT_EQ(app.batch.revert, revert);
             EXPECT_EQ(app.stagedCount(), 0);
             ++framesWhileRunning;
-        }
+            return false;
+        });
         EXPECT_GT(framesWhileRunning, 0);
         EXPECT_EQ(app.batch.results.size(), everything.size());
         ui.frame();  // joins the finished worker
@@ -448,8 +452,7 @@ TEST_F(Jobs, ResultsAreInPlaceTheMomentTheFlagFalls) {
         SCOPED_TRACE(batch);
         app.batch.restorePointStatus = RestorePointStatus::Unavailable;
         app.startJob({tailored}, batch % 2 == 1);
-        while (app.batch.worker.running()) {
-        }
+        ASSERT_TRUE(spinUntil("the batch's flag to fall", [&] { return !app.batch.worker.running(); }));
         ASSERT_EQ(app.batch.results.size(), 1u);
         ASSERT_EQ(app.batch.results[0].index, tailored);
         ASSERT_NE(app.batch.restorePointStatus, RestorePointStatus::Unavailable);

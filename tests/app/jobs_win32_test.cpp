@@ -16,20 +16,14 @@
 #include "engine/system_access.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 bool waitForJobEnd(App& app) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (app.batch.worker.running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return waitUntil("the batch to end", [&] { return !app.batch.worker.running(); }, 120s);
 }
 
 }  // namespace

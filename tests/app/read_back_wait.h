@@ -7,18 +7,13 @@
 #include <thread>
 
 #include "app/app.h"
+#include "wait_until.h"
 
-// True once no read-back runs; false after a generous deadline.
+// True once no read-back runs; false, and the test failed, after a generous deadline.
 inline bool waitForReadBacks(App& app, std::chrono::seconds limit = std::chrono::seconds(60)) {
     if (app.readBacks.startPending) {
         app.startReadBacks();
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (app.readBacks.worker.running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return waitUntil("the read-back of the commands' states to end", [&] { return !app.readBacks.worker.running(); },
+                     limit);
 }

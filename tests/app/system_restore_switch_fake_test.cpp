@@ -9,6 +9,7 @@
 #include "app/held_worker.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ protected:
     }
     // Until the side task has let go of its flag, without joining it.
     void waitForSideTask() {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (app.sideTask.worker.running() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_FALSE(app.sideTask.worker.running());
+        ASSERT_TRUE(waitUntil("the side task to end", [&] { return !app.sideTask.worker.running(); }, 30s));
     }
     App app;
 };

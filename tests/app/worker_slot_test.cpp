@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/worker_slot.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ TEST(WorkerSlot, OneWorkerAtATimeAndItsResultsAreInPlaceWhenTheFlagFalls) {
     std::atomic<bool> release{false};
     int result = 0;
     ASSERT_TRUE(slot.start([&] {
-        while (!release.load()) {
-            std::this_thread::sleep_for(1ms);
-        }
+        waitUntil("the test to release the worker", [&] { return release.load(); });
         result = 42;
     }));
     EXPECT_TRUE(slot.running());
@@ -30,8 +29,7 @@ TEST(WorkerSlot, OneWorkerAtATimeAndItsResultsAreInPlaceWhenTheFlagFalls) {
     EXPECT_FALSE(slot.joinIfFinished()) << "a running worker is left alone";
 
     release.store(true);
-    while (slot.running()) {
-    }
+    spinUntil("the worker's flag to fall", [&] { return !slot.running(); });
     EXPECT_EQ(result, 42) << "written before the flag fell";
     EXPECT_TRUE(slot.holdsThread());
     EXPECT_TRUE(slot.joinIfFinished());
@@ -44,8 +42,7 @@ TEST(WorkerSlot, AFinishedWorkerNotYetJoinedMakesWayForTheNext) {
     std::atomic<int> runs{0};
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(slot.start([&] { ++runs; }));
-        while (slot.running()) {
-        }
+        spinUntil("the worker's flag to fall", [&] { return !slot.running(); });
     }
     slot.join();
     EXPECT_EQ(runs.load(), 50);

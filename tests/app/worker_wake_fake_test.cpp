@@ -14,6 +14,7 @@
 #include "fakes/fake_system.h"
 #include "installer/installed_scan_wait.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ protected:
     }
     // Until the worker's flag has fallen, then one frame's housekeeping joins it (and with it its wake).
     void finish(const WorkerSlot& worker) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (worker.running() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_FALSE(worker.running());
+        ASSERT_TRUE(waitUntil("a worker's flag to fall", [&] { return !worker.running(); }, 30s));
         app.runHousekeeping();
     }
 
@@ -78,10 +75,7 @@ TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
     // The hardware inventory and the installed-packages scan that initialize started, side by side.
     ASSERT_TRUE(app.inventory.waitFor(30s));
     finish(app.scan.worker);
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (wakes.load() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    waitUntil("the inventory's and the scan's wakes", [&] { return wakes.load() >= 2; }, 30s);
     EXPECT_EQ(wakes.load(), 2);
     EXPECT_TRUE(inventoryWasDone.load());
     // From here on one worker runs at a time: the read-back a later frame starts.

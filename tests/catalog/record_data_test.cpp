@@ -131,7 +131,8 @@ TEST(Elevation, CurrentUserRecordWhoseCommandWritesTheMachineHiveNeedsAdmin) {
 TEST(Elevation, InTheCatalog) {
     for (const Tweak& t : loadedCatalog().tweaks) {
         const bool currentUserOnly =
-            t.kind == TweakKind::Registry && t.hive == RegistryHive::HKCU && t.id != "disable_gamedvr";
+            t.kind == TweakKind::Registry && t.hive == RegistryHive::HKCU && t.id != "disable_gamedvr" &&
+            t.id != "tailored_experiences";  // a user policy, which only administrators may write
         EXPECT_EQ(needsElevation(t), !currentUserOnly) << t.id;
     }
 }

@@ -13,9 +13,12 @@
 //   mutex NAME     create (or open) the named mutex and own it, until this program ends
 //   event NAME     create the named event and hold it
 //   lockedmutex NAME  create the named mutex with a DACL that lets nobody open it, and own it
-// The three objects are held by a squatter of the batch lock in the tests.
+//   foreignmutex NAME create (or open) the named mutex owned by the Users group, open to everyone, and do not
+//                  take it: a name any account could have made first
+// The objects are held by a squatter of the batch lock in the tests.
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <sddl.h>
 #include <winternl.h>
 
 #include <cstdlib>
@@ -143,6 +146,14 @@ void hold(const std::string& kind, const char* name) {
         object = CreateMutexW(nullptr, TRUE, wide(name).c_str());
     } else if (kind == "event") {
         object = CreateEventW(nullptr, TRUE, FALSE, wide(name).c_str());
+    } else if (kind == "foreignmutex") {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BUD:(A;;GA;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                                 nullptr)) {
+            SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
+            object = CreateMutexW(&security, FALSE, wide(name).c_str());
+            LocalFree(descriptor);
+        }
     } else {
         // An empty DACL grants nothing to anyone.
         SECURITY_DESCRIPTOR descriptor;
@@ -212,7 +223,7 @@ int main(int argc, char** argv) {
             ++i;
         } else if (step == "parentline") {
             writeAll(out, parentCommandLine() + "\n");
-        } else if (step == "mutex" || step == "event" || step == "lockedmutex") {
+        } else if (step == "mutex" || step == "event" || step == "lockedmutex" || step == "foreignmutex") {
             hold(step, value);
             ++i;
         } else if (step == "exit") {

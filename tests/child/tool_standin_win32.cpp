@@ -6,7 +6,8 @@
 // reads them:
 //   machine.txt   the machine state; absent: a fresh machine
 //   calls.txt     every call appended as "tool arguments", one per line, when it begins
-//   TOOL-hold     while it exists, that tool waits before answering (a query that hangs)
+//   TOOL-hold     while it exists, that tool waits before answering (a query that hangs); after five minutes
+//                 held it gives up with exit code 97, so a test that never lets go does not hang its suite
 #include <windows.h>
 
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "child/tool_behaviour.h"
 
 namespace {
+
+constexpr ULONGLONG kHoldLimitMilliseconds = 5 * 60 * 1000;
 
 std::string folder() {
     char system[MAX_PATH] = {};
@@ -59,7 +62,14 @@ int main(int argc, char** argv) {
         line += " " + a;
     }
     std::ofstream(folder() + "calls.txt", std::ios::binary | std::ios::app) << line << "\n";
+    const ULONGLONG giveUp = GetTickCount64() + kHoldLimitMilliseconds;
     while (GetFileAttributesA((folder() + tool + "-hold").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() > giveUp) {
+            const std::string said = tool + " stand-in: still held after five minutes, giving up\r\n";
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), said.data(), static_cast<DWORD>(said.size()), &written, nullptr);
+            return 97;
+        }
         Sleep(20);
     }
     const std::string saved = readFile(folder() + "machine.txt");

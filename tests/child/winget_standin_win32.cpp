@@ -9,6 +9,8 @@
 //   install-exit.txt    the exit code of "install" (absent: 0)
 //   list-hold           while it exists, "list" waits before printing (a scan still running)
 //   install-hold        while it exists, "install" waits (an install still running, or one that hangs)
+//                       after five minutes held, either gives up with exit code 97, so a test that never lets
+//                       go does not hang its suite
 //   calls.txt           every command line is appended to it, one per line, when the call begins
 #include <windows.h>
 
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr DWORD kHoldPollMilliseconds = 20;
+constexpr ULONGLONG kHoldLimitMilliseconds = 5 * 60 * 1000;
 // What winget exits with when "list -e --id" finds nothing: 0x8A150014.
 constexpr int kNoInstalledPackage = static_cast<int>(0x8A150014u);
 
@@ -69,7 +72,14 @@ void writeOut(const std::string& text) {
 }
 
 void waitWhileHeld(const std::string& hold) {
+    const ULONGLONG giveUp = GetTickCount64() + kHoldLimitMilliseconds;
     while (exists(hold)) {
+        if (GetTickCount64() > giveUp) {
+            const std::string said = "winget stand-in: still held by " + hold + " after five minutes, giving up\r\n";
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), said.data(), static_cast<DWORD>(said.size()), &written, nullptr);
+            ExitProcess(97);
+        }
         Sleep(kHoldPollMilliseconds);
     }
 }

@@ -70,7 +70,11 @@ TEST_F(Qel, ListGivesEveryTweakInCatalogOrderWithTheStateTheMachineHasNow) {
     const QelRun text = qel({"list", "--category", "Privacy"});
     EXPECT_TRUE(text.out.starts_with("ID ")) << text.out;
     EXPECT_NE(text.out.find("\ntailored_experiences "), std::string::npos);
-    EXPECT_NE(text.out.find(" user   applied "), std::string::npos) << text.out;
+    // A user policy needs rights like a machine-wide value; the account's other values do not.
+    EXPECT_NE(text.out.find("\ntailored_experiences                 Privacy     admin  applied "), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nfeedback_notifications               Privacy     user   not applied "), std::string::npos)
+        << text.out;
     EXPECT_EQ(text.out.find("sysmain_manual"), std::string::npos);
 }
 
@@ -159,10 +163,10 @@ TEST_F(Qel, WithoutAdministratorRightsOnlyTheTweaksThatNeedThemStopTheBatch) {
     fake::setProcessElevated(false);
     // A machine-wide tweak among per-user ones: exit 3, the message names it and the elevated prompt, and
     // nothing at all has changed, not even the per-user tweak. The program never relaunches itself.
-    const QelRun refused = qel({"apply", "tailored_experiences", "telemetry_allowtelemetry"});
+    const QelRun refused = qel({"apply", "feedback_notifications", "telemetry_allowtelemetry"});
     EXPECT_EQ(refused.exit, 3);
     EXPECT_NE(refused.err.find("telemetry_allowtelemetry"), std::string::npos) << refused.err;
-    EXPECT_EQ(refused.err.find("tailored_experiences"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("feedback_notifications"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("elevated prompt"), std::string::npos) << refused.err;
     EXPECT_TRUE(refused.out.empty());
     EXPECT_EQ(fake::relaunchCount(), 0);
@@ -187,9 +191,22 @@ TEST_F(Qel, WithoutAdministratorRightsOnlyTheTweaksThatNeedThemStopTheBatch) {
     // Per-user tweaks alone run without rights, and so does a machine-wide one already in effect.
     fake::setServicesLocked(true);
     fake::addService("DiagTrack", 4);
-    const QelRun user = qel({"apply", "tailored_experiences", "diagtrack_service"});
+    const QelRun user = qel({"apply", "feedback_notifications", "diagtrack_service"});
     EXPECT_EQ(user.exit, 0) << user.err;
-    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply feedback_notifications"});
+
+    // A user policy is the account's own, but only administrators may write it: its apply and its revert
+    // both ask for rights first, instead of failing with "Access is denied".
+    fake::setDword(RegistryHive::HKCU, "Software\\Policies\\Microsoft\\Windows\\CloudContent",
+                   "DisableTailoredExperiencesWithDiagnosticData", 0);
+    const QelRun policy = qel({"apply", "tailored_experiences"});
+    EXPECT_EQ(policy.exit, 3);
+    EXPECT_NE(policy.err.find("administrator rights are needed for tailored_experiences"), std::string::npos)
+        << policy.err;
+    fake::setDword(RegistryHive::HKCU, "Software\\Policies\\Microsoft\\Windows\\CloudContent",
+                   "DisableTailoredExperiencesWithDiagnosticData", 1);
+    EXPECT_EQ(qel({"revert", "tailored_experiences"}).exit, 3);
+    EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply feedback_notifications"});
 }
 
 TEST_F(Qel, AnotherBatchHoldingTheLockForTheWholeWaitMeansExitFourAndNoChange) {

@@ -1,8 +1,8 @@
-// The contract of qel's JSON documents, schema 1, as the README documents it: one shape per command (and one
+// The contract of qel's JSON documents, schema 1, as docs/managing-many-machines.md documents it: one shape per command (and one
 // for a command that stopped on an error before it had anything to report), written as data, and a checker
 // that lists every way a document differs from its shape. Fields are exact: a field that is missing, has
 // another type or another word, or is not in the contract at all is a problem, so a change to the documents
-// shows up here and in the README's examples (which the native tests check against the same shapes).
+// shows up here and in that guide's examples (which the native tests check against the same shapes).
 //
 // The shape language: "string", "integer", "boolean", "null"; "word:a,b" one of these strings; "int:0,1" one
 // of these integers; alternatives joined by "|"; [shape] an array whose every element has the shape; an

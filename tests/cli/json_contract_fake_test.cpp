@@ -1,5 +1,5 @@
 // qel's JSON documents against their contract (json_contract.h): every command's document, in success and
-// in each way it can fail, argument errors included; the README's examples against the same shapes; and the
+// in each way it can fail, argument errors included; the fleet guide's examples against the same shapes; and the
 // checker itself, which must notice a field that goes missing, changes type or was never promised.
 #include <filesystem>
 #include <fstream>
@@ -34,8 +34,8 @@ protected:
     Contract() { fake::useToolShell(); }
 };
 
-std::string readme() {
-    std::ifstream in(QEL_README_PATH, std::ios::binary);
+std::string fleetGuide() {
+    std::ifstream in(QEL_FLEET_GUIDE_PATH, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -133,28 +133,29 @@ TEST_F(Contract, TheCheckerNoticesAFieldMissingRetypedRewordedOrUnpromised) {
     }
 }
 
-// The error codes are one table in the code; the contract promises the same words, and the README lists them.
-TEST(ContractTable, TheErrorCodesOfTheCodeAreTheContractsAndTheReadmes) {
+// The error codes are one table in the code; the contract promises the same words, and the fleet guide lists
+// them.
+TEST(ContractTable, TheErrorCodesOfTheCodeAreTheContractsAndTheGuides) {
     std::set<std::string> promised;
     std::stringstream words(contract::shapes().at("errorCode").get<std::string>().substr(5));
     for (std::string word; std::getline(words, word, ',');) {
         promised.insert(word);
     }
     std::set<std::string> coded;
-    const std::string text = readme();
+    const std::string text = fleetGuide();
     for (const ErrorKind& kind : kErrorKinds) {
         coded.insert(kind.code);
         EXPECT_NE(text.find(std::string("| `") + kind.code + "` | " + std::to_string(exitValue(kind.exit)) + " |"),
                   std::string::npos)
-            << kind.code << " with its exit code is missing from the README's table";
+            << kind.code << " with its exit code is missing from the fleet guide's table";
     }
     EXPECT_EQ(coded, promised);
 }
 
-// Each example in the README stands under a marker that names its shape, and fits it; every command has one.
-TEST(ContractReadme, EveryExampleFitsItsShapeAndEveryCommandHasOne) {
-    const std::string text = readme();
-    ASSERT_FALSE(text.empty()) << QEL_README_PATH;
+// Each example in the fleet guide stands under a marker that names its shape, and fits it; every command has one.
+TEST(ContractGuide, EveryExampleFitsItsShapeAndEveryCommandHasOne) {
+    const std::string text = fleetGuide();
+    ASSERT_FALSE(text.empty()) << QEL_FLEET_GUIDE_PATH;
     const std::regex example("<!-- json contract: ([a-z]+) -->\\s*```json\\n([\\s\\S]*?)```");
     std::set<std::string> shown;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), example); it != std::sregex_iterator(); ++it) {

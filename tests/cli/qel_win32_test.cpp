@@ -24,6 +24,7 @@
 #include "engine/tool_standins_win32.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -125,16 +126,10 @@ QelRun qel(const std::wstring& arguments, const ScopedDataFolder& data, const st
     return run;
 }
 
-// Until the condition holds, looked at every 20 ms; false when a generous deadline passes first.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
+// Until the condition holds, looked at every 20 ms; false, and the test failed, when a generous deadline
+// passes first.
+bool eventually(const char* what, const std::function<bool()>& condition) {
+    return waitUntil(what, condition, std::chrono::minutes(2), std::chrono::milliseconds(20));
 }
 
 std::optional<DWORD> liveDword(const Tweak& t) {
@@ -409,16 +404,19 @@ TEST_F(QelOnWine, ABatchWaitingBehindAnotherActsOnWhatThatOneLeft) {
         auto first = std::async(std::launch::async, [&] { return qel(L"apply " + ids + L" --json", data, "first"); });
         // The first holds the lock once it reads ECN (the read-back script): it reads the machine only under
         // the lock.
-        ASSERT_TRUE(eventually([&] { return standIns.calls().size() > callsBefore.size(); }));
+        const bool firstAsked = eventually("the first qel to start the read-back script, under the lock",
+                                           [&] { return standIns.calls().size() > callsBefore.size(); });
         auto second = std::async(std::launch::async, [&] {
             return qel(std::wstring(revertBehind ? L"revert " : L"apply ") + ids + L" --wait 300 --json", data,
                        "second");
         });
-        ASSERT_TRUE(eventually(
-            [&] { return readText(errorsFile(data, "second")).find("waiting up to") != std::string::npos; }));
+        const bool secondWaits = firstAsked && eventually("the second qel to say that it waits for the lock", [&] {
+            return readText(errorsFile(data, "second")).find("waiting up to") != std::string::npos;
+        });
         standIns.hold(L"powershell", false);
         const QelRun one = first.get();
         const QelRun two = second.get();
+        ASSERT_TRUE(secondWaits);
 
         ASSERT_EQ(one.exit, 0) << one.err << one.out;
         ASSERT_EQ(two.exit, 0) << two.err << two.out;

@@ -56,8 +56,7 @@ check "and still draws each new reading, more than 1.5 frames a second (got $bac
   more_than "$background_fps" 1.5
 
 # Minimised through the title bar's minimise button: nothing is drawn, and the readings cost next to nothing.
-kill "$other_pid" 2>/dev/null || true
-wait "$other_pid" 2>/dev/null || true
+stop_process "$other_pid"
 xdotool mousemove $((x0 + 1489)) $((y0 + 24)) click 1
 no_frames() {  # no frame presented for a second
   local p

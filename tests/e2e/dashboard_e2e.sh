@@ -102,8 +102,7 @@ for text in "System Restore is on." "Could not enable System Restore."; do
 done
 check "a result line in the accent after the click ($message)" [ "$message" != none ]
 
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
+stop_process "$app_pid"
 app_pid=""
 echo "screenshot: $shot"
 [ "$failures" -eq 0 ]

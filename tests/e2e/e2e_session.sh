@@ -9,18 +9,44 @@ source "$e2e_root/scripts/x11-session.sh"
 shots="$(dirname "$exe")/screenshots"
 mkdir -p "$shots"
 
+# stop_process PID: ends a process this script started (TERM, then KILL when it is still there after 10 s)
+# and waits for it; never waits longer.
+stop_process() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  local tries
+  for tries in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# stop_prefix: every Wine process of the prefix is ended, and waited for at most a minute.
+stop_prefix() {
+  wineserver -k 2>/dev/null || true
+  timeout 60 wineserver -w 2>/dev/null || echo "the prefix's wineserver still runs a minute after it was stopped" >&2
+}
+
 app_pid=""
+screen_dpi_set=""
+window_place_kept=""
 cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
+  stop_process "$app_pid"
+  # What a script changed for the window, undone for the scripts after it: the display scale, and the size and
+  # place the program remembered (it opens where the last run left it).
+  if [ -n "$screen_dpi_set" ]; then
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  fi
+  if [ -n "$window_place_kept" ]; then
+    rm -f "$window_place_kept"
   fi
   stop_xvfb
   remove_winget_standin
   # End-to-end scripts run alone, so the prefix is theirs to stop: no Wine process started here (and no
   # service process that inherited this script's output) outlives it and keeps CTest waiting.
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  stop_prefix
 }
 trap cleanup EXIT
 # A command that stops a script (set -e) says which one it was.
@@ -31,8 +57,7 @@ trap 'echo "FAIL: stopped at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND (exit 
 # script, still winding down) would leave the program with no screen to open its window on. End-to-end
 # scripts run alone, so whatever still runs in the prefix is stopped first, and waited for: a wine command
 # that meets a server still winding down can fail.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+stop_prefix
 start_xvfb 1920 1080
 
 failures=0
@@ -145,6 +170,61 @@ remove_winget_standin() {
     rm -rf "$winget_package"
   fi
   winget_package=""
+}
+
+# use_screen WIDTH HEIGHT DPI: a new screen of that size, with Wine's display scale at DPI (LogPixels in the
+# account's registry, read by every Wine process as it starts, as Windows' own setting is): the program started
+# after this opens on it. The program must not run.
+use_screen() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  stop_xvfb
+  start_xvfb "$1" "$2"
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$3" /f >/dev/null 2>&1
+  screen_dpi_set=1
+  # The desktop process that command brought up read the old scale: it goes, and the program's start brings
+  # up a new one.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
+
+# forget_window_place: the program opens as on its first start, at the size that fits the screen; whatever it
+# remembers by the end of the script is forgotten again.
+forget_window_place() {
+  local folder
+  folder=$(data_folder) || return 1
+  window_place_kept="$folder/window.txt"
+  rm -f "$window_place_kept"
+}
+
+# read_place: the window as Win32 sees it, into wx wy ww wh (its rectangle), wdpi, wmax (1 when maximised) and
+# the work area of its monitor, work_l work_t work_r work_b. Fails when the probe finds no window.
+read_place() {
+  local found
+  read -r found wx wy ww wh wdpi wmax work_l work_t work_r work_b <<<"$(run_probe --place)" || true
+  [ "$found" = place ]
+}
+# scaled LENGTH [SCALE]: a length of the layout at 96 DPI in pixels at the scale (default $scale), rounded down
+# as a position in the window.
+scaled() { awk -v l="$1" -v s="${2:-$scale}" 'BEGIN { printf "%d", l * s }'; }
+
+# close_by_its_button WIDTH: the close button of the program's window (at x0 y0, WIDTH wide, drawn at $scale)
+# turns red under the pointer, and a click on it ends the program with exit code 0.
+close_by_its_button() {
+  local width=$1 status=0 button="$shots/close_button.png"
+  close_hovered() {
+    screenshot "$button"
+    [ "$(count_near "$button" $((x0 + width - $(scaled 44))) $((y0 + $(scaled 12))) "$(scaled 38)" "$(scaled 24)" \
+      207 18 18 10)" -gt 300 ]
+  }
+  process_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+  xdotool mousemove $((x0 + width - $(scaled 25))) $((y0 + $(scaled 24)))
+  check "the close button at the window's top right answers the pointer" eventually 20 close_hovered
+  xdotool click 1
+  check "a click on it ends the program" eventually 20 process_ended
+  wait "$app_pid" || status=$?
+  app_pid=""
+  check "with exit code 0 (got $status)" [ "$status" -eq 0 ]
 }
 
 # The window probe (qel_window_probe.exe) with its arguments, its answer on stdout. Wine fails about one

@@ -31,8 +31,7 @@ start() {
   eventually 60 page_drawn || true
 }
 stop() {
-  kill "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
+  stop_process "$app_pid"
   app_pid=""
 }
 shot="$shots/handoff.png"

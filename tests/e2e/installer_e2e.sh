@@ -95,8 +95,7 @@ check "winget was asked for one install of VS Code, then for the list again" \
     'install -e --id Microsoft.VisualStudioCode --accept-package-agreements --accept-source-agreements -h' \
     'list --accept-source-agreements')" ]
 
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
+stop_process "$app_pid"
 app_pid=""
 echo "screenshots: $shots/installer_listed.png $shots/installer_installing.png $shot"
 [ "$failures" -eq 0 ]

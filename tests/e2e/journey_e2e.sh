@@ -168,7 +168,6 @@ results_dim_page() {
 check "the revert's results overlay is up" eventually 20 results_dim_page
 echo "batch and revert took $(($(date +%s) - apply_at)) s; screenshots in $shots"
 
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
+stop_process "$app_pid"
 app_pid=""
 [ "$failures" -eq 0 ]

@@ -54,8 +54,7 @@ wait_for_window "Qel Free Ruzideruz" 90 "$app_pid" >/dev/null || { echo "FAIL: n
 scanned() { grep -q '^list' "$state/calls.txt" 2>/dev/null; }
 check "the scan asked the App Installer package's winget" eventually 60 scanned
 check "the planted winget.bat did not run" nothing_planted_ran
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
+stop_process "$app_pid"
 app_pid=""
 
 rm -rf "$planted" "$state" "$aliases/winget.bat"

@@ -116,8 +116,7 @@ for row in 1 2; do
     [ "$(count_near "$shot" $((x0 + 31)) $((y0 + 163 + 52 * row)) 4 22 70 85 255 40)" -ge 20 ]
 done
 
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
+stop_process "$app_pid"
 app_pid=""
 echo "screenshots in $shots"
 [ "$failures" -eq 0 ]

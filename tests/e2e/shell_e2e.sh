@@ -65,7 +65,7 @@ check "Dashboard underlined in the accent" \
 check "Privacy not underlined" \
   [ "$(count_near "$first" $((x0 + priv_from)) $((y0 + 82)) $((priv_to - priv_from)) 3 70 85 255 60)" -eq 0 ]
 
-# Footer: the bar, its line and the muted text "QEL RUZIDERUZ   v1.0" from x 20.
+# Footer: the bar, its line and the muted text "QEL RUZIDERUZ   v" and the version from x 20.
 check "footer fill" [ "$(at 1000 975)" = "5 5 6" ]
 check "footer line at y 964" [ "$(at 1000 964)" = "42 42 42" ]
 check "footer text in the muted colour" [ "$(count_near "$first" $((x0 + 18)) $((y0 + 966)) 160 22 112 112 112 30)" -gt 30 ]

@@ -74,7 +74,6 @@ ecn_on() {
 }
 check "once answered, the ECN card is in effect" eventually 60 ecn_on
 
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
+stop_process "$app_pid"
 app_pid=""
 [ "$failures" -eq 0 ]

@@ -9,12 +9,19 @@
 //     "icon16 0|1 icon32 0|1 asInvoker 0|1";
 //   qel_window_probe.exe --modules
 //     finds the window and prints the file name of every module loaded in the process that owns it, one
-//     per line in lower case, or "missing" with exit code 1.
+//     per line in lower case, or "missing" with exit code 1;
+//   qel_window_probe.exe --place
+//     prints "place X Y WIDTH HEIGHT DPI MAXIMIZED WORK_LEFT WORK_TOP WORK_RIGHT WORK_BOTTOM": the window's
+//     rectangle, its DPI, 1 when it is maximised, and the work area of its monitor;
+//   qel_window_probe.exe --dpi-changed DPI X Y WIDTH HEIGHT
+//     sends the window WM_DPICHANGED as Windows does when the window moves to a monitor of another scale
+//     (Wine never sends it), with the suggested rectangle in the program's own memory, and prints "sent".
 #include <windows.h>
 // after windows.h, which it needs
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -99,9 +106,63 @@ int probeModules() {
     return 0;
 }
 
+int probePlace() {
+    HWND window = findProgramWindow();
+    if (window == nullptr) {
+        std::printf("missing\n");
+        return 1;
+    }
+    RECT r{};
+    GetWindowRect(window, &r);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    std::printf("place %ld %ld %ld %ld %u %d %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
+                GetDpiForWindow(window), IsZoomed(window) ? 1 : 0, monitor.rcWork.left, monitor.rcWork.top,
+                monitor.rcWork.right, monitor.rcWork.bottom);
+    return 0;
+}
+
+// The message carries a pointer to the suggested rectangle, which the window procedure reads in its own
+// process: the rectangle is written there first.
+int sendDpiChanged(int dpi, const RECT& suggested) {
+    HWND window = findProgramWindow();
+    DWORD processId = 0;
+    if (window == nullptr || GetWindowThreadProcessId(window, &processId) == 0) {
+        std::printf("missing\n");
+        return 1;
+    }
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    void* remote = process != nullptr
+                       ? VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                       : nullptr;
+    if (remote == nullptr || !WriteProcessMemory(process, remote, &suggested, sizeof(RECT), nullptr)) {
+        std::printf("unwritable\n");
+        if (process != nullptr) {
+            CloseHandle(process);
+        }
+        return 1;
+    }
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
+                        10000, &result);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    std::printf("sent\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--place") == 0) {
+        return probePlace();
+    }
+    if (argc == 7 && std::strcmp(argv[1], "--dpi-changed") == 0) {
+        const int x = std::atoi(argv[3]);
+        const int y = std::atoi(argv[4]);
+        return sendDpiChanged(std::atoi(argv[2]), RECT{x, y, x + std::atoi(argv[5]), y + std::atoi(argv[6])});
+    }
     if (argc == 2 && std::strcmp(argv[1], "--modules") == 0) {
         return probeModules();
     }

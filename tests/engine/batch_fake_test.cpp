@@ -16,6 +16,7 @@
 #include "store/history_log.h"
 #include "store/history_texts.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -182,9 +183,7 @@ TEST_F(Batch, ABatchThatWaitedBehindAnotherDecidesOnWhatThatOneLeft) {
         auto inside = std::make_shared<std::atomic<int>>(0);
         fake::setProcessResponder([gate, inside](const fake::ProcessCall& call) {
             ++*inside;
-            while (!gate->load()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            waitUntil("the test to open the gate before the first batch's tweaks", [&] { return gate->load(); });
             return fake::runRegShell(call);
         });
         TweakCatalog otherCatalog;  // each program has its own
@@ -192,17 +191,17 @@ TEST_F(Batch, ABatchThatWaitedBehindAnotherDecidesOnWhatThatOneLeft) {
         BatchOutcome first;
         BatchOutcome behind;
         std::thread one([&] { first = runBatch(catalog, indices, BatchAction::Apply); });
-        while (inside->load() == 0) {
-            std::this_thread::yield();
-        }
+        const bool firstInside =
+            waitUntil("the first batch to start a tweak, inside the lock", [&] { return inside->load() > 0; });
         const size_t attempts = fake::batchLockWaits().size();
         std::thread two([&] { behind = runBatch(otherCatalog, indices, second); });
-        while (fake::batchLockWaits().size() == attempts) {
-            std::this_thread::yield();  // the second batch is at the lock
-        }
+        const bool secondAtLock = firstInside && waitUntil("the second batch to wait at the lock", [&] {
+            return fake::batchLockWaits().size() != attempts;
+        });
         gate->store(true);
         one.join();
         two.join();
+        ASSERT_TRUE(secondAtLock);
 
         ASSERT_EQ(first.results.size(), 2u);
         ASSERT_EQ(behind.results.size(), 2u);
@@ -337,9 +336,7 @@ TEST_F(Batch, ABatchWaitsForOneRunningOnAnotherThreadAndCanSkipTheRestorePoint) 
             BatchOptions{
                 .requestRestorePoint = false, .lockWait = std::chrono::minutes(1), .started = [] { ++started; }});
     });
-    while (fake::batchLockWaits().size() == attempts) {
-        std::this_thread::yield();
-    }
+    waitUntil("the second batch to wait at the lock", [&] { return fake::batchLockWaits().size() != attempts; });
     EXPECT_EQ(started.load(), 0);
     running.reset();
     second.join();

@@ -1,6 +1,6 @@
 // The batch lock under Wine, which has no private namespaces, so the named mutexes stand: a process that holds
-// their names as mutexes of its own, as events, or as mutexes nobody may open keeps every batch from running,
-// and none runs without the lock.
+// their names as mutexes of its own, as events, as mutexes nobody may open, or as mutexes of another owner that
+// it does not even take keeps every batch from running, and none runs without the lock.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "engine/detect.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -41,10 +42,9 @@ public:
             return;
         }
         // Until the names are held, or the child gave up.
-        const auto giveUp = Clock::now() + 60s;
-        while (!std::filesystem::exists(ready) && WaitForSingleObject(info_.hProcess, 10) == WAIT_TIMEOUT &&
-               Clock::now() < giveUp) {
-        }
+        waitUntil("the squatter to hold the lock's names", [&] {
+            return std::filesystem::exists(ready) || WaitForSingleObject(info_.hProcess, 10) != WAIT_TIMEOUT;
+        });
         holding_ = std::filesystem::exists(ready);
         std::filesystem::remove(ready);
     }
@@ -78,7 +78,8 @@ TEST(BatchLockOnWine, ASquatterOnTheNamesKeepsEveryBatchFromRunningAndNoneRunsUn
     options.lockWait = 300ms;  // the squatter never lets go: no need to wait the full half minute
     options.requestRestorePoint = false;
 
-    for (const char* kind : {"mutex", "event", "lockedmutex"}) {
+    // A foreign mutex is not even taken: only its owner says it is not this program's.
+    for (const char* kind : {"mutex", "event", "lockedmutex", "foreignmutex"}) {
         SCOPED_TRACE(kind);
         const Squatter squatter(kind);
         ASSERT_TRUE(squatter.holding());
@@ -112,9 +113,7 @@ TEST(BatchLockOnWine, ABatchOfThisProgramWaitsForTheOneThatHoldsTheLock) {
         taken = true;
         std::this_thread::sleep_for(300ms);
     });
-    while (!taken) {
-        std::this_thread::sleep_for(5ms);
-    }
+    waitUntil("the first batch to try the lock, on its own thread", [&] { return taken.load(); });
     EXPECT_FALSE(BatchLock(0ms).held()) << "taken while the first batch holds it";
     const BatchLock second(30s);
     first.join();

@@ -18,6 +18,7 @@
 #include "child/wine_path.h"
 #include "engine/command_runner.h"
 #include "engine/system_access.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -367,10 +368,7 @@ TEST_F(CommandRunner, AStopEndsTheWholeTreeOrLeavesTheChildRunning) {
             ("qel-started-" + std::to_string(Clock::now().time_since_epoch().count()));
         std::atomic<int> stop{0};
         std::thread caller([&] {
-            const auto giveUp = Clock::now() + 60s;
-            while (!std::filesystem::exists(started) && Clock::now() < giveUp) {
-                std::this_thread::sleep_for(10ms);
-            }
+            waitUntil("the child to start its grandchild", [&] { return std::filesystem::exists(started); });
             stop = static_cast<int>(request);
         });
         ProcessOptions options;

@@ -10,6 +10,7 @@
 #include "engine/batch_job.h"
 #include "engine/command_runner.h"
 #include "engine/detect.h"
+#include "engine/system_access.h"
 #include "engine/undo_capture.h"
 #include "engine/undoable.h"
 #include "fakes/fake_batch_lock.h"
@@ -19,6 +20,7 @@
 #include "fakes/fake_tools.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "store/undo_book_helpers.h"
 
 namespace {
 
@@ -134,12 +136,20 @@ TEST_F(ExactUndo, KeysTheApplyCreatedGoUnlessSomethingElseMovedIn) {
 }
 
 TEST_F(ExactUndo, AServiceGetsBackItsStartTypeAndDelayedStart) {
-    fake::addService("DiagTrack", 2, true);
-    ASSERT_TRUE(run("diagtrack_service", BatchAction::Apply).ok);
-    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
-    ASSERT_TRUE(run("diagtrack_service", BatchAction::Revert).ok);
-    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 2);
-    EXPECT_TRUE(fake::serviceDelayedAutoStart("DiagTrack"));
+    // The tweak never touches the delayed flag, so the flag is changed between the apply and the revert here,
+    // as the services console would: only the revert's own restore can put it back.
+    for (const bool delayed : {true, false}) {
+        SCOPED_TRACE(delayed ? "Automatic (Delayed Start) before" : "Automatic before");
+        fake::addService("DiagTrack", 2, delayed);
+        ASSERT_TRUE(run("diagtrack_service", BatchAction::Apply).ok);
+        EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
+        EXPECT_EQ(fake::serviceDelayedAutoStart("DiagTrack"), delayed) << "the apply leaves the flag alone";
+        ASSERT_TRUE(serviceSetDelayedAutoStart(L"DiagTrack", !delayed));
+        ASSERT_TRUE(run("diagtrack_service", BatchAction::Revert).ok);
+        EXPECT_EQ(fake::serviceStartType("DiagTrack"), 2);
+        EXPECT_EQ(fake::serviceDelayedAutoStart("DiagTrack"), delayed);
+        EXPECT_FALSE(UndoBook::open().has("diagtrack_service"));
+    }
     // A Manual service goes back to Manual, not to the catalog's Automatic.
     fake::addService("SysMain", 3);
     ASSERT_TRUE(run("disable_sysmain_ssd", BatchAction::Apply).ok);
@@ -147,13 +157,21 @@ TEST_F(ExactUndo, AServiceGetsBackItsStartTypeAndDelayedStart) {
     EXPECT_EQ(fake::serviceStartType("SysMain"), 3);
 }
 
-TEST_F(ExactUndo, ASecondApplyKeepsTheFirstRecord) {
-    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 0);
+TEST_F(ExactUndo, ASecondApplyKeepsTheFirstRecordUnlessTheValueWasChangedSince) {
+    const char* const kKey = "Software\\Microsoft\\GameBar";
+    fake::setDword(RegistryHive::HKCU, kKey, "AutoGameModeEnabled", 0);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
-    fake::setDword(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", 5);  // Windows again
+    EXPECT_EQ(run("game_mode_enable", BatchAction::Apply).message, kAlreadyApplied);
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Revert).ok);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, kKey, "AutoGameModeEnabled")->dword, 0u);
+
+    // Set by hand to 5 after the apply: the machine no longer has what the tweak set, so the next apply takes
+    // the record afresh, and the revert returns to the 5 the user chose, not to the 0 from before.
+    ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
+    fake::setDword(RegistryHive::HKCU, kKey, "AutoGameModeEnabled", 5);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Apply).ok);
     ASSERT_TRUE(run("game_mode_enable", BatchAction::Revert).ok);
-    EXPECT_EQ(fake::value(RegistryHive::HKCU, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled")->dword, 0u);
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, kKey, "AutoGameModeEnabled")->dword, 5u);
 }
 
 TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
@@ -192,6 +210,19 @@ TEST_F(ExactUndo, CommandsAndStoreAppsGetBackWhatTheirReadBackReported) {
     EXPECT_EQ(after.packages, before.packages) << "News back, Weather not: it was not there";
 }
 
+// SMB1 on before the apply: the apply switches it off, and only the revert's restore switches it on again.
+TEST_F(ExactUndo, AnOptionalFeatureThatWasOnIsOnAgainAfterTheRevert) {
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.smb1State = "Enabled";
+    fake::useToolShell(machine);
+    const JobResult applied = run("disable_smbv1", BatchAction::Apply);
+    ASSERT_TRUE(applied.ok) << applied.message;
+    EXPECT_EQ(fake::toolMachine().smb1State, "Disabled");
+    const JobResult reverted = run("disable_smbv1", BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(fake::toolMachine().smb1State, "Enabled");
+}
+
 // The batch reads its Store apps once, under its lock, for its decisions and for their records, and once
 // more after it for their states: two scripts for any number of apps, and no other listing.
 TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
@@ -210,7 +241,7 @@ TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
                             }),
               2);
     for (const char* id : {"remove_bing_news", "remove_bing_weather", "remove_todos"}) {
-        EXPECT_EQ(UndoBook::open().entriesOf(id).size(), 1u) << id << " was present, and its record says so";
+        EXPECT_EQ(UndoBook::open().heldRecords(id).size(), 1u) << id << " was present, and its record says so";
         EXPECT_EQ(state(id), TweakState::Applied) << id;
     }
 }
@@ -309,7 +340,8 @@ TEST_F(ExactUndo, TheMendedRowsApplyAndComeBack) {
 }
 
 // A record an earlier version kept of enable_doh names EnableAutoDoh, which the record no longer writes: it
-// would put back nothing and leave DoHPolicy standing. The apply takes a fresh record in its place.
+// would put back nothing and leave DoHPolicy standing. The apply adds a record of DoHPolicy beside it, and the
+// revert puts that back and lets go of both.
 TEST_F(ExactUndo, ARecordOfAValueTheTweakNoLongerWritesGivesWayToAFreshOne) {
     PriorRegistryValue earlier;
     earlier.hive = RegistryHive::HKLM;
@@ -317,12 +349,13 @@ TEST_F(ExactUndo, ARecordOfAValueTheTweakNoLongerWritesGivesWayToAFreshOne) {
     earlier.valueName = "EnableAutoDoh";
     earlier.presentKeyDepth = 5;
     UndoBook book = UndoBook::open();
-    ASSERT_EQ(book.keep({UndoEntry{"enable_doh", "2025-01-01 10:00:00", earlier}}, true), UndoBookProblem::None);
+    ASSERT_EQ(keep(book, {UndoEntry{"enable_doh", "2025-01-01 10:00:00", earlier}}, true), UndoBookProblem::None);
     ASSERT_TRUE(run("enable_doh", BatchAction::Apply).ok);
     const JobResult reverted = run("enable_doh", BatchAction::Revert);
     ASSERT_TRUE(reverted.ok) << reverted.message;
     EXPECT_FALSE(fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient", "DoHPolicy"));
     EXPECT_EQ(state("enable_doh"), TweakState::NotApplied);
+    EXPECT_FALSE(UndoBook::open().has("enable_doh"));
 }
 
 TEST_F(ExactUndo, WithoutARecordTheHistoryDecides) {

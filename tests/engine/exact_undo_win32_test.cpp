@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "catalog/command_steps.h"
 #include "engine/batch_job.h"
 #include "engine/command_runner.h"
@@ -160,6 +162,81 @@ TEST_F(ExactUndoOnWine, WithoutARecordTheHistoryDecides) {
     EXPECT_FALSE(liveRaw(HKEY_CURRENT_USER, "Software\\Microsoft\\Personalization\\Settings", "AcceptedPrivacyPolicy"));
     EXPECT_FALSE(
         liveRaw(HKEY_CURRENT_USER, "Software\\Microsoft\\InputPersonalization\\TrainedDataStore", "HarvestContacts"));
+}
+
+}  // namespace
+
+namespace {
+
+// Tweaks that share a setting, under Wine's real service manager and registry: applied in one batch and one
+// by one, reverted one by one and in one batch, the rows saying what stays, and afterwards every setting as it
+// was, byte for byte.
+TEST_F(ExactUndoOnWine, TweaksThatShareASettingPutItBackOnlyAfterTheLast) {
+    const char* const kGameConfig = "System\\GameConfigStore";
+    const char* const kCapture = "Software\\Microsoft\\Windows\\CurrentVersion\\GameDVR";
+    const char* const kPolicy = "SOFTWARE\\Policies\\Microsoft\\Windows\\GameDVR";
+    const auto machine = [&] {
+        ServiceStartConfig diagTrack;
+        serviceQueryStartConfig(L"DiagTrack", diagTrack);
+        return std::make_tuple(diagTrack.startType, liveRaw(HKEY_CURRENT_USER, kGameConfig, "GameDVR_Enabled"),
+                               liveRaw(HKEY_CURRENT_USER, kCapture, "AppCaptureEnabled"),
+                               liveRaw(HKEY_LOCAL_MACHINE, kPolicy, "AllowGameDVR"),
+                               liveKeyExists(HKEY_LOCAL_MACHINE, kPolicy));
+    };
+    const auto indices = [&](const std::vector<const char*>& ids) {
+        std::vector<int> list;
+        for (const char* id : ids) {
+            list.push_back(catalog.indexOf(id));
+        }
+        return list;
+    };
+    BatchOptions options;
+    options.requestRestorePoint = false;
+    const std::vector<std::vector<const char*>> groups = {
+        {"diagtrack_service", "disable_telemetry_diagtrack", "disable_diagtrack"},
+        {"disable_gamedvr", "gamedvr_disable", "xbox_gamebar_disable"},
+    };
+    for (const std::vector<const char*>& group : groups) {
+        for (const bool oneBatchFirst : {true, false}) {
+            SCOPED_TRACE(std::string(group.front()) + (oneBatchFirst ? ": applied in one batch" : ": one by one"));
+            ASSERT_TRUE(serviceSetStartType(L"DiagTrack", 3));  // Manual: not the catalog's Automatic
+            liveSetRaw(HKEY_CURRENT_USER, kGameConfig, "GameDVR_Enabled", REG_DWORD, dword(7));
+            liveDeleteValue(HKEY_CURRENT_USER, kCapture, "AppCaptureEnabled");
+            liveDeleteTree(HKEY_LOCAL_MACHINE, kPolicy);
+            const auto before = machine();
+
+            if (oneBatchFirst) {
+                for (const JobResult& r : runBatch(catalog, indices(group), BatchAction::Apply, options).results) {
+                    ASSERT_TRUE(r.ok) << r.message;
+                }
+            } else {
+                for (auto it = group.rbegin(); it != group.rend(); ++it) {
+                    ASSERT_TRUE(run(*it, BatchAction::Apply).ok) << *it;
+                }
+            }
+            EXPECT_NE(machine(), before);
+            if (oneBatchFirst) {
+                // One by one, the rows say what stays until the last.
+                for (size_t i = 0; i < group.size(); ++i) {
+                    const JobResult r = run(group[i], BatchAction::Revert);
+                    ASSERT_TRUE(r.ok) << group[i] << ": " << r.message;
+                    if (i == 0) {
+                        EXPECT_NE(r.message.find(" still sets "), std::string::npos) << r.message;
+                    }
+                    if (i + 1 == group.size()) {
+                        EXPECT_EQ(r.message, kPutBack);
+                    }
+                }
+            } else {
+                for (const JobResult& r : runBatch(catalog, indices(group), BatchAction::Revert, options).results) {
+                    ASSERT_TRUE(r.ok) << r.message;
+                }
+            }
+            EXPECT_EQ(machine(), before);
+            EXPECT_TRUE(UndoBook::open().records().empty());
+        }
+    }
+    serviceSetStartType(L"DiagTrack", 2);
 }
 
 }  // namespace

@@ -139,12 +139,13 @@ TEST_F(ReadBackOnWine, CommandRecordsComeBackExactlyThroughTheirTools) {
     machine.activeScheme = "a1841308-3541-4fab-bc81-f71556f20b4a";  // Power saver, not the catalog's Balanced
     machine.tasks["\\Microsoft\\Windows\\Customer Experience Improvement Program\\Consolidator"] = "Disabled";
     machine.autoTuningLevel = "restricted";
+    machine.smb1State = "Enabled";  // switched on again only by the revert's own restore
     machine.packages.erase("Microsoft.BingWeather");
     standIns.setMachine(machine);
     BatchOptions options;
     options.requestRestorePoint = false;
     for (const char* id : {"high_performance_power_plan", "telemetry_scheduled_tasks", "tcp_autotuning_normal",
-                           "remove_bing_news", "remove_bing_weather"}) {
+                           "disable_smbv1", "remove_bing_news", "remove_bing_weather"}) {
         SCOPED_TRACE(id);
         // Weather is gone already: its apply reads so and skips, and its revert has nothing to put back.
         const bool gone = std::string_view(id) == "remove_bing_weather";

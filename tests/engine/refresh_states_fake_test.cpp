@@ -8,6 +8,7 @@
 #include "catalog/read_back.h"
 #include "engine/detect.h"
 #include "fakes/fake_system.h"
+#include "wait_until.h"
 
 TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
     fake::resetSystem();
@@ -30,15 +31,23 @@ TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
 
     int appliedSeen = 0;
     int otherSeen = 0;
-    while (!done.load()) {
+    int strangeSeen = 0;
+    spinUntil("the other thread's 200 refreshes", [&] {
+        if (done.load()) {
+            return true;
+        }
         for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
             const TweakState s = catalog.stateOf(i);
-            ASSERT_TRUE(s == TweakState::Unknown || s == TweakState::Applied || s == TweakState::NotApplied ||
-                        s == TweakState::Checking);
+            strangeSeen += s == TweakState::Unknown || s == TweakState::Applied || s == TweakState::NotApplied ||
+                                   s == TweakState::Checking
+                               ? 0
+                               : 1;
         }
         (catalog.stateOf(static_cast<size_t>(diag)) == TweakState::Applied ? appliedSeen : otherSeen)++;
-    }
+        return false;
+    });
     worker.join();
+    EXPECT_EQ(strangeSeen, 0) << "a state that is none of the four was read";
 
     EXPECT_EQ(catalog.states.data(), storage) << "the states must never be reallocated";
     EXPECT_EQ(catalog.stateOf(static_cast<size_t>(diag)), TweakState::NotApplied) << "last round left start type 2";

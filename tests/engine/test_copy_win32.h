@@ -58,9 +58,14 @@ inline int runCopy(const std::wstring& folder, const std::wstring& name, const s
         ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
         return -1;
     }
-    WaitForSingleObject(pi.hProcess, 120000);
     DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
+    if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "gave up after 120 s waiting for the copy to end";
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 10000);
+    } else {
+        GetExitCodeProcess(pi.hProcess, &code);
+    }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return static_cast<int>(code);

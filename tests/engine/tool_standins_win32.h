@@ -38,6 +38,10 @@ public:
         tools::mirrorTasks(tools::freshMachine().tasks, tools::freshMachine().tasks);
     }
     ~ToolStandIns() {
+        // A test that stopped half-way may have left a tool held: it answers now.
+        for (const wchar_t* tool : {L"powercfg", L"schtasks", L"netsh", L"powershell"}) {
+            hold(tool, false);
+        }
         for (const wchar_t* name : kNames) {
             const std::wstring target = systemFolder() + L"\\" + name;
             DeleteFileW(target.c_str());

@@ -1,6 +1,8 @@
 #include "fakes/assets_fake.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/app.h"
 #include "app/assets.h"
@@ -15,7 +17,7 @@ std::wstring assetPathW(std::wstring_view fileName) {
     return std::wstring(folder.begin(), folder.end()) + std::wstring(fileName);
 }
 
-std::string assetPathA(std::string_view fileName) {
+std::string assetPathUtf8(std::string_view fileName) {
     return fakeAssets().folder + std::string(fileName);
 }
 
@@ -25,6 +27,18 @@ bool isExistingFile(const std::string& path) {
     }
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+bool readAssetFile(const std::string& path, std::string& bytes, size_t maxBytes) {
+    bytes.clear();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || size > maxBytes || !in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
 // There is no image decoder and no device on the native build: the title bar shows the brand text alone.

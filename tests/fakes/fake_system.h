@@ -20,6 +20,8 @@ struct RegValue {
 };
 
 void resetSystem();
+// Whose HKEY_CURRENT_USER the registry shows: account 0 (the default) or another, each with values of its own.
+void useUserHive(int account);
 
 void setDword(RegistryHive hive, const std::string& key, const std::string& name, uint32_t data);
 void setString(RegistryHive hive, const std::string& key, const std::string& name, const std::wstring& data);

@@ -36,6 +36,7 @@ struct State {
     bool registryBroken = false;
     bool servicesLocked = false;
     int calls = 0;
+    int userHive = 1;  // where HKEY_CURRENT_USER's values are kept: one root per account
 };
 
 State& state() {
@@ -52,7 +53,7 @@ std::wstring folded(const std::wstring& text) {
 
 int32_t hiveOf(RegistryHive hive) {
     const auto h = static_cast<int32_t>(hive);
-    return (h == 0 || h == 2 || h == 3) ? h : 1;  // anything else opens HKEY_CURRENT_USER
+    return (h == 0 || h == 2 || h == 3) ? h : state().userHive;  // anything else opens HKEY_CURRENT_USER
 }
 
 Key keyOf(RegistryHive hive, const std::wstring& key, const std::wstring& name) {
@@ -130,6 +131,12 @@ void resetSystem() {
     s.registryBroken = false;
     s.servicesLocked = false;
     s.calls = 0;
+    s.userHive = 1;
+}
+
+void useUserHive(int account) {
+    std::lock_guard lock(state().mutex);
+    state().userHive = account == 0 ? 1 : 100 + account;
 }
 
 void setDword(RegistryHive hive, const std::string& key, const std::string& name, uint32_t data) {

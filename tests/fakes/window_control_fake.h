@@ -1,13 +1,9 @@
-// The native stand-in for the window seam: a scripted cursor and a window position that records what the
-// title bar asked of it.
+// The native stand-in for the window seam: it records what the title bar asked of the window.
 #pragma once
 
 #include "app/window_control.h"
 
 struct FakeWindow {
-    ScreenPoint cursor;
-    ScreenPoint topLeft;
-    int moves = 0;
     int minimizeRequests = 0;
 };
 

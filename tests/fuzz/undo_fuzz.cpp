@@ -19,5 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(again.skippedLines == 0);
     FUZZ_CHECK(again.entries == parsed.entries);
     FUZZ_CHECK(formatUndoText(again.entries) == written);
+
+    // The same text as a book of records (this version's, or the first version's converted): written and
+    // read again, the same records, holds and all.
+    const ParsedUndoRecords records = parseUndoRecords(text);
+    if (records.otherVersion) {
+        FUZZ_CHECK(records.records.empty());
+    }
+    const std::string book = formatUndoRecords(records.records);
+    const ParsedUndoRecords reread = parseUndoRecords(book);
+    FUZZ_CHECK(reread.skippedLines == 0);
+    FUZZ_CHECK(reread.records == records.records);
+    FUZZ_CHECK(formatUndoRecords(reread.records) == book);
     return 0;
 }

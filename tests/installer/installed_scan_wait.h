@@ -6,15 +6,10 @@
 #include <thread>
 
 #include "app/app.h"
+#include "wait_until.h"
 
-// True once the scan has published its result; false after a generous deadline.
+// True once the scan has published its result; false, and the test failed, after a generous deadline.
 inline bool waitForInstalledScan(App& app, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!app.installedScanReady()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return waitUntil("the installed-packages scan to publish its result", [&] { return app.installedScanReady(); },
+                     limit);
 }

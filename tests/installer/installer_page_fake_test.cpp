@@ -20,6 +20,7 @@
 #include "ui/headless_ui.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ protected:
         fake::resetProcesses();
         fake::setProcessResponder([w = winget](const fake::ProcessCall& call) {
             if (isWinget(call, L"install ")) {
-                const auto giveUp = std::chrono::steady_clock::now() + 20s;
-                while (w->installHeld.load() && std::chrono::steady_clock::now() < giveUp) {
-                    std::this_thread::sleep_for(1ms);
-                }
+                waitUntil("the test to let winget's install go on", [&] { return !w->installHeld.load(); }, 20s);
                 return fake::ProcessReply{w->installOutput, w->installExit};
             }
             if (isWinget(call, L"list ")) {
@@ -247,17 +245,11 @@ TEST(InstallerWorkers, AnExceptionEndsAnInstallAsAFailureAndAScanAsNotReady) {
         [](const fake::ProcessCall&) -> fake::ProcessReply { throw std::runtime_error("out of something"); });
     App app;
     app.startInstalledScan();
-    for (int i = 0; i < 2000 && app.scan.worker.running(); ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_FALSE(app.scan.worker.running());
+    EXPECT_TRUE(waitUntil("the scan to end", [&] { return !app.scan.worker.running(); }, 10s, 5ms));
     EXPECT_FALSE(app.installedScanReady());
 
     app.startAppInstall(kGit);
-    for (int i = 0; i < 2000 && app.sideTask.worker.running(); ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_FALSE(app.sideTask.worker.running());
+    ASSERT_TRUE(waitUntil("the install to end", [&] { return !app.sideTask.worker.running(); }, 10s, 5ms));
     EXPECT_EQ(app.sideTask.message, "Could not finish this change.");
     EXPECT_EQ(app.sideTask.failedInstallIndex, kGit);
     EXPECT_EQ(app.sideTask.failedInstallMessage, "Could not finish this change.");

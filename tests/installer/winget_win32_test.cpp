@@ -26,6 +26,7 @@
 #include "installer/installer_layout.h"
 #include "installer/winget.h"
 #include "ui/headless_ui.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -107,17 +108,19 @@ protected:
     }
     // Frames until the condition holds; false after a generous deadline.
     template <typename Condition>
-    bool framesUntil(Condition condition) {
-        const auto deadline = Clock::now() + 60s;
-        while (!condition()) {
-            if (Clock::now() > deadline) {
+    bool framesUntil(const char* what, Condition condition) {
+        const bool held = waitUntil(
+            what,
+            [&] {
+                if (condition()) {
+                    return true;
+                }
+                ui_->frame();
                 return false;
-            }
-            ui_->frame();
-            std::this_thread::sleep_for(5ms);
-        }
+            },
+            60s, 5ms);
         ui_->frame();
-        return true;
+        return held;
     }
     void clickAndRest(ImVec2 at) {
         ui_->click(at);
@@ -239,7 +242,7 @@ TEST_F(WingetStandIn, AfterASuccessfulInstallEveryCardShowsInstallUntilTheRescan
 
     write("list-hold", "");  // the rescan will take its time
     clickAndRest(boxCentre(kGit));
-    ASSERT_TRUE(framesUntil([&] { return !app.sideTask.worker.running(); }));
+    ASSERT_TRUE(framesUntil("the install to end", [&] { return !app.sideTask.worker.running(); }));
     EXPECT_EQ(app.sideTask.message, "Installed.");
     ui_->frame();
     EXPECT_FALSE(app.installedScanReady());  // the rescan runs
@@ -248,7 +251,7 @@ TEST_F(WingetStandIn, AfterASuccessfulInstallEveryCardShowsInstallUntilTheRescan
     }
 
     release("list-hold");
-    ASSERT_TRUE(framesUntil([&] { return app.installedScanReady(); }));
+    ASSERT_TRUE(framesUntil("the scan to publish its result", [&] { return app.installedScanReady(); }));
     EXPECT_TRUE(showsInstalledBadge(app, kGit));
     EXPECT_TRUE(showsInstalledBadge(app, kFirefox));
     EXPECT_TRUE(showsInstall(kChrome));
@@ -279,7 +282,7 @@ TEST_F(WingetStandIn, WhileAnInstallRunsOtherClicksAndTheRestoreButtonDoNothing)
     EXPECT_EQ(app.sideTask.installingAppIndex, kChrome);
 
     release("install-hold");
-    ASSERT_TRUE(framesUntil([&] { return !app.sideTask.worker.running(); }));
+    ASSERT_TRUE(framesUntil("the install to end", [&] { return !app.sideTask.worker.running(); }));
     EXPECT_EQ(app.sideTask.message, "Installed.");
     EXPECT_EQ(read("calls.txt"),
               "list --accept-source-agreements\n"

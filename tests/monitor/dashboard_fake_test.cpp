@@ -20,6 +20,7 @@
 #include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -223,14 +224,17 @@ TEST(DashboardInventory, TheSystemCardReadsUntilTheInventoryIsInAndAWedgedWmiHol
             return fake::ProcessReply{};  // the installed scan's winget
         }
         fake::ProcessReply reply{"cpu=Test CPU\n", 0, false};
-        while (!released.load()) {
+        waitUntil("the test to release the inventory's process, or a stop", [&] {
+            if (released.load()) {
+                return true;
+            }
             if (call.options.stop != nullptr && call.options.stop->load() != 0) {
                 stoppedWith = call.options.stop->load();
                 reply = fake::ProcessReply{"", -1, false};
-                break;
+                return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        });
         returned = true;
         return reply;
     });

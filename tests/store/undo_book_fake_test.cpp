@@ -8,6 +8,7 @@
 #include "fakes/fake_machine_folder.h"
 #include "store/scoped_data_folder.h"
 #include "store/undo_book.h"
+#include "store/undo_book_helpers.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(Book, ARecordIsSplitByValueAndReadBackWhole) {
     UndoBook book = UndoBook::open();
     EXPECT_FALSE(book.has("disable_gamedvr"));
     const std::vector<UndoEntry> record = {userValue("disable_gamedvr", 1), machineValue("disable_gamedvr")};
-    ASSERT_EQ(book.keep(record, true), UndoBookProblem::None);
+    ASSERT_EQ(keep(book, record, true), UndoBookProblem::None);
     EXPECT_EQ(fake::protectedFolderCreations(), 1) << "made by the elevated process, protected";
 
     EXPECT_NE(data.read("undo.txt").find("HKCU"), std::string::npos);
@@ -49,33 +50,33 @@ TEST_F(Book, ARecordIsSplitByValueAndReadBackWhole) {
     EXPECT_EQ(readMachineFile().find("HKCU"), std::string::npos);
 
     const UndoBook again = UndoBook::open();
-    EXPECT_EQ(again.entriesOf("disable_gamedvr"), record);
+    EXPECT_EQ(entriesOf(again, "disable_gamedvr"), record);
     EXPECT_EQ(again.takenAt("disable_gamedvr"), "2026-12-13 09:07:03");
 
     UndoBook dropper = UndoBook::open();
-    ASSERT_EQ(dropper.drop("disable_gamedvr"), UndoBookProblem::None);
+    ASSERT_EQ(drop(dropper, "disable_gamedvr"), UndoBookProblem::None);
     EXPECT_FALSE(UndoBook::open().has("disable_gamedvr"));
 }
 
 TEST_F(Book, WithoutRightsTheMachineFolderIsNeverCreated) {
     UndoBook book = UndoBook::open();
-    EXPECT_EQ(book.keep({machineValue("disable_llmnr")}, false), UndoBookProblem::MachineFolderMissing);
+    EXPECT_EQ(keep(book, {machineValue("disable_llmnr")}, false), UndoBookProblem::MachineFolderMissing);
     EXPECT_FALSE(std::filesystem::exists(machineFolder()));
-    EXPECT_EQ(book.keep({userValue("menu_show_delay", 1)}, false), UndoBookProblem::None)
+    EXPECT_EQ(keep(book, {userValue("menu_show_delay", 1)}, false), UndoBookProblem::None)
         << "the user's own values need no machine folder";
 }
 
 TEST_F(Book, AFolderOfAnotherOwnerOrALinkIsNeitherReadNorWritten) {
     {
         UndoBook book = UndoBook::open();
-        ASSERT_EQ(book.keep({machineValue("disable_llmnr")}, true), UndoBookProblem::None);
+        ASSERT_EQ(keep(book, {machineValue("disable_llmnr")}, true), UndoBookProblem::None);
     }
     const std::string before = readMachineFile();
 
     fake::setMachineFolderForeign(true);  // someone else's folder now: its records could be anyone's
     UndoBook foreign = UndoBook::open();
     EXPECT_FALSE(foreign.has("disable_llmnr"));
-    EXPECT_EQ(foreign.keep({machineValue("enable_doh")}, true), UndoBookProblem::MachineFolderUntrusted);
+    EXPECT_EQ(keep(foreign, {machineValue("enable_doh")}, true), UndoBookProblem::MachineFolderUntrusted);
     EXPECT_EQ(readMachineFile(), before);
     fake::setMachineFolderForeign(false);
 
@@ -85,7 +86,7 @@ TEST_F(Book, AFolderOfAnotherOwnerOrALinkIsNeitherReadNorWritten) {
     std::filesystem::create_directory_symlink(elsewhere, machineFolder());
     UndoBook linked = UndoBook::open();
     EXPECT_FALSE(linked.has("disable_llmnr"));
-    EXPECT_EQ(linked.keep({machineValue("enable_doh")}, true), UndoBookProblem::MachineFolderUntrusted);
+    EXPECT_EQ(keep(linked, {machineValue("enable_doh")}, true), UndoBookProblem::MachineFolderUntrusted);
     EXPECT_EQ(fake::protectedFolderCreations(), 1);
 }
 
@@ -97,12 +98,12 @@ TEST_F(Book, AHugeOrLaterFileIsLeftWholeAndTakesNoRecord) {
         if (huge) {
             data.writeSparse("undo.txt", kUndoFileMaxBytes + 1, existing.substr(11));
         } else {
-            data.write("undo.txt", "qel-undo 2\n" + existing.substr(11));
+            data.write("undo.txt", "qel-undo 3\n" + existing.substr(11));
         }
         const uintmax_t size = data.size("undo.txt");
         UndoBook book = UndoBook::open();
-        EXPECT_EQ(book.keep({userValue("tailored_experiences", 1)}, true), UndoBookProblem::UserFileUnreadable);
-        EXPECT_EQ(book.drop("menu_show_delay"), UndoBookProblem::None);
+        EXPECT_EQ(keep(book, {userValue("tailored_experiences", 1)}, true), UndoBookProblem::UserFileUnreadable);
+        EXPECT_EQ(drop(book, "menu_show_delay"), UndoBookProblem::None);
         EXPECT_EQ(data.size("undo.txt"), size) << "nothing read, so nothing written";
     }
 }
@@ -116,7 +117,7 @@ TEST_F(Book, ADamagedLineCostsOnlyItselfAndGoesAtTheNextWrite) {
     UndoBook book = UndoBook::open();
     EXPECT_TRUE(book.has("menu_show_delay"));
     EXPECT_TRUE(book.has("feedback_notifications"));
-    ASSERT_EQ(book.keep({userValue("tailored_experiences", 7)}, false), UndoBookProblem::None);
+    ASSERT_EQ(keep(book, {userValue("tailored_experiences", 7)}, false), UndoBookProblem::None);
     const std::string text = data.read("undo.txt");
     EXPECT_EQ(text.find("broken"), std::string::npos);
     const UndoBook again = UndoBook::open();

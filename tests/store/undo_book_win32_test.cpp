@@ -8,6 +8,7 @@
 
 #include "store/scoped_data_folder.h"
 #include "store/undo_book.h"
+#include "store/undo_book_helpers.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ TEST(UndoBookOnWine, TheMachineFolderIsMadeProtectedAndTrusted) {
     UndoBook book = UndoBook::open();
     const UndoEntry machineValue{"disable_llmnr", "2026-12-13 09:07:03",
                                  PriorRegistryValue{RegistryHive::HKLM, "SOFTWARE\\Qel", "V", 1, false, 0, {}}};
-    ASSERT_EQ(book.keep({machineValue}, true), UndoBookProblem::None);
+    ASSERT_EQ(keep(book, {machineValue}, true), UndoBookProblem::None);
     EXPECT_EQ(machineDataFolder(false).trust, FolderTrust::Trusted);
-    EXPECT_EQ(UndoBook::open().entriesOf("disable_llmnr"), std::vector<UndoEntry>{machineValue});
+    EXPECT_EQ(entriesOf(UndoBook::open(), "disable_llmnr"), std::vector<UndoEntry>{machineValue});
     DeleteFileW(machineUndoRecordPath(folder).c_str());
 }
 
@@ -39,7 +40,7 @@ TEST(UndoBookOnWine, ARecordFileLinkedFromElsewhereIsNeitherReadNorWritten) {
     ScopedDataFolder data;
     {
         UndoBook book = UndoBook::open();
-        ASSERT_EQ(book.keep({userValue("menu_show_delay")}, false), UndoBookProblem::None);
+        ASSERT_EQ(keep(book, {userValue("menu_show_delay")}, false), UndoBookProblem::None);
     }
     const std::string before = data.read("undo.txt");
     const std::wstring other = (data.folder() / "other-name.txt").wstring();
@@ -47,7 +48,7 @@ TEST(UndoBookOnWine, ARecordFileLinkedFromElsewhereIsNeitherReadNorWritten) {
 
     UndoBook book = UndoBook::open();
     EXPECT_FALSE(book.has("menu_show_delay"));
-    EXPECT_EQ(book.keep({userValue("tailored_experiences")}, false), UndoBookProblem::UserFileUnreadable);
+    EXPECT_EQ(keep(book, {userValue("tailored_experiences")}, false), UndoBookProblem::UserFileUnreadable);
     EXPECT_EQ(data.read("other-name.txt"), before) << "the file the other name points at is untouched";
     EXPECT_EQ(data.read("undo.txt"), before);
 }

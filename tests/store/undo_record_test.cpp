@@ -103,7 +103,9 @@ TEST(UndoRecordText, EntriesOfTheUsersOwnValuesGoToTheUsersFile) {
     for (const UndoEntry& e : entries) {
         toUser.push_back(belongsToUser(e));
     }
-    EXPECT_EQ(toUser, (std::vector<bool>{true, false, true, false, false, false, false, false}));
+    // A Store app is removed for one account, and comes back for that account only: its record is the
+    // account's own, like its registry values.
+    EXPECT_EQ(toUser, (std::vector<bool>{true, false, true, false, false, false, false, true}));
 }
 
 }  // namespace

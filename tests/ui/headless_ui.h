@@ -11,19 +11,21 @@
 #include "app/app.h"
 #include "app/layout.h"
 #include "imgui.h"
+#include "wait_until.h"
 
 class HeadlessUi {
 public:
     static constexpr float kWidth = layout::kWindowWidth;
     static constexpr float kHeight = layout::kWindowHeight;
 
-    explicit HeadlessUi(App& app) : app_(app) {
+    // A window of `size` pixels, drawn at the App's dpiScale (set before this, as the entry point does).
+    explicit HeadlessUi(App& app, ImVec2 size = ImVec2(kWidth, kHeight)) : app_(app), size_(size) {
         IMGUI_CHECKVERSION();
         context_ = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
-        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DisplaySize = size_;
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::StyleColorsDark();
         app_.loadFonts(*io.Fonts);
@@ -50,12 +52,16 @@ public:
     // Frames while the worker runs (at most 30 s), then one more that takes its results; false when it
     // was still running.
     bool framesWhileRunning(const WorkerSlot& worker) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (worker.running() && std::chrono::steady_clock::now() < deadline) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const bool ended = !worker.running();
+        const bool ended = waitUntil(
+            "a worker to end, drawing frames",
+            [&] {
+                if (!worker.running()) {
+                    return true;
+                }
+                frame();
+                return false;
+            },
+            std::chrono::seconds(30));
         frame();
         return ended;
     }
@@ -89,15 +95,18 @@ public:
     }
 
     // Centre of navigation item `index`, from the layout's own measure: labels in the medium font from
-    // x = 24 at 26 px apart, in the band between the title bar and the navigation's bottom line (scale 1).
+    // x = 24 at 26 px apart (less on a narrow window), in the band between the title bar and the navigation's
+    // bottom line, at the App's scale.
     ImVec2 navItemCentre(int index) const {
         ImFont* font = app_.fontMedium;
-        float x = 24.0f;
+        const float s = app_.dpiScale;
+        const float gap = navigationGap(font, size_.x, s);
+        float x = layout::kNavMargin * s;
         for (int i = 0; i < index; ++i) {
-            x += labelWidth(font, navLabels[i]) + 26.0f;
+            x += labelWidth(font, navLabels[i]) + gap;
         }
         return ImVec2(x + labelWidth(font, navLabels[index]) / 2.0f,
-                      (layout::kTitleBarHeight + layout::kNavBottom) / 2.0f);
+                      (layout::kTitleBarHeight + layout::kNavBottom) * s / 2.0f);
     }
     // The caption buttons sit 10 px down, the close button 4 px and the minimise button 8 px more in from
     // the right edge.
@@ -119,5 +128,6 @@ private:
     }
 
     App& app_;
+    ImVec2 size_;
     ImGuiContext* context_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
 #include "ui/window_probe.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -113,9 +114,7 @@ TEST_F(HistoryPage, ALogEditedFromOutsideShowsItsNewText) {
     ui.frame();
     EXPECT_EQ(rows()[0].title, "Title 3");
     ASSERT_TRUE(app.batch.worker.start([] {}));  // a batch that ends
-    while (app.batch.worker.running()) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(spinUntil("the batch's flag to fall", [&] { return !app.batch.worker.running(); }));
     ui.frame();
     EXPECT_EQ(rows()[0].title, "Title 4");
 }

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "fakes/assets_fake.h"
+#include "fakes/repository_fonts.h"
 #include "imgui_internal.h"
 #include "store/scoped_data_folder.h"
 #include "ui/draw_probe.h"
@@ -62,10 +63,6 @@ void expectNamesDrawnWhole(const std::string& folder, const std::vector<std::str
         EXPECT_EQ(missingGlyphs(app.fontBody, "\xE4\xB8\xAD"), std::vector<unsigned>{0x4E2D});  // a CJK ideograph
     }
     fakeAssets() = FakeAssets{};
-}
-
-std::string repositoryFonts() {
-    return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "third_party" / "fonts").string() + "/";
 }
 
 TEST(NameGlyphs, PolishCzechAndCyrillicNamesDrawWithTheirOwnGlyphs) {

@@ -92,13 +92,19 @@ TEST_F(PresetsPage, EveryCodeCopiedComesBackWholeThroughTheImportField) {
     EXPECT_EQ(std::string(app.presetsPage.shareCodeBuffer.data()), app.presetsPage.lastShareCode);
     ui.click(ImVec2(kImportButtonX, kShareRowY));
 
-    // Every tweak comes back staged, but those already in effect on this system.
+    // Every tweak comes back staged, but those already in effect on this system, and the second of the two
+    // that set SysMain differently (only one of them can be in effect; the selection bar says why).
     const int all = static_cast<int>(app.catalog.tweaks.size());
     int notApplied = 0;
     for (size_t i = 0; i < app.catalog.tweaks.size(); ++i) {
         notApplied += app.catalog.stateOf(i) != TweakState::Applied ? 1 : 0;
     }
-    EXPECT_EQ(app.stagedCount(), notApplied);
+    const auto applied = [this](const char* id) {
+        return app.catalog.stateOf(static_cast<size_t>(app.catalog.indexOf(id))) == TweakState::Applied;
+    };
+    const bool bothSysMain = !applied("disable_sysmain_ssd") && !applied("sysmain_manual");
+    EXPECT_EQ(app.stagedCount(), notApplied - (bothSysMain ? 1 : 0));
+    EXPECT_EQ(app.selectionNotice.empty(), !bothSysMain);
     EXPECT_GT(notApplied, all - 5);
     EXPECT_EQ(app.presetsPage.message, "Imported " + std::to_string(all) + " tweaks.");
     EXPECT_EQ(app.presetsPage.shareCodeBuffer[0], '\0');

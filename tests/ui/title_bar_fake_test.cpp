@@ -1,7 +1,9 @@
-// The title bar's calls into the window seam, observed through the native stand-in.
+// The title bar's calls into the window seam, observed through the native stand-in, and the strip the system
+// moves the window by.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/window_geometry.h"
 #include "fakes/window_control_fake.h"
 #include "store/scoped_data_folder.h"
 #include "ui/headless_ui.h"
@@ -22,34 +24,6 @@ protected:
     HeadlessUi ui;
 };
 
-TEST_F(TitleBar, DraggingMovesTheWindowByTheCursorsScreenTravelUntilTheButtonIsUp) {
-    fakeWindow().topLeft = ScreenPoint{180, 45};
-    fakeWindow().cursor = ScreenPoint{780, 65};
-    ui.moveMouse(HeadlessUi::dragStripPoint());
-    ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
-    ui.frame();
-    EXPECT_TRUE(app.drag.active);
-
-    // The cursor travels on the screen; the window follows from where the drag began.
-    fakeWindow().cursor = ScreenPoint{830, 40};
-    ui.frame();
-    EXPECT_EQ(fakeWindow().topLeft.x, 230);
-    EXPECT_EQ(fakeWindow().topLeft.y, 20);
-    fakeWindow().cursor = ScreenPoint{700, 100};
-    ui.frame();
-    EXPECT_EQ(fakeWindow().topLeft.x, 100);
-    EXPECT_EQ(fakeWindow().topLeft.y, 80);
-
-    ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
-    ui.frame();
-    EXPECT_FALSE(app.drag.active);
-    const int moves = fakeWindow().moves;
-    fakeWindow().cursor = ScreenPoint{0, 0};
-    ui.frames(2);
-    EXPECT_EQ(fakeWindow().moves, moves);
-    EXPECT_EQ(fakeWindow().topLeft.x, 100);
-}
-
 TEST_F(TitleBar, TheMinimiseButtonMinimisesExceptUnderAnOverlay) {
     ui.click(HeadlessUi::minimizeButtonCentre());
     EXPECT_EQ(fakeWindow().minimizeRequests, 1);
@@ -57,16 +31,30 @@ TEST_F(TitleBar, TheMinimiseButtonMinimisesExceptUnderAnOverlay) {
 
     app.overlay = Overlay::Results;
     ui.click(HeadlessUi::minimizeButtonCentre());
-    ui.click(HeadlessUi::dragStripPoint());
     EXPECT_EQ(fakeWindow().minimizeRequests, 1);
-    EXPECT_FALSE(app.drag.active);
-    EXPECT_EQ(fakeWindow().moves, 0);
 }
 
-TEST_F(TitleBar, ClicksOnTheButtonsAndNavigationNeverStartADrag) {
+// The strip by which the system moves the window ends before the caption buttons: they, and the navigation
+// below it, stay the interface's.
+TEST_F(TitleBar, TheCaptionStripLeavesTheButtonsAndTheNavigationToTheInterface) {
+    const WindowSize size{static_cast<int>(HeadlessUi::kWidth), static_cast<int>(HeadlessUi::kHeight)};
+    const auto zone = [&](ImVec2 p) {
+        return windowZoneAt(ScreenPoint{static_cast<int>(p.x), static_cast<int>(p.y)}, size, 1.0f, false);
+    };
+    EXPECT_EQ(zone(HeadlessUi::dragStripPoint()), WindowZone::Caption);
+    EXPECT_EQ(zone(ImVec2(30.0f, 24.0f)), WindowZone::Caption) << "the logo moves the window too";
+    EXPECT_EQ(zone(HeadlessUi::closeButtonCentre()), WindowZone::Client);
+    EXPECT_EQ(zone(HeadlessUi::minimizeButtonCentre()), WindowZone::Client);
+    for (int i = 0; i < kPageCount; ++i) {
+        EXPECT_EQ(zone(ui.navItemCentre(i)), WindowZone::Client) << navLabels[i];
+    }
+    // And a click on the strip does nothing to the interface.
+    ui.click(HeadlessUi::dragStripPoint());
+    EXPECT_FALSE(app.closeRequested);
+    EXPECT_EQ(fakeWindow().minimizeRequests, 0);
+    EXPECT_EQ(app.page, Page::Dashboard);
+
     ui.click(HeadlessUi::closeButtonCentre());
-    ui.click(ui.navItemCentre(3));
-    EXPECT_EQ(fakeWindow().moves, 0);
     EXPECT_TRUE(app.closeRequested);
 }
 

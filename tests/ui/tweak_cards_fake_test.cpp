@@ -28,6 +28,7 @@
 #include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -105,9 +106,8 @@ protected:
         return drawprobe::drewText(app.fontBody, ImVec2(px + 28.0f, py + 62.0f), palette::secondaryText, line);
     }
     void waitForJob() {
-        for (int i = 0; i < 2000 && app.batch.worker.running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        waitUntil("the batch to end", [&] { return !app.batch.worker.running(); }, std::chrono::seconds(10),
+                  std::chrono::milliseconds(5));
     }
     int row(const char* id) const {
         const int index = app.catalog.indexOf(id);
@@ -391,13 +391,28 @@ TEST_F(Journey, TheReviewButtonSaysRestartOnlyToAStandardUser) {
 TEST_F(Journey, PerUserTweaksApplyWithoutRights) {
     app.isAdmin = false;
     fake::setProcessElevated(false);
-    ui->click(cardBody(row("tailored_experiences")));
+    ui->click(cardBody(row("feedback_notifications")));
     app.overlay = Overlay::Review;
     ui->frame();
     ui->click(goButton("Apply"));
     EXPECT_EQ(app.overlay, Overlay::Results);
     waitForJob();
     EXPECT_EQ(fake::relaunchCount(), 0);
+}
+
+// A user policy (HKCU\Software\Policies) is the account's own, but only administrators may write it: the
+// review offers the elevated relaunch, as for a machine-wide value, instead of an apply that is refused.
+TEST_F(Journey, AUserPolicyAsksForRights) {
+    app.isAdmin = false;
+    fake::setProcessElevated(false);
+    fake::setRelaunchAccepted(true);
+    ui->click(cardBody(row("tailored_experiences")));
+    app.overlay = Overlay::Review;
+    ui->frame();
+    ui->click(goButton("Restart as admin & apply"));
+    EXPECT_FALSE(app.batch.worker.running());
+    EXPECT_EQ(fake::relaunchCount(), 1);
+    EXPECT_EQ(fake::lastRelaunchArguments(), L"--stage tailored_experiences");
 }
 
 TEST_F(Journey, SearchResultsListCardsFromEveryCategory) {
