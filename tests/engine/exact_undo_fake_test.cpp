@@ -358,6 +358,32 @@ TEST_F(ExactUndo, ARecordOfAValueTheTweakNoLongerWritesGivesWayToAFreshOne) {
     EXPECT_FALSE(UndoBook::open().has("enable_doh"));
 }
 
+// A tool that changed the setting and then failed: the apply is a failure, but the setting did change, so its
+// record stays for the revert. What the batch read under its lock is what was there before the tool ran, never
+// taken for what is there after it.
+TEST_F(ExactUndo, AToolThatChangedTheSettingAndThenFailedKeepsItsRecord) {
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.ecnCapability = "enabled";
+    fake::useToolShell(machine);
+    fake::setProcessResponder([](const fake::ProcessCall& call) {
+        fake::ProcessReply reply = fake::runTools(call);
+        if (call.arguments.find(L"ecncapability=disabled") != std::wstring::npos) {
+            reply.exitCode = 1;
+        }
+        return reply;
+    });
+    const JobResult applied = run("tcp_ecn_off", BatchAction::Apply);
+    EXPECT_FALSE(applied.ok) << applied.message;
+    ASSERT_EQ(fake::toolMachine().ecnCapability, "disabled");
+    EXPECT_TRUE(UndoBook::open().has("tcp_ecn_off"));
+
+    fake::setProcessResponder(fake::runTools);
+    const JobResult reverted = run("tcp_ecn_off", BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(reverted.restored, RestoredFrom::Record);
+    EXPECT_EQ(fake::toolMachine().ecnCapability, "enabled");
+}
+
 TEST_F(ExactUndo, WithoutARecordTheHistoryDecides) {
     // Applied by a version that kept no records: the catalog's values, but a consent is withdrawn, not given.
     const Tweak& inking = record("inking_typing_personalization");
