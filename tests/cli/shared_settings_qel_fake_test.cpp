@@ -1,6 +1,8 @@
 // qel apply and qel revert over tweaks that share a setting, and over a revert that cannot finish: a code
 // naming a whole group applies and reverts it, each line saying what it kept; a Store app that cannot come
 // back fails the revert with exit 1.
+#include <map>
+
 #include "cli/fake_qel.h"
 #include "fakes/fake_tools.h"
 
@@ -67,4 +69,21 @@ TEST_F(QelShared, AStoreAppThatCannotComeBackFailsTheRevert) {
         << reverted.out;
     // Still on record: once a copy is back (from the Store), the revert can be run again.
     EXPECT_EQ(qel({"revert", "remove_bing_news"}).exit, 1);
+}
+
+// Both of a pair that sets SysMain differently, in one apply: the later one wins and releases the earlier
+// one's hold, and the earlier one's row does not pass for done: Windows no longer reports it in effect.
+TEST_F(QelShared, BothOfAConflictingPairInOneApplySayWhichOneIsInEffect) {
+    fake::addService("SysMain", 2, false);
+    const QelRun applied = qel({"apply", "disable_sysmain_ssd", "sysmain_manual", "--json"});
+    EXPECT_EQ(applied.exit, 1) << applied.err;
+    const json document = applied.document();
+    std::map<std::string, std::string> outcomes;
+    for (const json& t : document.at("tweaks")) {
+        outcomes[t.at("id").get<std::string>()] = t.at("outcome").get<std::string>();
+    }
+    EXPECT_EQ(outcomes, (std::map<std::string, std::string>{{"disable_sysmain_ssd", "notInEffect"},
+                                                            {"sysmain_manual", "applied"}}))
+        << applied.out;
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 3);
 }
