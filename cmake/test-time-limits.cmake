@@ -61,7 +61,7 @@ set(QEL_TIME_LIMITS_TSAN
   app=360                   # 84 s
   catalog=120               # 0.6 s
   cli=120                   # 27 s
-  engine=120                # 18 s
+  engine=240                # 18 s before the shared-setting groups, 41 s with them
   installer=120             # 25 s
   monitor=120               # 15 s
   store=120                 # 17 s
