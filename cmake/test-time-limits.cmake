@@ -49,7 +49,7 @@ set(QEL_TIME_LIMITS_NATIVE
   app=120                   # 17-29 s
   catalog=120               # 0.2-0.5 s
   cli=120                   # 9.9-12 s
-  engine=300                # 19 s alone, 110 s beside a Windows build: every shared-setting group in every order, each batch with its read-back pass
+  engine=300                # 4.9-7.7 s; 62 s with every order of every shared-setting group, 110 s beside a Windows build
   installer=120             # 6-6.6 s
   monitor=120               # 3.9-4.4 s
   store=120                 # 3.8-3.9 s

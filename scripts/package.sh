@@ -55,7 +55,7 @@ build=build/windows
 if [ ! -f "$build/build.ninja" ]; then
   cmake --preset windows >/dev/null
 fi
-cmake --build --preset windows --target QelRuzideruz qel
+cmake --build --preset windows --target QelRuzideruz qel qel_assets
 
 out=build/package
 stage=$out/stage

@@ -265,6 +265,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
                 fontBody, fontBody->FontSize,
                 "In effect through " + shortTitle(catalog.tweaks[static_cast<size_t>(through)]), right - left);
             const float w = textSize(fontBody, note.c_str()).x;
+            // A name cut to fit leaves no room for the note: the note shows only beside a whole name.
             if (right - left > 0.0f) {
                 drawList->AddText(fontBody, fontBody->FontSize, ImVec2(right - w, y + 23.0f * s), palette::mutedText,
                                   note.c_str());

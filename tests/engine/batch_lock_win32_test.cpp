@@ -46,7 +46,13 @@ public:
             return std::filesystem::exists(ready) || WaitForSingleObject(info_.hProcess, 10) != WAIT_TIMEOUT;
         });
         holding_ = std::filesystem::exists(ready);
-        std::filesystem::remove(ready);
+        // The child may still have the file open when it is first seen: a busy machine gets a few tries, and a
+        // file left behind in the temporary folder costs nothing. Never a throw here: the squatter would outlive
+        // its test, holding the names for the next.
+        std::error_code ignored;
+        for (int tries = 0; tries < 50 && !std::filesystem::remove(ready, ignored) && ignored; ++tries) {
+            Sleep(100);
+        }
     }
     ~Squatter() {
         if (info_.hProcess != nullptr) {
