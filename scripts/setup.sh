@@ -16,6 +16,7 @@ packages=(
   dpkg-dev ca-certificates
   python3 python3-yaml  # the release package's zip writer, and the check of its winget manifests
   fonts-dejavu-core  # a face with Greek, for the test of names in Greek (Montserrat has none)
+  python3  # the folder swapper of the end-to-end race test
 )
 # npm comes with the machine's Node.js; Debian's own npm package conflicts with it, so only install it when absent.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -23,6 +23,7 @@
 #include "catalog/tweak.h"
 #include "engine/job_result.h"
 #include "engine/read_back.h"
+#include "engine/review_lines.h"
 #include "imgui.h"
 #include "store/history_cache.h"
 #include "store/preset.h"
@@ -179,6 +180,13 @@ public:
     // Assets: the five fonts and the logo texture, which is released before the device goes away. The fonts
     // go into the atlas given, which needs no GUI context yet (app/fonts.cpp).
     void loadFonts(ImFontAtlas& atlas);
+    // loadFonts, then the atlas's build. A font file that is damaged (cut short, not a font) is passed over
+    // before the library reads it, and an atlas that still does not build is made again from the library's
+    // built-in font alone, which every font field then is: the window always starts with something to draw.
+    void buildFonts(ImFontAtlas& atlas);
+    // The asset fonts beside the executable may be read: false for an elevated instance whose folder others
+    // than the administrators may change, where they could have been replaced with anything.
+    bool assetFontsTrusted = true;
     // The window's DPI changed: dpiScale, the fonts (rebuilt in the atlas, which must not be locked by a frame)
     // and the style's sizes at the new scale (app/display_scale.cpp).
     void rescale(float scale, ImFontAtlas& atlas);
@@ -267,6 +275,7 @@ public:
         // Empty when the batch never came to ask for one: another program's batch held the machine, or no
         // worker could be started, and nothing was run.
         std::optional<RestorePointStatus> restorePointStatus = RestorePointStatus::Unavailable;
+        std::vector<std::string> notices;  // said once under the results (BatchOutcome::notices)
     } batch;
 
     // The read-back of the command and Store-app records' states, after start-up and after every batch.
@@ -318,6 +327,9 @@ public:
     // point sets it. Empty, nothing is started and the texts keep their fallbacks (a test program must never
     // start itself).
     std::wstring inventoryProgram;
+    // An elevated instance whose folder others than the administrators may change starts nothing from it (no
+    // inventory, no relaunch), and its system card says why (app/program_folder.h).
+    bool programFolderOpen = false;
     // The CPU and memory sampler (monitor/sampler.cpp): ring buffers in percent and their state.
     struct Sampler {
         float cpuHistory[kHistoryLength] = {};
@@ -368,18 +380,20 @@ public:
     } drift;
 
     // The review overlay: the staged tweaks for applying, or the tweaks a card asked to revert.
-    enum class RevertSource { Record, History, Nothing, OneTimeAction };
     struct Review {
         std::vector<int> revertIndices;  // empty: the review applies the staged tweaks
-        // Per revert row, read when the review opened: where its values come from, and when the record was
-        // taken ("2026-12-13 09:07").
-        std::vector<RevertSource> sources;
-        std::vector<std::string> takenAt;
-        // Per revert row: what stays because another tweak still sets it, as the result will say; or empty.
-        std::vector<std::string> stays;
-        // Per revert row: the revert puts something back (false: it only lets go of a shared setting).
-        std::vector<uint8_t> restores;
+        // Per revert row, read when the review opened: where its values come from (the undo records, who holds
+        // them and this account's history), when the record was taken, and what stays because another tweak
+        // still sets it, as the result will say.
+        std::vector<RevertReview> plans;
+        // Per row, the lines under its change (engine/review_lines.h), read from the registry and services
+        // when the rows last changed: `linesFor` is the list they were read for.
+        std::vector<std::vector<std::string>> lines;
+        std::vector<int> linesFor;
+        bool linesReverting = false;
     } review;
+    // The review's lines for `list`, read again when the list (or what it does) changed since.
+    const std::vector<std::vector<std::string>>& reviewLinesFor(const std::vector<int>& list, bool reverting);
 
 private:
     // The frame, drawn by drawFrame in this order (ui/).

@@ -16,9 +16,14 @@ bool isExistingFile(const std::string& path);
 // False, with `bytes` empty, when it cannot be read or is longer than maxBytes.
 bool readAssetFile(const std::string& path, std::string& bytes, size_t maxBytes);
 
-// The font file for a face: the system font when present, else the asset font, else empty (the
-// library's built-in font is used then).
-std::string chooseFontFile(bool bold);
+// The font file for a face: the system font when present, else the asset font (only when `assetsTrusted`),
+// else empty (the library's built-in font is used then).
+std::string chooseFontFile(bool bold, bool assetsTrusted = true);
+
+// The bytes hold a whole TrueType or OpenType font as far as the atlas's reader goes: the table directory and
+// every table it lists lie inside them, and the tables the reader needs are there at their least sizes. A
+// file cut short, or something else under a font's name, is not read at all: the reader trusts the offsets.
+bool fontDataLooksWhole(const unsigned char* data, size_t size);
 
 // floor(size * scale + 0.5): 15 at scale 1.5 gives 23.
 float fontPixelSize(float size, float scale);

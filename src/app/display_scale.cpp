@@ -16,11 +16,7 @@ void App::rescale(float scale, ImFontAtlas& atlas) {
     // Between frames the atlas is not locked, and the next frame takes its default font anew.
     atlas.Clear();
     fontBody = fontMedium = fontBrand = fontHeading = fontDisplay = nullptr;
-    loadFonts(atlas);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);  // builds it
+    buildFonts(atlas);
 
     // ScaleAllSizes multiplies what is there: it starts again from the library's own sizes.
     ImGui::GetStyle() = ImGuiStyle();

@@ -4,6 +4,7 @@
 // The atlas is sized for what is drawn: each font carries only the characters it shows and is oversampled
 // only where that shows. Its texture (RGBA, and kept by the renderer as well) costs memory for every texel,
 // and its build is on the way to the first frame.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,15 +41,20 @@ void App::loadFonts(ImFontAtlas& atlas) {
     // Each file is read here, by its wide name, and handed to the atlas as bytes: the library's own file
     // reader takes a narrow path, which a MinGW build opens in the ANSI code page, so a program unpacked
     // into a folder whose name that code page cannot spell would lose its fonts.
-    // A face whose file cannot be read is left empty, and its fonts are the built-in one.
+    // A face whose file cannot be read, or is no whole font (cut short, something else), is left empty, and
+    // its fonts are the built-in one: the library's reader trusts a font's tables and would read past them.
     struct FontFace {
         std::string path;
         std::string bytes;
     };
-    FontFace regular{chooseFontFile(false), {}};
-    FontFace bold{chooseFontFile(true), {}};
+    FontFace regular{chooseFontFile(false, assetFontsTrusted), {}};
+    FontFace bold{chooseFontFile(true, assetFontsTrusted), {}};
     for (FontFace* face : {&regular, &bold}) {
-        readAssetFile(face->path, face->bytes, kLargestFontFile);
+        if (face->path.empty() || !readAssetFile(face->path, face->bytes, kLargestFontFile) ||
+            face->bytes.size() > static_cast<size_t>(INT32_MAX) ||
+            !fontDataLooksWhole(reinterpret_cast<const unsigned char*>(face->bytes.data()), face->bytes.size())) {
+            face->bytes.clear();
+        }
     }
     struct FontSlot {
         ImFont** field;
@@ -93,6 +99,22 @@ void App::loadFonts(ImFontAtlas& atlas) {
             *field = fontMedium;
         }
     }
+}
+
+void App::buildFonts(ImFontAtlas& atlas) {
+    loadFonts(atlas);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);  // the build, and the RGBA copy the renderer takes
+    if (pixels != nullptr && atlas.IsBuilt()) {
+        return;
+    }
+    // A font the reader refused after all: the built-in font alone, which always builds.
+    atlas.Clear();
+    fontBody = atlas.AddFontDefault();
+    fontMedium = fontBrand = fontHeading = fontDisplay = fontBody;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
 }
 
 void releaseAtlasCopies(ImFontAtlas& atlas) {

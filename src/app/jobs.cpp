@@ -71,6 +71,7 @@ void runJob(App::Batch& batch, TweakCatalog& catalog, bool elevated) {
             runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply, options);
         batch.restorePointStatus = outcome.restorePoint;
         batch.results = std::move(outcome.results);
+        batch.notices = std::move(outcome.notices);
     } catch (...) {
         // Nothing may leave the worker, or the process ends. Each tweak has already caught its own failure,
         // so what lands here failed around them: the overlay is told that none finished (and the restore
@@ -113,6 +114,7 @@ void App::startJob(std::vector<int> indices, bool revert) {
     batch.revert = revert;
     batch.restorePointStatus = RestorePointStatus::Unavailable;
     batch.results.clear();
+    batch.notices.clear();
     overlay = Overlay::Results;
 
     if (!batch.worker.start([this, elevated = isAdmin] { runJob(batch, catalog, elevated); })) {
@@ -150,6 +152,10 @@ void App::enableSystemRestore() {
 }
 
 bool App::relaunchAsAdministrator(const std::wstring& arguments) {
+    // Nothing is started from a folder others may change, least of all with rights.
+    if (programFolderOpen) {
+        return false;
+    }
     // The elevated copy must find no other instance, or it would give way to this one, which is about to go.
     if (handOverInstance) {
         handOverInstance();

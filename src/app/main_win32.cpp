@@ -18,6 +18,7 @@
 #include "app/display_scale_win32.h"
 #include "app/frame_activity.h"
 #include "app/inventory_process.h"
+#include "app/program_folder.h"
 #include "app/single_instance_win32.h"
 #include "app/window_geometry.h"
 #include "app/window_memory.h"
@@ -200,11 +201,7 @@ private:
     void run() {
         app_.handedOverIds = stagedIdsFrom(commandLineArguments());
         app_.loadState();
-        app_.loadFonts(atlas_);
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);  // the build, and the RGBA copy the renderer takes
+        app_.buildFonts(atlas_);
         logo_ = decodeLogo(app_.dpiScale);
         remembered_ = readWindowMemory();
     }
@@ -454,9 +451,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // One window per user: a second start brings the first one's window to the front and ends. A claim that
     // cannot be shown to be this user's is ignored, so no other account can keep the program from starting.
+    // An elevated instance gives way only to an elevated one: a program of the user without rights could hold
+    // the name with a look-alike window, to be handed the foreground.
+    const bool elevated = isProcessElevated();
     const std::wstring claimName = instanceClaimName();
     InstanceClaim instanceClaim;
-    if (instanceClaim.claim(claimName) == InstanceClaimOutcome::HeldByThisUser &&
+    if (instanceClaim.claim(claimName, elevated) == InstanceClaimOutcome::HeldByThisUser &&
         showRunningInstance(kFirstInstanceWait)) {
         return 0;
     }
@@ -495,12 +495,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.dpiScale = dpiScale;
     // Taken once, before the App reads its state, and never again. The ids handed over on the command line
     // are read with the rest of the state, by the start-up work.
-    app.isAdmin = isProcessElevated();
-    app.inventoryProgram = executablePath();
+    app.isAdmin = elevated;
+    // Elevated, the program starts nothing from its own folder, nor reads its fonts there, when others than
+    // the administrators may change it: what is there could be anything by now.
+    app.programFolderOpen = elevated && !programFolderOnlyAdministratorsMayChange();
+    app.assetFontsTrusted = !app.programFolderOpen;
+    app.inventoryProgram = app.programFolderOpen ? std::wstring() : executablePath();
     // The elevated copy this instance may start is the new first instance: the claim goes before it starts,
     // and comes back when it did not.
     app.handOverInstance = [&instanceClaim] { instanceClaim.release(); };
-    app.keepInstance = [&instanceClaim, &claimName] { instanceClaim.claim(claimName); };
+    app.keepInstance = [&instanceClaim, &claimName, elevated] { instanceClaim.claim(claimName, elevated); };
     // Before the first worker starts. A wake posted after the window is gone (a worker outliving the loop)
     // fails harmlessly.
     app.setWorkerFinishedHook([hwnd = window.get()] { PostMessageW(hwnd, kWakeMessage, 0, 0); });

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/instance_rules.h"
 #include "app/window_win32.h"
 #include "base/process_user_win32.h"
 
@@ -17,25 +18,54 @@ void freeLocal(HLOCAL memory) {
 }
 using UniqueLocal = UniqueHandle<HLOCAL, freeLocal>;
 
-// The mutex's owner is this user; nobody but this user and the system may use it.
-UniqueLocal claimSecurity(const std::wstring& sid) {
+// The claim's descriptor, with its label or (`labelled` false) without it.
+UniqueLocal claimSecurity(const std::wstring& sid, bool elevated, bool labelled = true) {
+    std::wstring text = claimSecurityText(sid, elevated);
+    if (!labelled) {
+        text = text.substr(0, text.find(L"S:"));
+    }
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const std::wstring text = L"O:" + sid + L"D:P(A;;GA;;;" + sid + L")(A;;GA;;;SY)";
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
         return UniqueLocal();
     }
     return UniqueLocal(descriptor);
 }
 
-bool ownedBy(HANDLE object, PSID sid) {
+// The level of the object's mandatory label (0x3000 high), or 0 when it has none or it cannot be read.
+uint32_t labelLevel(PSECURITY_DESCRIPTOR descriptor) {
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL sacl = nullptr;
+    if (!GetSecurityDescriptorSacl(descriptor, &present, &sacl, &defaulted) || !present || sacl == nullptr) {
+        return 0;
+    }
+    for (DWORD i = 0; i < sacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (GetAce(sacl, i, &ace) && static_cast<ACE_HEADER*>(ace)->AceType == SYSTEM_MANDATORY_LABEL_ACE_TYPE) {
+            const PSID sid = &static_cast<SYSTEM_MANDATORY_LABEL_ACE*>(ace)->SidStart;
+            const UCHAR count = *GetSidSubAuthorityCount(sid);
+            return count > 0 ? *GetSidSubAuthority(sid, count - 1) : 0;
+        }
+    }
+    return 0;
+}
+
+// Whose the held claim is, from its owner and label.
+ClaimHolder holderOf(HANDLE object, PSID user) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION, &owner,
+                        nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS &&
+        GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                         &descriptor) != ERROR_SUCCESS) {
-        return false;
+        return ClaimHolder::Unverifiable;
     }
     const UniqueLocal keep(descriptor);
-    return owner != nullptr && EqualSid(owner, sid);
+    if (owner == nullptr) {
+        return ClaimHolder::Unverifiable;
+    }
+    return claimHolderOf(EqualSid(owner, user) != FALSE, IsWellKnownSid(owner, WinBuiltinAdministratorsSid) != FALSE,
+                         labelLevel(descriptor));
 }
 
 }  // namespace
@@ -46,15 +76,21 @@ std::wstring instanceClaimName() {
     return sid.empty() ? std::wstring() : L"Local\\QelRuzideruz.Window." + sid;
 }
 
-InstanceClaimOutcome InstanceClaim::claim(const std::wstring& name) {
+InstanceClaimOutcome InstanceClaim::claim(const std::wstring& name, bool elevated) {
     release();
     std::vector<BYTE> user = processUserSid();
     if (user.empty() || name.empty()) {
         return InstanceClaimOutcome::NotVerifiable;
     }
-    const UniqueLocal security = claimSecurity(sidText(user.data()));
+    UniqueLocal security = claimSecurity(sidText(user.data()), elevated);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, security.get(), FALSE};
     mutex_.reset(CreateMutexW(security ? &attributes : nullptr, FALSE, name.c_str()));
+    if (!mutex_ && elevated && GetLastError() == ERROR_PRIVILEGE_NOT_HELD) {
+        // A label this token may not give: the Administrators as owner still say that it is elevated.
+        security = claimSecurity(sidText(user.data()), true, false);
+        attributes.lpSecurityDescriptor = security.get();
+        mutex_.reset(CreateMutexW(security ? &attributes : nullptr, FALSE, name.c_str()));
+    }
     if (!mutex_) {
         // There, but not to be opened with every right (an elevated instance's, or a stranger's): enough to
         // wait on it and read its owner will do.
@@ -70,9 +106,13 @@ InstanceClaimOutcome InstanceClaim::claim(const std::wstring& name) {
         owned_ = true;
         return InstanceClaimOutcome::Claimed;
     }
-    const bool ours = ownedBy(mutex_.get(), user.data());
+    const ClaimHolder holder = holderOf(mutex_.get(), user.data());
     mutex_.reset();
-    return ours ? InstanceClaimOutcome::HeldByThisUser : InstanceClaimOutcome::NotVerifiable;
+    if (givesWayTo(holder, elevated)) {
+        return InstanceClaimOutcome::HeldByThisUser;
+    }
+    return holder == ClaimHolder::ThisUser ? InstanceClaimOutcome::HeldBelowThisInstance
+                                           : InstanceClaimOutcome::NotVerifiable;
 }
 
 void InstanceClaim::release() {

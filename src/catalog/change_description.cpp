@@ -5,8 +5,6 @@
 #include "catalog/registry_names.h"
 #include "catalog/tweak.h"
 
-namespace {
-
 const char* startTypeName(int32_t startType) {
     switch (startType) {
         case 0:
@@ -23,6 +21,8 @@ const char* startTypeName(int32_t startType) {
             return "?";
     }
 }
+
+namespace {
 
 std::string describeRegistry(const Tweak& t) {
     std::string line = hiveName(t.hive);

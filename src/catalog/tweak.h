@@ -21,7 +21,10 @@ enum class ValueType : int32_t { Dword = 0, String = 1 };
 
 // Checking: the record's state is read back by a query that has not answered yet (start-up, after a batch).
 // NeedsAdmin: Windows lets only an elevated process read this setting, and this one is not.
-enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2, Checking = 3, NeedsAdmin = 4 };
+// NotApplicable: what the record changes does not exist on this machine (a service this edition lacks or that
+// was removed, scheduled tasks none of which is there, no adapter with power saving): nothing to apply, to
+// revert or to check.
+enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2, Checking = 3, NeedsAdmin = 4, NotApplicable = 5 };
 
 struct Tweak {
     std::string id;
@@ -88,3 +91,5 @@ const char* serviceStartWord(int32_t startType);
 uint32_t parseDwordData(std::string_view text);
 // One line saying exactly what the tweak changes.
 std::string describeChange(const Tweak& t);
+// "Automatic", "Manual", "Disabled", ... for a Windows start type; "?" for another number.
+const char* startTypeName(int32_t startType);

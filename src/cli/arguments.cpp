@@ -31,8 +31,10 @@ public:
         app_.footer(std::string("Tweaks whose rights column says \"user\" change the account that runs qel; the\n"
                                 "others change the machine and need an elevated prompt.\n\n") +
                     kExitCodeHelp);
-        // Read before the grammar sees the line (see versionRequest); declared here for the program's help.
+        // Read before the grammar sees the line (see parseLine); declared here for the program's help.
         app_.add_flag("--version")->description("The program's version (with --json, as a document)");
+        app_.add_flag("--json")->description("Every command's report, and an error or this help, as one JSON document");
+        addExitCodes(&app_);
         formatter_->column_width(26);
         formatter_->label("SUBCOMMAND", "COMMAND");
         app_.formatter(formatter_);
@@ -55,6 +57,8 @@ public:
         CLI::App* show = add("show", "The exact change of each tweak",
                              "Shows the exact change each tweak makes, as the window's review list does.\n");
         show->add_option("ID", request.ids, "Tweak ids, as qel list shows them")->required()->option_text(" ");
+        show->add_flag("--skip-unknown", request.skipUnknown,
+                       "Leave out ids this version does not know, with a warning");
         addJson(show, request);
 
         addBatch(add("apply", "Applies tweaks as one batch",
@@ -146,8 +150,16 @@ private:
         sub->footer(std::string(details) + "\n" + kExitCodeHelp);
         return sub;
     }
+    // --json and --exit-codes are read wherever they stand before the grammar sees the line (see parseLine):
+    // declared here for each command's help.
     static void addJson(CLI::App* sub, CliRequest& request) {
         sub->add_flag("--json", request.json, "One JSON document on standard output, for scripts");
+        addExitCodes(sub);
+    }
+    static void addExitCodes(CLI::App* sub) {
+        sub->add_option("--exit-codes")
+            ->description("Exit codes: qel (the default) or installer (0, 3010, 1618, 1603)")
+            ->option_text("qel|installer");
     }
     // The ways a batch or a check names its tweaks.
     void addChoice(CLI::App* sub, CliRequest& request) {
@@ -159,6 +171,9 @@ private:
             ->option_text("PATH");
         sub->add_option("--preset", presetText_, "A preset saved in the window, by its exact name")
             ->option_text("NAME");
+        sub->add_flag("--skip-unknown", request.skipUnknown,
+                      "Leave out ids this version does not know, with a warning, instead of refusing them all");
+        sub->add_flag("--no-event-log", request.noEventLog, "Write no event to the Application log");
     }
     void addBatch(CLI::App* sub, CliRequest& request) {
         addChoice(sub, request);
@@ -195,10 +210,15 @@ std::string errorText(const Grammar& grammar, CLI::App* command, const std::stri
     return text;
 }
 
-ParsedArguments failure(std::string text) {
+// A line that cannot run: what is wrong, and what was read of it all the same (--json, --exit-codes, the
+// command named).
+ParsedArguments failure(std::string text, const ParsedArguments& read) {
     ParsedArguments parsed;
     parsed.outcome = ParsedArguments::Outcome::Error;
     parsed.text = std::move(text);
+    parsed.request.json = read.request.json;
+    parsed.request.exitCodes = read.request.exitCodes;
+    parsed.command = read.command;
     return parsed;
 }
 
@@ -211,17 +231,15 @@ constexpr CommandName kCommands[] = {{"list", CliCommand::List},       {"show", 
                                      {"check", CliCommand::Check},     {"export", CliCommand::Export},
                                      {"history", CliCommand::History}, {"version", CliCommand::Version}};
 
-// "qel --version", and "qel --version --json" for scripts that keep the version with their reports.
+// "qel --version", and "qel --version --json" for scripts that keep the version with their reports (--json
+// is taken out of the line before this sees it).
 ParsedArguments versionRequest(const std::vector<std::string>& words) {
     ParsedArguments parsed;
     parsed.request.command = CliCommand::Version;
-    for (size_t i = 1; i < words.size(); ++i) {
-        if (words[i] != "--json") {
-            parsed.text = std::string(kProgram) + ": --version takes only --json, not \"" + words[i] +
-                          "\"\nUsage: qel --version [--json]\n";
-            return parsed;
-        }
-        parsed.request.json = true;
+    if (words.size() > 1) {
+        parsed.text = std::string(kProgram) + ": --version takes only --json, not \"" + words[1] +
+                      "\"\nUsage: qel --version [--json]\n";
+        return parsed;
     }
     parsed.outcome = ParsedArguments::Outcome::Run;
     return parsed;
@@ -262,6 +280,71 @@ std::optional<Category> categoryNamed(std::string_view name) {
 
 namespace {
 
+// The help of the program, or of the command the line chose, as a document.
+HelpDocument helpDocument(Grammar& grammar) {
+    HelpDocument help;
+    CLI::App* chosen = grammar.chosen();
+    CLI::App* shown = chosen != nullptr ? chosen : &grammar.app();
+    const std::string name = chosen != nullptr ? std::string(kProgram) + " " + chosen->get_name() : kProgram;
+    if (chosen != nullptr) {
+        help.command = commandNamed(chosen->get_name());
+    }
+    help.usage = grammar.usage(chosen, name);
+    while (!help.usage.empty() && (help.usage.back() == '\n' || help.usage.back() == ' ')) {
+        help.usage.pop_back();
+    }
+    // The paragraph above the exit codes: what the command does, on one line.
+    const std::string footer = chosen != nullptr ? chosen->get_footer() : grammar.app().get_description();
+    std::string paragraph = footer.substr(0, footer.find("\n\n"));
+    std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+    while (!paragraph.empty() && paragraph.back() == ' ') {
+        paragraph.pop_back();
+    }
+    help.description = chosen != nullptr ? paragraph : grammar.app().get_description();
+    if (chosen == nullptr) {
+        for (const CLI::App* sub : grammar.app().get_subcommands({})) {
+            help.commands.push_back({sub->get_name(), "", sub->get_description()});
+        }
+    }
+    for (const CLI::Option* option : shown->get_options()) {
+        const std::string optionName = option->get_name(false, true);
+        if (optionName.empty()) {
+            continue;
+        }
+        std::string value = option->get_option_text();
+        if (value == " ") {
+            value.clear();
+        }
+        help.options.push_back({optionName, value, option->get_description()});
+    }
+    return help;
+}
+
+// The options that take a value: every one the grammar knows, the program's own and each command's.
+std::vector<std::string> valueOptions(Grammar& grammar) {
+    std::vector<std::string> names;
+    std::vector<CLI::App*> apps = grammar.app().get_subcommands({});
+    apps.push_back(&grammar.app());
+    for (CLI::App* app : apps) {
+        for (const CLI::Option* option : app->get_options()) {
+            if (!option->nonpositional() || option->get_items_expected_min() == 0) {
+                continue;
+            }
+            for (const std::string& name : option->get_lnames()) {
+                names.push_back("--" + name);
+            }
+        }
+    }
+    return names;
+}
+
+// A value that is no value: missing, or a word that begins with "--". A script whose variable is empty
+// (PowerShell drops the argument) would otherwise give the next option as the value: "--code --json"
+// would be a code, and the document asked for would never come.
+bool missingValue(const std::vector<std::string>& words, size_t at) {
+    return at + 1 >= words.size() || words[at + 1].starts_with("--");
+}
+
 ParsedArguments parseLine(const std::vector<std::string>& arguments) {
     ParsedArguments parsed;
     Grammar grammar(parsed.request);
@@ -274,19 +357,72 @@ ParsedArguments parseLine(const std::vector<std::string>& arguments) {
             word = "--help";
         }
     }
+    // --json and --exit-codes count wherever they stand, before or after the command; what is wrong with
+    // --exit-codes is said once the rest of the line is known.
+    std::vector<std::string> kept;
+    std::string wrong;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--json") {
+            parsed.request.json = true;
+            continue;
+        }
+        if (word == "--exit-codes" || word.starts_with("--exit-codes=")) {
+            std::optional<std::string> value;
+            if (word.size() > std::string_view("--exit-codes").size()) {
+                value = word.substr(word.find('=') + 1);
+            } else if (!missingValue(words, i)) {
+                value = words[++i];
+            }
+            if (value == "installer" || value == "qel") {
+                parsed.request.exitCodes = *value == "installer" ? ExitConvention::Installer : ExitConvention::Qel;
+            } else if (wrong.empty()) {
+                wrong = value ? "--exit-codes takes qel or installer, not " + std::string("\"") + *value + "\""
+                              : std::string("--exit-codes needs a value: qel or installer");
+            }
+            continue;
+        }
+        kept.push_back(word);
+    }
+    words = std::move(kept);
     if (!words.empty() && words.front() == "help") {
         words.erase(words.begin());
         words.push_back("--help");
     }
+    if (!words.empty() && !words.front().starts_with("-")) {
+        parsed.command = commandNamed(words.front());
+    } else if (!words.empty() && words.front() == "--version") {
+        parsed.command = CliCommand::Version;
+    }
+    CLI::App* named = !words.empty() ? grammar.command(words.front()) : nullptr;
+    const std::vector<std::string> valued = valueOptions(grammar);
+    for (size_t i = 0; i < words.size() && wrong.empty(); ++i) {
+        if (std::find(valued.begin(), valued.end(), words[i]) == valued.end()) {
+            continue;
+        }
+        if (missingValue(words, i)) {
+            wrong = words[i] + " needs a value" +
+                    (i + 1 < words.size() ? ", and \"" + words[i + 1] + "\" is an option, not one" : "");
+        }
+        ++i;  // the value, whatever it says
+    }
+    if (!wrong.empty()) {
+        return failure(errorText(grammar, named, wrong), parsed);
+    }
+
     if (words.empty()) {
-        return failure(std::string(kProgram) + ": name a command\n" + app.help());
+        return failure(std::string(kProgram) + ": name a command\n" + app.help(), parsed);
     }
     if (words.front() == "--version") {
-        return versionRequest(words);
+        ParsedArguments version = versionRequest(words);
+        version.request.json = parsed.request.json;
+        version.request.exitCodes = parsed.request.exitCodes;
+        version.command = CliCommand::Version;
+        return version;
     }
     const std::string& first = words.front();
-    if (!first.starts_with("-") && grammar.command(first) == nullptr) {
-        return failure(errorText(grammar, nullptr, "there is no command \"" + first + "\""));
+    if (!first.starts_with("-") && named == nullptr) {
+        return failure(errorText(grammar, nullptr, "there is no command \"" + first + "\""), parsed);
     }
 
     std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes them last first
@@ -295,14 +431,17 @@ ParsedArguments parseLine(const std::vector<std::string>& arguments) {
     } catch (const CLI::CallForHelp&) {
         parsed.outcome = ParsedArguments::Outcome::Help;
         parsed.text = app.help();
+        parsed.help = helpDocument(grammar);
+        parsed.command = parsed.help.command;
         return parsed;
     } catch (const CLI::ParseError& error) {
-        return failure(errorText(grammar, grammar.chosen(), error.what()));
+        return failure(errorText(grammar, grammar.chosen(), error.what()), parsed);
     }
 
     CLI::App* command = grammar.chosen();
     CliRequest& request = parsed.request;
     request.command = commandNamed(command->get_name()).value_or(CliCommand::List);
+    parsed.command = request.command;
     if (given(command, "--category")) {
         request.category = categoryNamed(grammar.categoryText());
     }
@@ -317,7 +456,8 @@ ParsedArguments parseLine(const std::vector<std::string>& arguments) {
             const std::string choices = batch ? "ID..., --code CODE, --code-file PATH or --preset NAME"
                                               : "ID..., --code CODE, --code-file PATH, --preset NAME or --applied";
             return failure(errorText(grammar, command,
-                                     (ways == 0 ? "name the tweaks: " : "name the tweaks one way only: ") + choices));
+                                     (ways == 0 ? "name the tweaks: " : "name the tweaks one way only: ") + choices),
+                           parsed);
         }
         if (code) {
             request.code = grammar.codeText();
@@ -338,12 +478,9 @@ ParsedArguments parseLine(const std::vector<std::string>& arguments) {
 ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
     ParsedArguments parsed = parseLine(arguments);
     // What a script needs to shape its error, whatever went wrong.
-    parsed.json = parsed.request.json || std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
-    if (parsed.outcome == ParsedArguments::Outcome::Run) {
-        parsed.command = parsed.request.command;
-    } else if (!arguments.empty()) {
-        parsed.command =
-            arguments.front() == "--version" ? std::optional(CliCommand::Version) : commandNamed(arguments.front());
-    }
+    parsed.json = parsed.request.json;
+    parsed.exitCodes = parsed.request.exitCodes;
+    parsed.noEventLog =
+        parsed.request.noEventLog || std::find(arguments.begin(), arguments.end(), "--no-event-log") != arguments.end();
     return parsed;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/tweak.h"
+#include "cli/exit_codes.h"
 
 enum class CliCommand { List, Show, Apply, Revert, Check, Export, History, Version };
 
@@ -21,6 +22,8 @@ inline constexpr char kDefaultExportName[] = "shared";
 struct CliRequest {
     CliCommand command = CliCommand::List;
     bool json = false;
+    // --exit-codes installer: the codes endpoint managers act on (3010, 1618, 1603) instead of qel's own.
+    ExitConvention exitCodes = ExitConvention::Qel;
     std::optional<Category> category;  // list --category
     // show, apply, revert, check: the tweaks by id; apply and revert take exactly one of ids, code, code file
     // and preset, check one of those or --applied.
@@ -34,24 +37,46 @@ struct CliRequest {
     // revert: a tweak with no record of its earlier value and no apply in this account's history gets the
     // catalog's value anyway, instead of being skipped.
     bool useDefault = false;
+    // Ids this version does not know are left out with a warning (apply, revert, check, show), instead of
+    // refusing the whole line.
+    bool skipUnknown = false;
+    // apply, revert, check: no event is written to the Application log.
+    bool noEventLog = false;
     int waitSeconds = kDefaultWaitSeconds;
     std::string exportName = kDefaultExportName;
     int historyCount = kDefaultHistoryCount;
 };
 
+// The help of the program or of one command, as a document: what --help --json prints.
+struct HelpEntry {
+    std::string name;         // "apply", "--code"
+    std::string value;        // what an option takes ("CODE"), empty for a flag or a command
+    std::string description;  // one line
+};
+struct HelpDocument {
+    std::optional<CliCommand> command;  // empty: the program's own help
+    std::string usage;                  // the usage line
+    std::string description;            // what the command does, as its help says it
+    std::vector<HelpEntry> commands;    // the program's commands (its own help only)
+    std::vector<HelpEntry> options;
+};
+
 struct ParsedArguments {
     enum class Outcome {
         Run,   // `request` says what to do
-        Help,  // `text` is the help asked for, for standard output
+        Help,  // `text` is the help asked for, for standard output; `help` the same as a document
         Error  // `text` says what is wrong and how the command is used, for standard error
     };
     Outcome outcome = Outcome::Error;
     CliRequest request;
     std::string text;
+    HelpDocument help;
     // Known even when the line did not parse, so a script that asked for JSON gets its error as JSON: --json
     // stood somewhere on the line, and the command the first word named, if it named one.
     bool json = false;
     std::optional<CliCommand> command;
+    ExitConvention exitCodes = ExitConvention::Qel;  // --exit-codes, when it could be read
+    bool noEventLog = false;                         // --no-event-log stood somewhere on the line
 };
 
 // The arguments after the program's own name, UTF-8.

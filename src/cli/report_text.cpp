@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/report.h"
+#include "engine/detect.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ std::string phrase(const char* word) {
     return text;
 }
 
+// The JSON keeps schema 1's words; people read "n/a" for a tweak whose target is not on this machine.
 std::string statePhrase(TweakState state) {
-    return phrase(stateWord(state));
+    return state == TweakState::NotApplicable ? std::string("n/a") : phrase(stateWord(state));
 }
 
 std::string outcomePhrase(TweakOutcome outcome) {
@@ -80,9 +82,8 @@ std::string showText(const TweakCatalog& catalog, const std::vector<int>& indice
     return text;
 }
 
-std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
+std::string batchSummary(const BatchReport& report) {
     const bool apply = report.action == BatchAction::Apply;
-    std::string text;
     const char* settled = apply ? kAlreadyApplied : kNotInEffect;
     const char* skippedWhy = apply ? "already applied" : "not in effect";
     int done = 0;
@@ -90,9 +91,6 @@ std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
     int skipped = 0;
     bool skippedOtherwise = false;  // a tweak skipped for a reason of its own, given on its line
     for (const TweakLine& line : report.tweaks) {
-        text += column(outcomePhrase(line.outcome), 12) + column(tweakAt(catalog, line.index).id, kIdWidth);
-        text += firstLine(line.message);
-        endLine(text);
         const bool skip = line.outcome == TweakOutcome::Skipped;
         skipped += skip ? 1 : 0;
         skippedOtherwise = skippedOtherwise || (skip && line.message != settled);
@@ -101,47 +99,51 @@ std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
     }
     char summary[160];
     if (report.dryRun) {
-        std::snprintf(summary, sizeof summary, "Dry run, nothing changed: %d to %s, %d skipped (%s).\n", ran,
+        std::snprintf(summary, sizeof summary, "Dry run, nothing changed: %d to %s, %d skipped (%s).", ran,
                       apply ? "apply" : "revert", skipped, skippedOtherwise ? "each line says why" : skippedWhy);
-        return text + summary;
+    } else {
+        std::snprintf(summary, sizeof summary, "%s %d of %d, %d skipped (%s).", apply ? "Applied" : "Reverted", done,
+                      ran, skipped, skippedOtherwise ? "each line says why" : skippedWhy);
+    }
+    return summary;
+}
+
+std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
+    std::string text;
+    for (const TweakLine& line : report.tweaks) {
+        text += column(outcomePhrase(line.outcome), 12) + column(tweakAt(catalog, line.index).id, kIdWidth);
+        text += firstLine(line.message);
+        endLine(text);
+        // A dry run shows under each tweak what the window's review shows: every setting now and after.
+        for (const std::string& change : line.changes) {
+            text += "    " + change + "\n";
+        }
+    }
+    if (report.dryRun) {
+        return text + batchSummary(report) + "\n";
     }
     if (report.outcome.error == CliError::NoRights || report.outcome.error == CliError::LockBusy) {
         return text;  // nothing ran: standard error says why
     }
     text += restorePointLine(report.restorePoint);
     text += "\n";
-    std::snprintf(summary, sizeof summary, "%s %d of %d, %d skipped (%s).\n", apply ? "Applied" : "Reverted", done, ran,
-                  skipped, skippedOtherwise ? "each line says why" : skippedWhy);
-    return text + summary;
+    return text + batchSummary(report) + "\n";
 }
 
-std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
-    std::string text;
+std::string checkSummary(const TweakCatalog& catalog, const CheckReport& report) {
     int checked = 0;
     int drifted = 0;
     int oneTime = 0;
     int ignored = 0;  // records this Windows does not honour
     int unreadable = 0;
+    int elsewhere = 0;
     for (const CheckLine& line : report.tweaks) {
-        const bool in = inEffect(line.state);
-        const bool locked = line.checkable && line.state == TweakState::NeedsAdmin;
-        text += column(!line.checkable ? "not checked" : locked ? "cannot read" : in ? "in effect" : "drift", 12);
-        text += column(tweakAt(catalog, line.index).id, kIdWidth);
-        if (line.checkable) {
-            text += locked ? std::string("needs administrator rights to be read") : statePhrase(line.state);
-        } else if (line.effect != WindowsEffect::Honoured) {
-            std::string why = effectLine(line.effect, catalog.windows);
-            why[0] = static_cast<char>(why[0] - 'A' + 'a');  // both lines begin with a capital
-            text += why;
-        } else {
-            text += "one-time action, nothing to read";
-        }
-        endLine(text);
         oneTime += !line.checkable && line.effect == WindowsEffect::Honoured ? 1 : 0;
         ignored += !line.checkable && line.effect != WindowsEffect::Honoured ? 1 : 0;
-        checked += line.checkable ? 1 : 0;
-        unreadable += locked ? 1 : 0;
-        drifted += line.checkable && !locked && !in ? 1 : 0;
+        elsewhere += line.checkable && !counted(line) ? 1 : 0;
+        checked += counted(line) ? 1 : 0;
+        unreadable += locked(line) ? 1 : 0;
+        drifted += counted(line) && !locked(line) && !inEffect(line.state) ? 1 : 0;
     }
     char summary[160];
     if (checked == 0) {
@@ -153,7 +155,7 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
     } else {
         std::snprintf(summary, sizeof summary, "Drift: %d of %d not in effect.", drifted, checked);
     }
-    text += summary;
+    std::string text = summary;
     if (unreadable > 0) {
         std::snprintf(summary, sizeof summary, " %d can be read only with administrator rights.", unreadable);
         text += summary;
@@ -167,7 +169,45 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
         std::snprintf(summary, sizeof summary, " %d one-time action%s not checked.", oneTime, oneTime == 1 ? "" : "s");
         text += summary;
     }
-    return text + "\n";
+    if (elsewhere > 0) {
+        std::snprintf(summary, sizeof summary, " %d not on this machine.", elsewhere);
+        text += summary;
+    }
+    return text;
+}
+
+std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
+    std::string text;
+    for (const CheckLine& line : report.tweaks) {
+        const Tweak& t = tweakAt(catalog, line.index);
+        const bool in = inEffect(line.state);
+        const char* status = !line.checkable                           ? "not checked"
+                             : line.state == TweakState::NotApplicable ? "n/a"
+                             : locked(line)                            ? "cannot read"
+                             : in                                      ? "in effect"
+                                                                       : "drift";
+        text += column(status, 12);
+        text += column(t.id, kIdWidth);
+        if (line.checkable) {
+            text += line.state == TweakState::NotApplicable ? notApplicableReason(t)
+                    : locked(line)                          ? std::string("needs administrator rights to be read")
+                                                            : statePhrase(line.state);
+        } else if (line.effect != WindowsEffect::Honoured) {
+            std::string why = effectLine(line.effect, catalog.windows);
+            why[0] = static_cast<char>(why[0] - 'A' + 'a');  // both lines begin with a capital
+            text += why;
+        } else {
+            text += "one-time action, nothing to read";
+        }
+        endLine(text);
+        // What drifted, setting by setting.
+        if (counted(line) && !locked(line) && !in) {
+            for (const SettingReading& setting : line.settings) {
+                text += "    " + setting.setting + ": found " + setting.found + ", wanted " + setting.wanted + "\n";
+            }
+        }
+    }
+    return text + checkSummary(catalog, report) + "\n";
 }
 
 std::string historyText(const std::vector<HistoryEntry>& entries) {

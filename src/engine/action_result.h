@@ -14,6 +14,8 @@ struct ActionResult {
     // Neither done nor failed: there was nothing to do (a revert with nothing to restore). ok is false.
     bool skipped = false;
     RestoredFrom restored = RestoredFrom::Nothing;  // a revert's source; Nothing for everything else
+    // A revert that did not run because an undo record file it may have a record in could not be read.
+    bool recordsUnreadable = false;
     // ok (or skipped), and the message says more than that it was done: what stays because another tweak
     // still sets it, which tweak's hold the change released, or through which tweak it is in effect already.
     // Shown whole, in place of the plain "applied" or "reverted".

@@ -31,6 +31,7 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
         result.skipped = outcome.skipped;
         result.message = std::move(outcome.message);
         result.restored = outcome.restored;
+        result.recordsUnreadable = outcome.recordsUnreadable;
         result.explained = outcome.explained;
     } catch (...) {
         if (!result.ok) {
@@ -117,23 +118,27 @@ bool inCatalog(const TweakCatalog& catalog, int index) {
     return index >= 0 && static_cast<size_t>(index) < catalog.tweaks.size();
 }
 
-// Whether the tweak runs, or is skipped because the machine already has it as asked. An apply of a tweak in
-// effect through another tweak's hold still runs: it adds its own hold, changing nothing on the machine. A
+// Why the tweak is skipped, or empty when it runs: the machine already has it as asked (`now`), or what it
+// changes is not on this machine (an apply could only fail, a revert has nothing to do). An apply of a tweak
+// in effect through another tweak's hold still runs: it adds its own hold, changing nothing on the machine. A
 // revert skipped because the setting is back already lets go of the tweak's holds.
-bool shouldRun(const TweakCatalog& catalog, size_t index, TweakState now, BatchAction action, const BatchKind& kind,
-               UndoContext& context) {
+std::string skipReason(const TweakCatalog& catalog, size_t index, TweakState now, BatchAction action,
+                       const BatchKind& kind, UndoContext& context) {
     const Tweak& t = catalog.tweaks[index];
+    if (now == TweakState::NotApplicable) {
+        return notApplicableReason(t);
+    }
     if (now != kind.settled) {
-        return true;
+        return {};
     }
     if (action == BatchAction::Apply) {
-        return heldByOthers(catalog.tweaks, context.settings, context.book, index);
+        return heldByOthers(catalog.tweaks, context.settings, context.book, index) ? std::string() : kind.settledMessage;
     }
     try {
         releaseWithoutRestoring(t, context);
     } catch (...) {
     }
-    return false;
+    return kind.settledMessage;
 }
 
 // The tweak sets a setting that a tweak run earlier in this batch set too: what was decided before the
@@ -217,11 +222,13 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
     std::vector<size_t> toRun;
     for (size_t i = 0; i < listed.size(); ++i) {
         JobResult result{listed[i], false, {}};
-        if (shouldRun(catalog, static_cast<size_t>(listed[i]), before[i], action, kind, context)) {
+        const std::string skip =
+            skipReason(catalog, static_cast<size_t>(listed[i]), before[i], action, kind, context);
+        if (skip.empty()) {
             toRun.push_back(i);
         } else {
             result.skipped = true;
-            result.message = kind.settledMessage;
+            result.message = skip;
         }
         outcome.results.push_back(std::move(result));
     }
@@ -239,14 +246,22 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         const int index = outcome.results[at].index;
         const auto tweakAt = static_cast<size_t>(index);
         // Two tweaks of one setting in one batch: the second is decided on what the first left.
-        if (sharesWithEarlier(settings, tweakAt, ran) &&
-            !shouldRun(catalog, tweakAt, stateNow(catalog, index, context), action, kind, context)) {
-            outcome.results[at].skipped = true;
-            outcome.results[at].message = kind.settledMessage;
-            continue;
+        if (sharesWithEarlier(settings, tweakAt, ran)) {
+            std::string skip = skipReason(catalog, tweakAt, stateNow(catalog, index, context), action, kind, context);
+            if (!skip.empty()) {
+                outcome.results[at].skipped = true;
+                outcome.results[at].message = std::move(skip);
+                continue;
+            }
         }
         outcome.results[at] = runOne(catalog.tweaks[tweakAt], index, kind, context);
         ran.push_back(tweakAt);
+    }
+
+    // Said once, where the results are read, and kept in the history with the changes.
+    if (!book.machineFolderNotice().empty()) {
+        outcome.notices.push_back(book.machineFolderNotice());
+        appendHistory(kMachineFolderNoteId, book.machineFolderNotice(), kNoteAction);
     }
 
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A batch that ran

@@ -19,6 +19,9 @@ inline constexpr char kTweakInterrupted[] = "Could not finish this change.";
 // History action texts.
 inline constexpr char kApplyAction[] = "apply";
 inline constexpr char kRevertAction[] = "revert";
+// A history line that is no change of a tweak but something the program did on its own and tells once.
+inline constexpr char kNoteAction[] = "note";
+inline constexpr char kMachineFolderNoteId[] = "machine_folder";
 
 // The result of every tweak of a batch that found another batch running for the whole of its wait.
 inline constexpr char kBatchBusy[] = "Another batch is running on this machine; nothing was changed.";
@@ -66,6 +69,9 @@ struct BatchOutcome {
     // What the restore-point request gave; empty when none was made (busy, or not requested).
     std::optional<RestorePointStatus> restorePoint;
     std::vector<JobResult> results;
+    // What the batch had to do beside its tweaks and says once, under its results (the machine-wide folder
+    // moved aside and made again, say); each is also a line of the history.
+    std::vector<std::string> notices;
 };
 
 // The line under a batch's results that tells what became of its restore point; `status` is empty when none
@@ -74,18 +80,18 @@ const char* restorePointLine(const std::optional<RestorePointStatus>& status);
 
 // One batch, under the machine-wide batch lock. Once the lock is held, each listed tweak's state is read
 // from the machine (detection, and one read-back pass for the command and Store-app records): a tweak already
-// in the requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and one whose
-// state cannot be read runs. Two exceptions: an apply in effect through another tweak's hold runs to add its
-// own hold, and a skipped revert lets go of the tweak's holds (the setting is back already). A tweak that
-// shares a setting with one run earlier in the batch is read and decided again just before it runs. Deciding
-// here, not before the wait, keeps a batch that waited behind another from acting on what the machine was.
-// Then, when anything is left to run, the restore-point request, every remaining tweak in list order, a fresh
-// detection of the whole catalog and a read-back of the listed tweaks (of every record, with
-// readBackEverything), and a history line per success. An apply whose tool succeeded but which does not read as
-// in effect afterwards says so in its result and its history line (one-time actions leave nothing to read). An
-// apply first keeps a record of what the tweak changes; a revert puts that record back (engine/undoable.h).
-// Indices outside the catalog are skipped without a result. Blocking: for the batch worker, or a console
-// program's own thread.
+// in the requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and so is one
+// whose target is not on this machine (NotApplicable, with its reason); one whose state cannot be read runs.
+// Two exceptions: an apply in effect through another tweak's hold runs to add its own hold, and a skipped
+// revert lets go of the tweak's holds (the setting is back already). A tweak that shares a setting with one run
+// earlier in the batch is read and decided again just before it runs. Deciding here, not before the wait, keeps
+// a batch that waited behind another from acting on what the machine was. Then, when anything is left to run,
+// the restore-point request, every remaining tweak in list order, a fresh detection of the whole catalog and a
+// read-back of the listed tweaks (of every record, with readBackEverything), and a history line per success.
+// An apply whose tool succeeded but which does not read as in effect afterwards says so in its result and its
+// history line (one-time actions leave nothing to read). An apply first keeps a record of what the tweak
+// changes; a revert puts that record back (engine/undoable.h). Indices outside the catalog are skipped without
+// a result. Blocking: for the batch worker, or a console program's own thread.
 BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action,
                       const BatchOptions& options = {});
 

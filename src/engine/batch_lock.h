@@ -5,12 +5,28 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 // How long a batch waits for one that is already running before it gives up. Long enough for a short batch
 // of another program to end, short enough that a script or a user is told soon that the machine is busy.
 inline constexpr std::chrono::milliseconds kBatchLockWait = std::chrono::seconds(30);
 
-// The lock, taken on construction. A mutex belongs to the thread that took it: the object must be destroyed
+// Whose locks a batch takes, in the order it takes them. Every batch takes its user's own: batches of one user,
+// elevated or not, write the same per-user files (the history, the per-user undo records). An elevated batch
+// also takes the machine's, which every elevated batch of every user takes, and always after the user's: no
+// two batches ever hold one each while waiting for the other, and an elevated batch waiting for its user's
+// own batch holds nothing the machine's other batches need.
+enum class LockParty { User, Machine };
+std::vector<LockParty> batchLockParties(bool elevated);
+
+// The security descriptor, in the system's text form, of a party's lock objects, owned by `ownerSid` with the
+// access list `rights` (the text after "D:"). The machine's carry a high mandatory label, so that no process
+// below high integrity (the user's own unelevated programs among them) may open them at all, whatever the
+// list grants; the user's carry none, since the user's unelevated batches use them.
+std::wstring batchLockSecurityText(LockParty party, const std::wstring& ownerSid, const std::wstring& rights);
+
+// The lock, taken on construction: each of batchLockParties(this process is elevated), in order. A mutex belongs to the thread that took it: the object must be destroyed
 // on the thread that made it, which is the batch's own.
 class BatchLock {
 public:

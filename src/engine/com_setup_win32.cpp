@@ -2,77 +2,75 @@
 // After windows.h, which they need.
 #include <objbase.h>
 
+#include <sddl.h>
+
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "base/process_user_win32.h"
 #include "engine/com_setup.h"
+#include "engine/elevation.h"
 
 namespace {
 
 std::atomic<bool> comReady{false};
 
-std::vector<BYTE> wellKnownSid(WELL_KNOWN_SID_TYPE type) {
-    std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);
-    DWORD size = static_cast<DWORD>(sid.size());
-    if (!CreateWellKnownSid(type, nullptr, sid.data(), &size)) {
-        return {};
-    }
-    sid.resize(size);
-    return sid;
-}
-
-// The absolute security descriptor COM checks callers against, as System Restore's documentation builds
-// it: execute rights (local and remote) for Administrators, SYSTEM, LocalService, NetworkService and this
-// process's own user, nobody else; owner and group this process's user.
-class ComAccess {
+// A descriptor in the absolute form CoInitializeSecurity takes, made from its text form; its parts live in
+// buffers of this object.
+class AbsoluteDescriptor {
 public:
-    bool build() {
-        user_ = processUserSid();
-        if (user_.empty()) {
+    bool build(const std::wstring& text) {
+        PSECURITY_DESCRIPTOR relative = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &relative, nullptr)) {
             return false;
         }
-        sids_ = {wellKnownSid(WinBuiltinAdministratorsSid), wellKnownSid(WinLocalSystemSid),
-                 wellKnownSid(WinLocalServiceSid), wellKnownSid(WinNetworkServiceSid), user_};
-        DWORD aclSize = sizeof(ACL);
-        for (const std::vector<BYTE>& sid : sids_) {
-            if (sid.empty()) {
-                return false;
-            }
-            aclSize += static_cast<DWORD>(sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + sid.size());
-        }
-        acl_.assign(aclSize, 0);
-        auto* acl = reinterpret_cast<PACL>(acl_.data());
-        if (!InitializeAcl(acl, aclSize, ACL_REVISION)) {
-            return false;
-        }
-        constexpr DWORD kExecute = COM_RIGHTS_EXECUTE | COM_RIGHTS_EXECUTE_LOCAL | COM_RIGHTS_EXECUTE_REMOTE;
-        for (std::vector<BYTE>& sid : sids_) {
-            if (!AddAccessAllowedAce(acl, ACL_REVISION, kExecute, sid.data())) {
-                return false;
-            }
-        }
-        return InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
-               SetSecurityDescriptorOwner(&descriptor_, user_.data(), FALSE) &&
-               SetSecurityDescriptorGroup(&descriptor_, user_.data(), FALSE) &&
-               SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) && IsValidSecurityDescriptor(&descriptor_);
+        DWORD descriptorSize = 0;
+        DWORD daclSize = 0;
+        DWORD saclSize = 0;
+        DWORD ownerSize = 0;
+        DWORD groupSize = 0;
+        MakeAbsoluteSD(relative, nullptr, &descriptorSize, nullptr, &daclSize, nullptr, &saclSize, nullptr, &ownerSize,
+                       nullptr, &groupSize);
+        descriptor_.assign(std::max<DWORD>(descriptorSize, sizeof(SECURITY_DESCRIPTOR)), 0);
+        dacl_.assign(std::max<DWORD>(daclSize, 1), 0);
+        sacl_.assign(std::max<DWORD>(saclSize, 1), 0);
+        owner_.assign(std::max<DWORD>(ownerSize, 1), 0);
+        group_.assign(std::max<DWORD>(groupSize, 1), 0);
+        const bool made = MakeAbsoluteSD(relative, descriptor_.data(), &descriptorSize,
+                                         reinterpret_cast<PACL>(dacl_.data()), &daclSize,
+                                         reinterpret_cast<PACL>(sacl_.data()), &saclSize, owner_.data(), &ownerSize,
+                                         group_.data(), &groupSize) != FALSE;
+        LocalFree(relative);
+        return made && IsValidSecurityDescriptor(descriptor_.data());
     }
-    PSECURITY_DESCRIPTOR descriptor() { return &descriptor_; }
+    PSECURITY_DESCRIPTOR get() { return descriptor_.data(); }
 
 private:
-    std::vector<BYTE> user_;
-    std::vector<std::vector<BYTE>> sids_;
-    std::vector<BYTE> acl_;
-    SECURITY_DESCRIPTOR descriptor_{};
+    std::vector<BYTE> descriptor_;
+    std::vector<BYTE> dacl_;
+    std::vector<BYTE> sacl_;
+    std::vector<BYTE> owner_;
+    std::vector<BYTE> group_;
 };
+
+bool secureWith(const std::wstring& text) {
+    AbsoluteDescriptor access;
+    return access.build(text) &&
+           SUCCEEDED(CoInitializeSecurity(access.get(), -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
+                                          RPC_C_IMP_LEVEL_IDENTIFY, nullptr, EOAC_NONE, nullptr));
+}
 
 bool setUpProcessCom() {
     const HRESULT entered = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    ComAccess access;
-    const bool secured = access.build() && SUCCEEDED(CoInitializeSecurity(
-                                               access.descriptor(), -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
-                                               RPC_C_IMP_LEVEL_IDENTIFY, nullptr, EOAC_NONE, nullptr));
+    std::vector<BYTE> user = processUserSid();
+    const std::wstring sid = user.empty() ? std::wstring() : sidText(user.data());
+    // Labelled where the system takes the label; without it where it does not (a failed call leaves the
+    // process's one chance unused).
+    const bool secured =
+        !sid.empty() && ((isProcessElevated() && secureWith(comSecurityText(sid, true))) ||
+                         secureWith(comSecurityText(sid, false)));
     // Never given back: with the multithreaded apartment kept alive, COM is not unloaded when the last
     // thread leaves it, and the security above still holds when a batch asks for a restore point.
     CO_MTA_USAGE_COOKIE keepAlive = nullptr;

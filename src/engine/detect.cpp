@@ -44,13 +44,29 @@ TweakState detectState(const Tweak& t) {
         case TweakKind::Service: {
             const int32_t live = serviceQueryStartType(toWide(t.serviceName));
             if (live == -1) {
-                return TweakState::Unknown;
+                return servicePresence(toWide(t.serviceName)) == RegistryPresence::Absent ? TweakState::NotApplicable
+                                                                                          : TweakState::Unknown;
             }
             return live == parseStartType(t.enabledData) ? TweakState::Applied : TweakState::NotApplied;
         }
         default:
             return TweakState::Unknown;
     }
+}
+
+std::string notApplicableReason(const Tweak& t) {
+    switch (readBackOf(t).form) {
+        case ReadBackForm::ScheduledTasks:
+            return "Not on this machine: none of its scheduled tasks exists here.";
+        case ReadBackForm::AdapterPowerSaving:
+            return "Not on this machine: no network adapter here has a power-saving setting.";
+        default:
+            break;
+    }
+    if (t.kind == TweakKind::Service) {
+        return "Not on this machine: the service " + t.serviceName + " does not exist here.";
+    }
+    return "Not on this machine.";
 }
 
 void refreshStates(TweakCatalog& catalog) {

@@ -20,6 +20,8 @@ struct JobResult {
     // tweak in effect: the message says so.
     bool notInEffect = false;
     RestoredFrom restored = RestoredFrom::Nothing;  // a revert's source, when it ran
+    // Not run: an undo record file that may hold its record could not be read (the message says which).
+    bool recordsUnreadable = false;
     // ok, and the message says more than that it was done: what stays because another tweak still sets it,
     // which tweak's hold the change released, or through which tweak it is in effect already. Shown in place
     // of the plain "applied" or "reverted".

@@ -17,7 +17,7 @@ bool stopped(const std::atomic<int>* stop) {
     return stop != nullptr && stop->load() != static_cast<int>(StopRequest::Keep);
 }
 
-// Each task's Enabled flag: in effect when every task this Windows has is off; nothing to tell when it has
+// Each task's Enabled flag: in effect when every task this Windows has is off; not applicable when it has
 // none of them. The lines switch the tasks with "&", so a missing one never stopped the others either.
 ReadBackReading taskReading(const ReadBack& rb) {
     std::vector<std::wstring> paths;
@@ -46,7 +46,8 @@ ReadBackReading taskReading(const ReadBack& rb) {
         }
     }
     reading.answered = true;
-    reading.state = !anyPresent ? TweakState::Unknown : anyEnabled ? TweakState::NotApplied : TweakState::Applied;
+    // Not one of the tasks is there (an edition or a build without them): nothing to switch off.
+    reading.state = !anyPresent ? TweakState::NotApplicable : anyEnabled ? TweakState::NotApplied : TweakState::Applied;
     return reading;
 }
 

@@ -133,7 +133,8 @@ ReadBackReading adapterReading(const std::vector<std::string>& lines) {
         anyEnabled = anyEnabled || f[1] == "Enabled";
         values.push_back({f[0], f[1]});
     }
-    const TweakState state = values.empty() ? TweakState::Unknown
+    // No physical adapter, or none whose power saving can be switched: nothing to apply.
+    const TweakState state = values.empty() ? TweakState::NotApplicable
                              : anyEnabled   ? TweakState::NotApplied
                                             : TweakState::Applied;
     return answered(std::move(values), state);

@@ -45,6 +45,9 @@ bool regDeleteKeyIfEmpty(RegistryHive hive, const std::wstring& keyPath);
 
 // The Windows start type (0 boot .. 4 disabled), or -1 when the service cannot be queried.
 int32_t serviceQueryStartType(const std::wstring& serviceName);
+// Whether the service is installed: Absent only when the service manager says it does not exist (an
+// edition without it, or one removed); Failed when the manager could not be asked.
+RegistryPresence servicePresence(const std::wstring& serviceName);
 bool serviceSetStartType(const std::wstring& serviceName, int32_t startType);
 // A service's start type with its delayed-automatic-start flag (which only matters for automatic start).
 struct ServiceStartConfig {

@@ -221,6 +221,18 @@ int32_t serviceQueryStartType(const std::wstring& serviceName) {
     return static_cast<int32_t>(config->dwStartType);
 }
 
+RegistryPresence servicePresence(const std::wstring& serviceName) {
+    const UniqueScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) {
+        return RegistryPresence::Failed;
+    }
+    const UniqueScHandle service(OpenServiceW(manager.get(), serviceName.c_str(), SERVICE_QUERY_STATUS));
+    if (service) {
+        return RegistryPresence::Present;
+    }
+    return GetLastError() == ERROR_SERVICE_DOES_NOT_EXIST ? RegistryPresence::Absent : RegistryPresence::Failed;
+}
+
 bool serviceSetStartType(const std::wstring& serviceName, int32_t startType) {
     UniqueScHandle manager;
     UniqueScHandle service = openService(serviceName, SERVICE_CHANGE_CONFIG, manager);

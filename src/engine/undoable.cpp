@@ -8,15 +8,21 @@
 #include "engine/apply.h"
 #include "engine/batch_job.h"
 #include "engine/command_runner.h"
+#include "engine/review_lines.h"
 #include "engine/system_access.h"
 #include "engine/undo_capture.h"
 #include "engine/undo_holds.h"
 #include "store/history_log.h"
 #include "store/local_time.h"
+#include "store/undo_origin.h"
 
 namespace {
 
 constexpr char kPriorUnreadable[] = "Nothing changed: the current setting could not be read.";
+// A machine-wide value that holds another type than the tweak writes: its record would not be believed
+// (undo_origin.h), so the change could not be put back.
+constexpr char kPriorOfAnotherType[] =
+    "Nothing changed: a machine-wide value it sets holds another type, which could not be put back.";
 constexpr char kNotRegistered[] =
     "Could not be registered again: Windows keeps no copy of the app to register. Reinstall it from the "
     "Microsoft Store.";
@@ -51,7 +57,7 @@ const char* undoBookMessage(UndoBookProblem problem) {
         case UndoBookProblem::MachineFileUnreadable:
             return "Nothing changed: the machine's undo record file cannot be read.";
         case UndoBookProblem::MachineFolderUntrusted:
-            return "Nothing changed: ProgramData\\QelRuzideruz is not owned by Administrators.";
+            return "Nothing changed: ProgramData\\QelRuzideruz may be changed by others than the administrators.";
         case UndoBookProblem::MachineFolderMissing:
             return "Nothing changed: the machine's undo records need administrator rights.";
         case UndoBookProblem::NoDataFolder:
@@ -219,6 +225,10 @@ ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
                       static_cast<size_t>(std::max(0, indexOfId(context.tweaks, t.id))))) {
         return applyTweak(t);
     }
+    if (!std::all_of(found.entries.begin(), found.entries.end(),
+                     [&t](const UndoEntry& e) { return recordFitsTweak(e, t); })) {
+        return {false, kPriorOfAnotherType};
+    }
     const UndoBook before = context.book;
     const HoldOutcome holds = addHolds(t, context, found.entries);
     if (holds.allInEffect && holds.released.empty()) {
@@ -252,39 +262,57 @@ ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
     return result;
 }
 
-ActionResult revertToRecord(const Tweak& t, UndoContext& context) {
+UndoBookProblem unreadRecordFile(const Tweak& t, const std::vector<SettingTarget>& targets, const UndoBook& book) {
     if (isOneTimeAction(t)) {
-        return {false, kCannotBeUndone, true};
+        return UndoBookProblem::None;
     }
-    const int index = indexOfId(context.tweaks, t.id);
-    const RevertPlan plan = index < 0 ? RevertPlan{}
-                                      : planRevert(context.tweaks, context.settings, context.book,
-                                                   static_cast<size_t>(index));
-    if (!plan.held) {
-        if (!plan.staysLine.empty()) {
-            // Never applied here, and in effect through another tweak: its revert must not take that back.
-            ActionResult skipped{false, plan.staysLine, true};
+    // The account's own settings are kept in the per-user file, everything else in the machine's; a tweak
+    // whose settings are not known may have records in either.
+    bool user = false;
+    bool machine = targets.empty();
+    for (const SettingTarget& target : targets) {
+        (isPerUser(target.key) ? user : machine) = true;
+    }
+    const UndoBookProblem userProblem = user ? book.readProblem(true) : UndoBookProblem::None;
+    return userProblem != UndoBookProblem::None ? userProblem
+           : machine                            ? book.readProblem(false)
+                                                : UndoBookProblem::None;
+}
+
+ActionResult revertToRecord(const Tweak& t, UndoContext& context) {
+    const RevertReview review = reviewRevert(t, context.tweaks, context.settings, context.book, context.history,
+                                             context.useDefaultWithoutRecord);
+    switch (review.source) {
+        case RevertSource::OneTimeAction:
+            return {false, kCannotBeUndone, true};
+        case RevertSource::RecordsUnreadable: {
+            ActionResult refused{false, undoBookMessage(review.unread)};
+            refused.recordsUnreadable = true;
+            return refused;
+        }
+        case RevertSource::HeldElsewhere: {
+            ActionResult skipped{false, review.holds.staysLine, true};
             skipped.explained = true;
             return skipped;
         }
-        if (context.history.everApplied(t.id) || context.useDefaultWithoutRecord) {
+        case RevertSource::Catalog: {
+            // Applied before records were kept, or asked for by name (qel revert --use-default); with an
+            // unread record file, that file stays untouched.
             ActionResult result = revertToCatalogDefault(t);
             result.restored = RestoredFrom::Catalog;
             return result;
         }
-        return {false, kNothingToRestore, true};
+        case RevertSource::Record:
+            break;
+        default:
+            return {false, kNothingToRestore, true};
     }
-    std::vector<UndoEntry> entries;
-    for (const SettingKey& key : plan.restore) {
-        if (const UndoRecord* record = context.book.find(key)) {
-            entries.push_back(UndoEntry{t.id, record->takenAt, record->prior});
-        }
-    }
+    const RevertPlan& plan = review.holds;
     ActionResult result{true, kPutBack};
-    if (!entries.empty()) {
-        result = restorePriorState(t, entries, context.readBackTimeLimit);
+    if (!review.record.empty()) {
+        result = restorePriorState(t, review.record, context.readBackTimeLimit);
         if (result.ok && t.kind == TweakKind::AppRemoval) {
-            result = checkPackageBack(t, entries, context);
+            result = checkPackageBack(t, review.record, context);
         }
     }
     result.restored = RestoredFrom::Record;

@@ -51,11 +51,16 @@ struct UndoContext {
 // before it.
 ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context);
 
+// Why a record of the tweak (whose settings are `targets`) may be in an undo record file that could not be
+// read; None when every file its records would be kept in was read.
+UndoBookProblem unreadRecordFile(const Tweak& t, const std::vector<SettingTarget>& targets, const UndoBook& book);
 // Lets go of the tweak's holds, and puts back each setting it held last; a setting another tweak (or this one
 // for another account) still holds stays, and the result says so and counts as done. A restore that fails
 // keeps every record and hold. Without a hold: when another tweak holds what this one sets, a skip saying so;
 // else the catalog's revert for a tweak applied before records were kept, or a skip saying there is nothing
-// to restore.
+// to restore. When an undo record file that may hold the tweak's records could not be read, nothing runs and
+// nothing is written (the values kept there are the only copy of what the machine had): a failed result
+// saying so, unless the caller asked for the catalog's values.
 ActionResult revertToRecord(const Tweak& t, UndoContext& context);
 
 // A revert skipped because the machine already has what was there: the tweak's holds go, and the records

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/program_folder.h"
 #include "ui/draw_helpers.h"
 #include "ui/scroll_page.h"
 #include "ui/text_fit.h"
@@ -97,6 +98,12 @@ void App::drawDashboard(float left, float top, float pageWidth, float pageHeight
         const std::string shown =
             hardwareKnown ? fitWithEllipsis(fontMedium, fontMedium->FontSize, rows[r].value, valueRoom) : kReading;
         drawText(drawList, fontMedium, ImVec2(rowX + kValueIndent * s, rowY), palette::primaryText, shown.c_str());
+    }
+    if (programFolderOpen) {
+        // Beneath the account, in the right column's free row: why the details stay unknown.
+        const std::string why = fitWithEllipsis(fontBody, fontBody->FontSize, kProgramFolderOpen, columnWidth - pad - gap);
+        drawText(drawList, fontBody, ImVec2(x + pad + columnWidth, y1 + (44.0f + 52.0f) * s), palette::secondaryText,
+                 why.c_str());
     }
 
     // System Restore: the one switch of the page.

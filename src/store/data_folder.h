@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-// The shell's local application-data folder (FOLDERID_LocalAppData) + "\QelRuzideruz", created when missing.
-// Empty when there is none to be had: the shell names no such folder, or the folder cannot be made, or what
-// stands there is a link or junction rather than a plain folder. The program then runs without one: nothing
-// is read or written, and every data file's path below is empty too.
+// The account's local application-data folder below its profile (the profile as the token names it, not the
+// shell's redirectable name for the folder) + "\QelRuzideruz", created when missing with the account and the
+// machine's administrators as the only ones who may use it. Empty when there is none to be had: no profile,
+// or the folder cannot be made, or a name on the way to it is a link or junction rather than a plain folder.
+// The program then runs without one: nothing is read or written, and every data file's path below is empty
+// too.
 std::wstring dataFolder();
 // The program has a data folder to keep its history in.
 bool hasDataFolder();

@@ -8,18 +8,24 @@
 #include <string>
 #include <string_view>
 
-// The signed-in account's local application-data folder as the shell names it (FOLDERID_LocalAppData), never
-// an environment variable or the current folder; nullopt when the shell knows none.
+// The account's local application-data folder below its profile, as the token names the profile
+// ("C:\Users\NAME" + "\AppData\Local"): never the shell's redirectable name for it (User Shell Folders, which
+// every program of the account may point at System32 or the machine-wide folder), an environment variable or
+// the current folder; nullopt when the profile is unknown.
 std::optional<std::wstring> localAppDataFolder();
 
-// Creates the folder when it is missing. True only when a plain folder stands at the path: a link, junction
-// or mount point there could send every file written into it somewhere else, so it does not count.
+// Creates the folder when it is missing, owned by the account with full control for it, the Administrators
+// and SYSTEM only, nothing inherited. True only when a plain folder stands at the path, reached from the root
+// of its drive without a link on the way: a link, junction or mount point could send every file written into
+// it somewhere else, so it does not count.
 bool makePlainFolder(const std::wstring& path);
 
 // Every data file is opened as itself, never followed through a link: a path that names a reparse point (a
 // symbolic link, a junction, a mount point), a folder, or a file with more than one name (a hard link into
-// some other folder) is refused, before anything is read or changed, as if it could not be opened. An
-// elevated instance writes into a folder the signed-in user controls; this keeps it to the files it means.
+// some other folder) is refused, before anything is read or changed, as if it could not be opened. Nor is its
+// folder found by name at each step: each operation opens the folder once, without a link on the way, and
+// works relative to that handle, so a folder swapped for a link meanwhile cannot redirect it. An elevated
+// instance writes into a folder the signed-in user controls; this keeps it to the files it means.
 
 // Reads the whole file, which may hold at most maxBytes: a longer one is damaged for its reader, and reading
 // it whole could mean one allocation of gigabytes. The program's readers share read, write and delete

@@ -1,16 +1,20 @@
 // The data files through the Windows file API: no C runtime stream, so no newline translation, and every
-// share mode chosen on purpose.
+// share mode chosen on purpose. Each operation opens the file's folder once as a handle, walked from the root
+// of its drive without following a link (folder_walk_win32.h), and opens, creates and renames the file
+// relative to it: a folder swapped for a link meanwhile never redirects the operation.
 #include <windows.h>
 // After windows.h, which they need.
-#include <knownfolders.h>
 #include <ntsecapi.h>
-#include <shlobj.h>
+#include <userenv.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "base/process_user_win32.h"
 #include "base/unique_handle_win32.h"
 #include "store/file_io.h"
+#include "store/folder_security.h"
+#include "store/folder_walk_win32.h"
 
 namespace {
 
@@ -22,29 +26,80 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr int kReplaceAttempts = 20;
 constexpr DWORD kReplaceRetryMs = 10;
 
-// A file with one name that is neither a folder nor a reparse point, as the handle itself tells it.
-bool isPlainFile(HANDLE file) {
+// NtCreateFile's dispositions and the create option that refuses a folder.
+constexpr ULONG kOpenExisting = 1;  // FILE_OPEN
+constexpr ULONG kCreateNew = 2;     // FILE_CREATE
+constexpr ULONG kOpenAlways = 3;    // FILE_OPEN_IF
+constexpr ULONG kNotAFolder = 0x40;  // FILE_NON_DIRECTORY_FILE
+
+// The local application-data folder below the account's profile.
+constexpr wchar_t kLocalAppDataBelowProfile[] = L"\\AppData\\Local";
+
+// A data file: its folder and its one name in it.
+struct Spot {
+    std::wstring folder;
+    std::wstring name;
+};
+
+Spot spotOf(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut + 1 >= path.size()) {
+        return {};
+    }
+    return {path.substr(0, cut), path.substr(cut + 1)};
+}
+
+// What opening a data file found.
+enum class Found { Opened, Missing, Refused };
+
+// The file, and the handle of the folder it was opened in, which a rename goes through.
+struct DataFile {
+    Found found = Found::Refused;
+    UniqueKernelHandle folder;
+    UniqueKernelHandle file;
+    explicit operator bool() const { return found == Found::Opened; }
+};
+
+// A file with one name that is neither a folder nor a reparse point, as the handle itself tells it, that
+// its folder lists as itself, and whose final path is the one asked for: a link at the name, which Wine
+// follows without a word, shows in the listing.
+bool isPlainFile(HANDLE folder, HANDLE file, const Spot& spot) {
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(file, &info) &&
            (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
-           info.nNumberOfLinks == 1;
+           info.nNumberOfLinks == 1 && listedAsItself(folder, spot.name, file) &&
+           finalPathIs(file, spot.folder + L"\\" + spot.name);
 }
 
-// Opens the data file itself: with FILE_FLAG_OPEN_REPARSE_POINT a link is opened as the link, never as what
-// it points at, and then refused along with folders and hard links, on the very handle the caller goes on
-// to use. Dispositions that would change an existing file on opening (CREATE_ALWAYS, TRUNCATE_EXISTING) are
-// never used here: a hard-linked file would be emptied before it could be looked at.
-UniqueKernelHandle openDataFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
-    if (path.empty()) {
-        return {};
+// Opens the data file itself: its folder walked without links, then the file relative to it, opened as
+// itself (a link as the link, never what it points at) and refused along with folders and hard links, on the
+// very handle the caller goes on to use. Dispositions that would change an existing file on opening
+// (overwrite, supersede) are never used here: a hard-linked file would be emptied before it could be looked at.
+DataFile openDataFile(const std::wstring& path, DWORD access, DWORD share, ULONG disposition) {
+    DataFile data;
+    const Spot spot = spotOf(path);
+    if (spot.name.empty()) {
+        return data;
     }
-    HANDLE h = CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, share, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    UniqueKernelHandle file(h == INVALID_HANDLE_VALUE ? nullptr : h);
-    if (!file || !isPlainFile(file.get())) {
-        return {};
+    OpenFolder folder = openFolderWithoutLinks(spot.folder);
+    if (!folder) {
+        data.found = folder.status == FolderOpened::Missing ? Found::Missing : Found::Refused;
+        return data;
     }
-    return file;
+    const LONG status =
+        openInFolder(folder.handle.get(), spot.name, access | FILE_READ_ATTRIBUTES, share, disposition, kNotAFolder,
+                     data.file);
+    if (!data.file) {
+        data.found = isNotFound(status) ? Found::Missing : Found::Refused;
+        return data;
+    }
+    if (!isPlainFile(folder.handle.get(), data.file.get(), spot)) {
+        data.file.reset();
+        return data;
+    }
+    data.found = Found::Opened;
+    data.folder = std::move(folder.handle);
+    return data;
 }
 
 // Marks the open file for deletion; it goes when the last handle closes.
@@ -54,46 +109,31 @@ bool deleteThrough(HANDLE file) {
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-// Renames the open file to `target`, replacing what is there. The rename acts on the name `target` itself,
-// so a link at that name would be replaced, not followed.
-bool renameThrough(HANDLE file, const std::wstring& target) {
-    const size_t nameBytes = target.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::copy(target.begin(), target.end(), info->FileName);
-    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
-}
-
 // A temporary name beside the file that nobody can guess (16 bytes of the system's random numbers in hex),
 // so nothing can be planted under it beforehand; empty when no random numbers came.
-std::wstring unguessableNameBeside(const std::wstring& path) {
+std::wstring unguessableNameBeside(const std::wstring& name) {
     unsigned char random[16];
     if (!RtlGenRandom(random, sizeof random)) {
         return {};
     }
     static constexpr wchar_t kHex[] = L"0123456789abcdef";
-    std::wstring name = path + L".";
+    std::wstring temporary = name + L".";
     for (const unsigned char byte : random) {
-        name.push_back(kHex[byte >> 4]);
-        name.push_back(kHex[byte & 15]);
+        temporary.push_back(kHex[byte >> 4]);
+        temporary.push_back(kHex[byte & 15]);
     }
-    return name + L".tmp";
+    return temporary + L".tmp";
 }
 
-// Whether replacing `path` can only ever replace a plain file of ours: nothing is there yet, or a file that
-// passes the same check as every other open.
-bool mayReplace(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND;
+// Whether replacing the name in the folder can only ever replace a plain file of ours: nothing is there yet,
+// or a file that passes the same check as every other open.
+bool mayReplace(HANDLE folder, const Spot& spot) {
+    UniqueKernelHandle existing;
+    const LONG status = openInFolder(folder, spot.name, FILE_READ_ATTRIBUTES, kShareAll, kOpenExisting, 0, existing);
+    if (!existing) {
+        return isNotFound(status);
     }
-    const UniqueKernelHandle existing(h);
-    return isPlainFile(existing.get());
+    return isPlainFile(folder, existing.get(), spot);
 }
 
 bool writeAll(HANDLE file, std::string_view bytes) {
@@ -133,37 +173,47 @@ bool readToEnd(HANDLE file, std::string& out, size_t maxBytes) {
 }  // namespace
 
 std::optional<std::wstring> localAppDataFolder() {
-    PWSTR path = nullptr;
-    // KF_FLAG_DONT_VERIFY: the folder is made below, where it is checked as well.
-    const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &path);
-    std::optional<std::wstring> folder;
-    if (SUCCEEDED(found) && path != nullptr && path[0] != L'\0') {
-        folder = path;
+    // The profile's own folder, from the token: the shell's name for the folder follows the account's
+    // registry (User Shell Folders), which every program of the account may point anywhere, System32 or the
+    // machine-wide folder included, for an elevated instance to write into.
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
+        return std::nullopt;
     }
-    CoTaskMemFree(path);
-    return folder;
+    const UniqueKernelHandle token(raw);
+    DWORD units = 0;
+    GetUserProfileDirectoryW(token.get(), nullptr, &units);
+    if (units == 0 || units > 32768) {
+        return std::nullopt;
+    }
+    std::wstring profile(units, L'\0');
+    if (!GetUserProfileDirectoryW(token.get(), profile.data(), &units)) {
+        return std::nullopt;
+    }
+    profile.resize(wcsnlen(profile.c_str(), profile.size()));
+    while (!profile.empty() && profile.back() == L'\\') {
+        profile.pop_back();
+    }
+    if (profile.empty()) {
+        return std::nullopt;
+    }
+    return profile + kLocalAppDataBelowProfile;
 }
 
 bool makePlainFolder(const std::wstring& path) {
     if (path.empty()) {
         return false;
     }
-    CreateDirectoryW(path.c_str(), nullptr);  // an existing folder is fine: it is checked all the same
-    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const UniqueKernelHandle folder(h);
-    BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(folder.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    // Made with the account and the machine's administrators only, nothing inherited from the folder above.
+    std::vector<BYTE> user = processUserSid();
+    const std::wstring sid = user.empty() ? std::wstring() : sidText(user.data());
+    return !sid.empty() && static_cast<bool>(makeFolderWithoutLinks(path, userFolderSecurityText(sid)));
 }
 
 bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) {
     out.clear();
-    UniqueKernelHandle file = openDataFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
-    if (!file || !readToEnd(file.get(), out, maxBytes)) {
+    const DataFile data = openDataFile(path, GENERIC_READ, kShareAll, kOpenExisting);
+    if (!data || !readToEnd(data.file.get(), out, maxBytes)) {
         out.clear();
         return false;
     }
@@ -173,21 +223,22 @@ bool readFileBytes(const std::wstring& path, std::string& out, size_t maxBytes) 
 bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, bool& wholeFile) {
     out.clear();
     wholeFile = true;
-    UniqueKernelHandle file = openDataFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    const DataFile data = openDataFile(path, GENERIC_READ, kShareAll, kOpenExisting);
+    HANDLE file = data.file.get();
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size)) {
+    if (!data || !GetFileSizeEx(file, &size)) {
         return false;
     }
     if (static_cast<uint64_t>(size.QuadPart) > maxBytes) {
         LARGE_INTEGER start{};
         start.QuadPart = size.QuadPart - static_cast<LONGLONG>(maxBytes);
-        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
+        if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
             return false;
         }
         wholeFile = false;
     }
     // Lines appended since the size was taken are cut off, not counted: the tail stays within its bound.
-    if (readToEnd(file.get(), out, maxBytes)) {
+    if (readToEnd(file, out, maxBytes)) {
         return true;
     }
     if (out.size() > maxBytes) {
@@ -199,39 +250,46 @@ bool readFileTail(const std::wstring& path, std::string& out, size_t maxBytes, b
 
 bool appendFileBytes(const std::wstring& path, std::string_view bytes) {
     // Append access only: every write lands at the current end of the file.
-    UniqueKernelHandle file = openDataFile(path, FILE_APPEND_DATA, kShareAll, OPEN_ALWAYS);
-    return file && writeAll(file.get(), bytes);
+    const DataFile data = openDataFile(path, FILE_APPEND_DATA, kShareAll, kOpenAlways);
+    return data && writeAll(data.file.get(), bytes);
 }
 
 bool writeFileBytes(const std::wstring& path, std::string_view bytes, bool shared) {
     // Opened as it is, checked, and only then cut to what is written.
-    UniqueKernelHandle file = openDataFile(path, GENERIC_WRITE, shared ? kShareAll : 0, OPEN_ALWAYS);
-    return file && writeAll(file.get(), bytes) && SetEndOfFile(file.get());
+    const DataFile data = openDataFile(path, GENERIC_WRITE, shared ? kShareAll : 0, kOpenAlways);
+    return data && writeAll(data.file.get(), bytes) && SetEndOfFile(data.file.get());
 }
 
 bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
-    const std::wstring temporary = path.empty() ? std::wstring() : unguessableNameBeside(path);
+    const Spot spot = spotOf(path);
+    const std::wstring temporary = spot.name.empty() ? std::wstring() : unguessableNameBeside(spot.name);
     if (temporary.empty()) {
         return false;
     }
-    // CREATE_NEW fails on anything already there, a link included; no sharing, so nobody can open it (or
-    // link to it) before it has its final name.
-    HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+    const OpenFolder folder = openFolderWithoutLinks(spot.folder);
+    if (!folder) {
         return false;
     }
-    UniqueKernelHandle file(h);
+    // A new file, which fails on anything already there, a link included; no sharing, so nobody can open it
+    // (or link to it) before it has its final name.
+    UniqueKernelHandle file;
+    openInFolder(folder.handle.get(), temporary, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0, kCreateNew,
+                 kNotAFolder, file);
+    if (!file) {
+        return false;
+    }
     // On disk before the rename, or a power loss could leave the renamed file empty.
-    if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !mayReplace(path)) {
+    if (!isPlainFile(folder.handle.get(), file.get(), Spot{spot.folder, temporary}) || !writeAll(file.get(), bytes) ||
+        !FlushFileBuffers(file.get()) || !mayReplace(folder.handle.get(), spot)) {
         deleteThrough(file.get());
         return false;
     }
     // Windows will not replace a file that another handle holds open without delete sharing. The program's
     // own readers hold a file only for one read, so a refused rename is tried again for a moment before
-    // giving up; the old file then stays whole (the history's next append trims it).
+    // giving up; the old file then stays whole (the history's next append trims it). The rename acts on the
+    // name in the folder this operation checked, so a link at that name would be replaced, never followed.
     for (int attempt = 0;; ++attempt) {
-        if (renameThrough(file.get(), path)) {
+        if (renameInFolder(file.get(), folder.handle.get(), spot.name, true)) {
             return true;
         }
         const DWORD error = GetLastError();
@@ -245,15 +303,16 @@ bool replaceFileBytes(const std::wstring& path, std::string_view bytes) {
 }
 
 int64_t fileSize(const std::wstring& path) {
-    UniqueKernelHandle file = openDataFile(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
+    const DataFile data = openDataFile(path, FILE_READ_ATTRIBUTES, kShareAll, kOpenExisting);
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size)) {
+    if (!data || !GetFileSizeEx(data.file.get(), &size)) {
         return -1;
     }
     return size.QuadPart;
 }
 
 std::optional<FileStamp> fileStamp(const std::wstring& path) {
+    // Only tells one version from the next for a cache; every read of the contents goes through the checks.
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -267,38 +326,46 @@ std::optional<FileStamp> fileStamp(const std::wstring& path) {
 }
 
 bool removeFile(const std::wstring& path) {
-    UniqueKernelHandle file = openDataFile(path, DELETE, kShareAll, OPEN_EXISTING);
-    return file && deleteThrough(file.get());
+    const DataFile data = openDataFile(path, DELETE, kShareAll, kOpenExisting);
+    return data && deleteThrough(data.file.get());
 }
 
 bool fileExists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    // Anything at the name counts, a link or a folder included; only a name that leads nowhere does not.
+    const Spot spot = spotOf(path);
+    if (spot.name.empty()) {
+        return false;
+    }
+    const OpenFolder folder = openFolderWithoutLinks(spot.folder);
+    if (!folder) {
+        return folder.status == FolderOpened::Refused;
+    }
+    UniqueKernelHandle found;
+    return !isNotFound(openInFolder(folder.handle.get(), spot.name, FILE_READ_ATTRIBUTES, kShareAll, kOpenExisting, 0,
+                                    found));
 }
 
 FileRead readFileIfPresent(const std::wstring& path, std::string& out, size_t maxBytes) {
-    if (readFileBytes(path, out, maxBytes)) {
-        return FileRead::Read;
+    out.clear();
+    const DataFile data = openDataFile(path, GENERIC_READ, kShareAll, kOpenExisting);
+    if (data.found == Found::Missing) {
+        return FileRead::Missing;
     }
-    // Only a path that leads nowhere is a missing file. Anything else that is there (a file held open
-    // without sharing, one this account may not read, one too long, a folder) is kept as it is.
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            return FileRead::Missing;
-        }
+    // Anything else that is there (a file held open without sharing, one this account may not read, one too
+    // long, a folder, a link) is kept as it is.
+    if (!data || !readToEnd(data.file.get(), out, maxBytes)) {
+        out.clear();
+        return FileRead::Unreadable;
     }
-    return FileRead::Unreadable;
+    return FileRead::Read;
 }
 
 bool appendFileLine(const std::wstring& path, std::string_view line) {
     // Append access for the writes (each lands at the current end), read access for the last byte.
-    UniqueKernelHandle file = openDataFile(path, FILE_APPEND_DATA | FILE_READ_DATA, kShareAll, OPEN_ALWAYS);
-    if (!file) {
-        return false;
-    }
+    const DataFile data = openDataFile(path, FILE_APPEND_DATA | FILE_READ_DATA, kShareAll, kOpenAlways);
+    HANDLE file = data.file.get();
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) {
+    if (!data || !GetFileSizeEx(file, &size)) {
         return false;
     }
     std::string bytes;
@@ -308,8 +375,8 @@ bool appendFileLine(const std::wstring& path, std::string_view line) {
         last.QuadPart = size.QuadPart - 1;
         char lastByte = 0;
         DWORD got = 0;
-        if (!SetFilePointerEx(file.get(), last, nullptr, FILE_BEGIN) ||
-            !ReadFile(file.get(), &lastByte, 1, &got, nullptr) || got != 1) {
+        if (!SetFilePointerEx(file, last, nullptr, FILE_BEGIN) || !ReadFile(file, &lastByte, 1, &got, nullptr) ||
+            got != 1) {
             return false;
         }
         if (lastByte != '\n') {
@@ -318,5 +385,5 @@ bool appendFileLine(const std::wstring& path, std::string_view line) {
     }
     bytes.append(line);
     // One write for both, so that no other appender's line can come between the LF and the line.
-    return writeAll(file.get(), bytes);
+    return writeAll(file, bytes);
 }

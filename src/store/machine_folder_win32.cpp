@@ -1,68 +1,64 @@
-// The machine-wide folder through the Windows security API: the known-folder path, the owner read from a
-// handle to the folder itself (never through a reparse point), and a creation with an explicit DACL.
+// The machine-wide folder through the Windows security API: the known-folder path, the folder and its record
+// file opened relative to ProgramData's handle (never through a reparse point), their owners and access lists
+// described for the decision, a creation with an explicit descriptor, and a move aside by handle.
 #include <windows.h>
 
-#include <aclapi.h>
 #include <sddl.h>
 #include <shlobj.h>
 
+#include "base/process_user_win32.h"
 #include "base/unique_handle_win32.h"
+#include "store/folder_security_win32.h"
+#include "store/folder_walk_win32.h"
 #include "store/machine_folder.h"
 #include "store/machine_folder_win32.h"
 
+
 namespace {
 
-// Owner Administrators; protected (nothing inherited from ProgramData, which lets Users create and write);
-// full control for Administrators and SYSTEM, read and execute (0x1200a9) for Users, on the folder and
-// everything made in it.
-constexpr wchar_t kProtectedFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr ULONG kOpenExisting = 1;   // FILE_OPEN
+constexpr ULONG kOnlyAFolder = 0x1;  // FILE_DIRECTORY_FILE
+constexpr ULONG kNotAFolder = 0x40;  // FILE_NON_DIRECTORY_FILE
 
-// NT SERVICE\TrustedInstaller, the service SID of the Windows Modules Installer.
-constexpr wchar_t kTrustedInstallerSid[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+// A path's folder and its last name.
+bool split(const std::wstring& path, std::wstring& folder, std::wstring& name) {
+    const size_t cut = path.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut + 1 >= path.size()) {
+        return false;
+    }
+    folder = path.substr(0, cut);
+    name = path.substr(cut + 1);
+    return true;
+}
 
-// Wine gives every file the prefix's one user as owner, whatever was asked for, and nothing separates the
-// processes of a prefix from each other; there that user is the owner to expect.
-bool ownedByWineUser(PSID owner) {
-    using WineVersion = const char*(__cdecl*)();
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr ||
-        reinterpret_cast<WineVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version"))) == nullptr) {
-        return false;
-    }
-    HANDLE rawToken = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken)) {
-        return false;
-    }
-    const UniqueKernelHandle token(rawToken);
-    BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) {
-        return false;
-    }
-    return EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, owner) != FALSE;
+bool isPlain(HANDLE object, DWORD wantDirectory) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(object, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == wantDirectory &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+           (wantDirectory != 0 || info.nNumberOfLinks == 1);
 }
 
 }  // namespace
 
 bool trustedFolderOwner(PSID owner) {
-    if (owner == nullptr || !IsValidSid(owner)) {
-        return false;
-    }
-    if (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid)) {
-        return true;
-    }
-    PSID trustedInstaller = nullptr;
-    if (!ConvertStringSidToSidW(kTrustedInstallerSid, &trustedInstaller)) {
-        return false;
-    }
-    const bool same = EqualSid(owner, trustedInstaller) != FALSE;
-    LocalFree(trustedInstaller);
-    return same;
+    const SidKind kind = sidKindOf(owner);
+    return kind == SidKind::Administrators || kind == SidKind::System || kind == SidKind::TrustedInstaller;
 }
 
 FolderTrust folderTrustOfOwner(PSID owner) {
-    return trustedFolderOwner(owner) || (owner != nullptr && ownedByWineUser(owner)) ? FolderTrust::Trusted
-                                                                                      : FolderTrust::Foreign;
+    PSECURITY_DESCRIPTOR raw = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kMachineFolderSecurityText, SDDL_REVISION_1, &raw,
+                                                              nullptr)) {
+        return FolderTrust::Unreadable;
+    }
+    SecurityDescription folder = describeSecurity(raw);
+    LocalFree(raw);
+    const std::wstring wine = wineFileOwner();
+    const bool wineOwner = !wine.empty() && owner != nullptr && IsValidSid(owner) && sidText(owner) == wine;
+    folder.owner = wineOwner ? SidKind::Administrators : sidKindOf(owner);
+    return trustFromSecurity(folder, nullptr);
 }
 
 std::wstring programDataFolder() {
@@ -79,46 +75,67 @@ std::wstring programDataFolder() {
 }
 
 FolderTrust inspectFolderTrust(const std::wstring& path) {
-    // FILE_FLAG_OPEN_REPARSE_POINT opens a junction or link itself, so what it points at is never judged
-    // in its place; FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened at all.
-    HANDLE raw = CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (raw == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FolderTrust::Missing
-                                                                              : FolderTrust::Unreadable;
-    }
-    const UniqueKernelHandle folder(raw);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(folder.get(), &info)) {
+    std::wstring parentPath;
+    std::wstring name;
+    if (!split(path, parentPath, name)) {
         return FolderTrust::Unreadable;
     }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const OpenFolder parent = openFolderWithoutLinks(parentPath);
+    if (!parent) {
+        return FolderTrust::Unreadable;
+    }
+    // Opened as itself: a junction or link is looked at, never what it points at.
+    UniqueKernelHandle folder;
+    const LONG status = openInFolder(parent.handle.get(), name, READ_CONTROL | FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY,
+                                     kShareAll, kOpenExisting, 0, folder);
+    if (!folder) {
+        return isNotFound(status) ? FolderTrust::Missing : FolderTrust::Unreadable;
+    }
+    if (!isPlain(folder.get(), FILE_ATTRIBUTE_DIRECTORY) || !listedAsItself(parent.handle.get(), name, folder.get()) ||
+        !finalPathIs(folder.get(), path)) {
         return FolderTrust::NotAFolder;
     }
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(folder.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
+    SecurityDescription folderSecurity;
+    if (!describeObject(folder.get(), folderSecurity)) {
         return FolderTrust::Unreadable;
     }
-    const FolderTrust trust = folderTrustOfOwner(owner);
-    LocalFree(descriptor);
-    return trust;
+    // The record file, when there is one, is judged with the folder: a file that others may write, or that
+    // someone else made before the folder was closed to them, holds what they chose.
+    UniqueKernelHandle file;
+    const LONG fileStatus = openInFolder(folder.get(), L"undo.txt", READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll,
+                                         kOpenExisting, kNotAFolder, file);
+    if (!file) {
+        if (!isNotFound(fileStatus)) {
+            return FolderTrust::TooOpen;  // a folder under its name, or a file no administrator may look at
+        }
+        return trustFromSecurity(folderSecurity, nullptr);
+    }
+    SecurityDescription fileSecurity;
+    if (!isPlain(file.get(), 0) || !listedAsItself(folder.get(), L"undo.txt", file.get())) {
+        return FolderTrust::TooOpen;
+    }
+    if (!describeObject(file.get(), fileSecurity)) {
+        return FolderTrust::Unreadable;
+    }
+    return trustFromSecurity(folderSecurity, &fileSecurity);
 }
 
 bool createProtectedFolder(const std::wstring& path) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolderSddl, SDDL_REVISION_1, &descriptor,
-                                                              nullptr)) {
+    return static_cast<bool>(makeFolderWithoutLinks(path, kMachineFolderSecurityText));
+}
+
+bool renameAside(const std::wstring& path, const std::wstring& newName) {
+    std::wstring parentPath;
+    std::wstring name;
+    if (!split(path, parentPath, name)) {
         return false;
     }
-    SECURITY_ATTRIBUTES attributes{};
-    attributes.nLength = sizeof attributes;
-    attributes.lpSecurityDescriptor = descriptor;
-    const bool created = CreateDirectoryW(path.c_str(), &attributes) != FALSE;
-    LocalFree(descriptor);
-    return created;
+    const OpenFolder parent = openFolderWithoutLinks(parentPath);
+    if (!parent) {
+        return false;
+    }
+    // DELETE, which ProgramData's full control for the administrators grants on anything in it, whoever owns it.
+    UniqueKernelHandle thing;
+    openInFolder(parent.handle.get(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, kOpenExisting, 0, thing);
+    return thing && renameInFolder(thing.get(), parent.handle.get(), newName, false);
 }

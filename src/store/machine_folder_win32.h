@@ -10,8 +10,10 @@
 // True for the owners that only an administrator or the system can give a folder: the Administrators group,
 // SYSTEM and TrustedInstaller (the service that owns Windows' own files). False for every other owner, the
 // account that runs the program included: a standard user can own a folder in ProgramData, and an elevated
-// process runs as an account that a standard program of the same user also runs as.
+// process runs as an account that a standard program of the same user also runs as. The owner is the first
+// half of the folder's trust; the access list (folder_security.h) is the other.
 bool trustedFolderOwner(PSID owner);
-// What inspectFolderTrust makes of a real folder's owner: Trusted for the owners above and, under Wine only,
-// for the prefix's one user, whom Wine gives every file whatever owner was asked for; Foreign for anyone else.
+// What inspectFolderTrust makes of a folder of that owner that carries the access list the program gives the
+// folder: Trusted for the owners above and, under Wine only, for the prefix's one user, whom Wine gives every
+// file whatever owner was asked for; Foreign for anyone else.
 FolderTrust folderTrustOfOwner(PSID owner);

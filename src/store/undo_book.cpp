@@ -37,8 +37,9 @@ UndoBook UndoBook::open(std::string account) {
     book.account_ = std::move(account);
     bool firstVersion = false;
     book.user_ = read(userUndoRecordPath(), firstVersion);
-    // The per-user file speaks only of the account's own settings: anything else in it is not ours to put back.
-    std::erase_if(book.user_.records, [](const UndoRecord& r) { return !belongsToUser(r.prior); });
+    // The per-user file speaks only of the account's own settings, and each only for the tweaks that change
+    // it: anything else in it is not ours to put back.
+    book.user_.records = believableRecords(std::move(book.user_.records), UndoOrigin::UserFile);
     book.user_.written = book.user_.records;
 
     book.machineFolder_ = machineDataFolder(false);
@@ -50,6 +51,7 @@ UndoBook UndoBook::open(std::string account) {
     const std::wstring machinePath = machineUndoRecordPath(book.machineFolder_);
     firstVersion = false;
     book.machine_ = read(machinePath, firstVersion);
+    book.machine_.records = fittingRecords(std::move(book.machine_.records));
     std::vector<UndoRecord> machineOnly;
     for (UndoRecord& record : book.machine_.records) {
         if (!belongsToUser(record.prior)) {
@@ -67,6 +69,16 @@ UndoBook UndoBook::open(std::string account) {
     book.machine_.records = std::move(machineOnly);
     book.machine_.written = book.machine_.records;
     return book;
+}
+
+UndoBookProblem UndoBook::readProblem(bool userValues) const {
+    if (userValues) {
+        return user_.readable ? UndoBookProblem::None : UndoBookProblem::UserFileUnreadable;
+    }
+    if (machine_.readable) {
+        return UndoBookProblem::None;
+    }
+    return machineFolder_.usable() ? UndoBookProblem::MachineFileUnreadable : UndoBookProblem::MachineFolderUntrusted;
 }
 
 std::vector<UndoRecord>& UndoBook::fileOf(const SettingKey& key) {
@@ -188,15 +200,22 @@ UndoBookProblem UndoBook::save(bool mayCreateMachineFolder) {
         return UndoBookProblem::UserFileUnreadable;
     }
     if (machineDirty) {
-        if (machineFolder_.trust == FolderTrust::Missing) {
-            if (!mayCreateMachineFolder) {
-                return UndoBookProblem::MachineFolderMissing;
-            }
-            machineFolder_ = machineDataFolder(true);
-            machine_.path = machineFolder_.usable() ? machineUndoRecordPath(machineFolder_) : std::wstring();
-        }
         if (!machineFolder_.usable()) {
-            return UndoBookProblem::MachineFolderUntrusted;
+            if (!mayCreateMachineFolder) {
+                return machineFolder_.trust == FolderTrust::Missing ? UndoBookProblem::MachineFolderMissing
+                                                                    : UndoBookProblem::MachineFolderUntrusted;
+            }
+            // Elevated: a missing folder is made, and anything else in its place moved aside first. Nothing of
+            // what stood there was read, so the new file holds only what this book added.
+            machineFolder_ = machineDataFolder(true);
+            if (!machineFolder_.movedAsideTo.empty()) {
+                movedAside_ = movedAsideNotice(machineFolder_);
+            }
+            if (!machineFolder_.usable()) {
+                return UndoBookProblem::MachineFolderUntrusted;
+            }
+            machine_.path = machineUndoRecordPath(machineFolder_);
+            machine_.readable = true;
         }
         if (!machine_.readable) {
             return UndoBookProblem::MachineFileUnreadable;

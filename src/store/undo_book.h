@@ -2,8 +2,9 @@
 // holds the settings whose effect is the account's own (its registry values, its Store packages), the
 // machine-wide file in %ProgramData%\QelRuzideruz everything else. A record read from the per-user file can
 // only be a per-user setting, and one from the machine-wide file only a machine setting: a line of the other
-// kind is skipped. Read once per batch (or per review), each file written whole through an atomic replace when
-// its records changed.
+// kind is skipped, and so is a hold of a tweak that does not change the record's setting (or not in the type
+// the record names), and a record no hold is left on (undo_origin.h). Read once per batch (or per review),
+// each file written whole through an atomic replace when its records changed.
 //
 // Holds: a per-user record is held by tweak ids (the file is the account's); a machine-wide record by tweak
 // ids, each for one account when the tweak also has a per-user part, so that an account's revert lets go only
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "store/machine_folder.h"
+#include "store/undo_origin.h"
 #include "store/undo_record.h"
 
 // More than any real book holds by far (75 tweaks of a few values each); a larger file is not ours.
@@ -32,7 +34,7 @@ enum class UndoBookProblem {
     None,
     UserFileUnreadable,      // the per-user file exists but cannot be read whole
     MachineFileUnreadable,   // the machine-wide file exists but cannot be read whole
-    MachineFolderUntrusted,  // the machine-wide folder is not a folder of the Administrators or the system
+    MachineFolderUntrusted,  // the machine-wide folder may be changed by others than the administrators
     MachineFolderMissing,    // it does not exist and this process may not create it
     NoDataFolder,            // there is no per-user data folder to keep the per-user file in
     NotSaved                 // a file could not be written
@@ -48,6 +50,10 @@ public:
     const std::string& account() const { return account_; }
     // Both files were read whole (or are not there yet): a tweak without a record here truly has none.
     bool readable() const { return user_.readable && machine_.readable; }
+    // Why the file that keeps the account's own settings (`userValues`), or the one that keeps everything
+    // else, was not read: a record of a tweak that changes such settings may be in it, unseen. None when it
+    // was read whole or is not there yet.
+    UndoBookProblem readProblem(bool userValues) const;
 
     // The record of the setting, or none.
     UndoRecord* find(const SettingKey& key);
@@ -81,8 +87,11 @@ public:
 
     // Writes each file whose records changed. When a file that must change cannot be written, neither is (the
     // machine-wide file is put back as it was). `mayCreateMachineFolder`: this process is elevated and may
-    // create the machine-wide folder.
+    // create the machine-wide folder, moving aside whatever stands in its place that it may not trust
+    // (machine_folder.h).
     UndoBookProblem save(bool mayCreateMachineFolder);
+    // What to say once when save() had to move the machine-wide folder aside and make it again; empty otherwise.
+    const std::string& machineFolderNotice() const { return movedAside_; }
 
 private:
     struct File {
@@ -102,4 +111,5 @@ private:
     // Store package records of a first-version machine-wide file, now in the per-user list: the machine-wide
     // file still holds them until it is next written.
     std::vector<UndoRecord> adopted_;
+    std::string movedAside_;
 };

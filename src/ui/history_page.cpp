@@ -20,6 +20,12 @@ bool isRevert(const HistoryEntry& entry) {
     return entry.action == "revert";
 }
 
+// Something the program did on its own and told once (the machine-wide folder made again): no change of a
+// tweak, so neither applied nor reverted.
+bool isNote(const HistoryEntry& entry) {
+    return entry.action == "note";
+}
+
 void drawText(ImDrawList* drawList, ImFont* font, ImVec2 at, ImU32 colour, const std::string& text) {
     drawList->AddText(font, font->FontSize, at, colour, text.data(), text.data() + text.size());
 }
@@ -57,15 +63,18 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
         drawList->AddRectFilled(topLeft, bottomRight, kRowFill);
         drawList->AddRect(topLeft, bottomRight, palette::line, 0.0f, 0, 1.0f);
         const bool revert = isRevert(entry);
+        const bool note = isNote(entry);
         drawList->AddRectFilled(ImVec2(left + 1.5f * s, topLeft.y + 11.0f * s),
                                 ImVec2(left + 4.5f * s, bottomRight.y - 11.0f * s),
-                                revert ? palette::danger : palette::accent, 1.5f * s);
+                                note ? palette::mutedText : revert ? palette::danger : palette::accent, 1.5f * s);
         drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 6.0f * s), palette::primaryText, entry.title);
         // The time exactly as the log holds it.
         detail.assign(entry.timestamp);
-        detail += revert ? "   reverted" : "   applied";
-        if (!entry.note.empty()) {
-            detail += ", " + entry.note;  // "applied, not in effect"
+        if (!note) {
+            detail += revert ? "   reverted" : "   applied";
+            if (!entry.note.empty()) {
+                detail += ", " + entry.note;  // "applied, not in effect"
+            }
         }
         drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 24.0f * s), palette::mutedText, detail);
     }

@@ -114,6 +114,11 @@ void App::drawResultsOverlay(float width, float height) {
     if (!dataFolderFound) {
         drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + ph - 44.0f * s),
                           palette::secondaryText, kNoDataFolder);
+    } else if (!batch.notices.empty()) {
+        // What the batch did on its own (the machine-wide folder made again), in two lines at most.
+        const std::string& notice = batch.notices.front();
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(px + 28.0f * s, py + ph - 56.0f * s),
+                          palette::secondaryText, notice.data(), notice.data() + notice.size(), pw - 200.0f * s);
     }
 
     if (drawButton(drawList, "##done", ImVec2(px + pw - 138.0f * s, py + ph - 54.0f * s), ImVec2(120.0f * s, 40.0f * s),

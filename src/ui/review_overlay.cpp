@@ -5,37 +5,28 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "engine/undoable.h"
 #include "ui/draw_helpers.h"
 #include "ui/overlay_frame.h"
 #include "ui/theme.h"
 
 namespace {
 
-constexpr char kFromCatalog[] = "No record of the earlier value: sets Windows' usual value.";
-
-// The line under a row's change, and its colour; no text for a row that needs none.
-struct SourceLine {
-    std::string text;
-    ImU32 colour = palette::secondaryText;
-};
-
-SourceLine revertLine(App::RevertSource source, const std::string& takenAt, const std::string& stays, bool restores) {
-    if (!stays.empty() && (source != App::RevertSource::Record || !restores)) {
-        // It only lets go (or never held it): the setting stays as another tweak set it.
-        return {stays, palette::secondaryText};
+// The colour of a row's last line: where a revert takes its values from, or that an apply is for good.
+ImU32 noteColour(const RevertSource* source) {
+    if (source == nullptr) {
+        return palette::warning;  // "This cannot be undone."
     }
-    switch (source) {
-        case App::RevertSource::Record:
-            return {"Puts back the value from before it was applied (" + takenAt + ")." +
-                        (stays.empty() ? std::string() : " " + stays),
-                    palette::secondaryText};
-        case App::RevertSource::History:
-            return {kFromCatalog, palette::warning};
-        case App::RevertSource::OneTimeAction:
-            return {kCannotBeUndone, palette::warning};
+    switch (*source) {
+        case RevertSource::Record:
+        case RevertSource::HeldElsewhere:
+            return palette::secondaryText;
+        case RevertSource::Catalog:
+        case RevertSource::OneTimeAction:
+            return palette::warning;
+        case RevertSource::RecordsUnreadable:
+            return palette::danger;
         default:
-            return {kNothingToRestore, palette::mutedText};
+            return palette::mutedText;
     }
 }
 
@@ -48,10 +39,13 @@ void App::drawReviewOverlay(float width, float height) {
     if (ImGui::IsKeyPressed(ImGuiKey_Escape, true)) {
         overlay = Overlay::None;
         review.revertIndices.clear();
+        review.linesFor.clear();  // read again when a review opens next
         endOverlay();
         return;
     }
     const std::vector<int> list = reverting ? review.revertIndices : stagedIndices();
+    // Under each change: what each value or service holds now and what it will hold, and the row's note.
+    const std::vector<std::vector<std::string>>& rowLines = reviewLinesFor(list, reverting);
     const OverlayPanel panel = drawOverlayPanel(width, height, 700.0f, 600.0f, s);
     const float px = panel.topLeft.x;
     const float py = panel.topLeft.y;
@@ -80,29 +74,31 @@ void App::drawReviewOverlay(float width, float height) {
         // Measured at the width it is drawn with: from 14s inside the box to 90s before its right edge.
         const float wrap = n - 14.0f * s - 90.0f * s;
         const float th = fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, wrap, change.c_str()).y;
-        // A revert says where its values come from; applying a one-time action says it is for good.
-        SourceLine source;
-        if (reverting && row < review.sources.size()) {
-            source = revertLine(review.sources[row], review.takenAt[row],
-                                row < review.stays.size() ? review.stays[row] : std::string(),
-                                row >= review.restores.size() || review.restores[row] != 0);
-        } else if (!reverting && at < cards.oneTimeAction.size() && cards.oneTimeAction[at]) {
-            source = {kCannotBeUndone, palette::warning};
+        // A revert says where its values come from (its last line); applying a one-time action says it is for
+        // good. Every other line is a setting's change.
+        static const std::vector<std::string> kNoLines;
+        const std::vector<std::string>& lines = row < rowLines.size() ? rowLines[row] : kNoLines;
+        const bool hasNote = reverting || (at < cards.oneTimeAction.size() && cards.oneTimeAction[at]);
+        const RevertSource* source = reverting && row < review.plans.size() ? &review.plans[row].source : nullptr;
+        float linesHeight = 0.0f;
+        std::vector<float> heights;
+        for (const std::string& line : lines) {
+            heights.push_back(fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, wrap, line.c_str()).y);
+            linesHeight += 4.0f * s + heights.back();
         }
-        const float sourceHeight =
-            source.text.empty()
-                ? 0.0f
-                : 4.0f * s + fontBody->CalcTextSizeA(fontBody->FontSize, FLT_MAX, wrap, source.text.c_str()).y;
         const ImVec2 p = ImGui::GetCursorScreenPos();
-        const float boxHeight = th + sourceHeight + 46.0f * s;
+        const float boxHeight = th + linesHeight + 46.0f * s;
         drawPanel(listDraw, p, ImVec2(n, boxHeight), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
         listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, p.y + 9.0f * s), palette::primaryText,
                           catalog.tweaks[at].title.c_str());
         listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, p.y + 29.0f * s),
                           palette::secondaryText, change.c_str(), nullptr, wrap);
-        if (!source.text.empty()) {
-            listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, p.y + 33.0f * s + th),
-                              source.colour, source.text.c_str(), nullptr, wrap);
+        float y = p.y + 29.0f * s + th;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const bool note = hasNote && i + 1 == lines.size();
+            listDraw->AddText(fontBody, fontBody->FontSize, ImVec2(p.x + 14.0f * s, y + 4.0f * s),
+                              note ? noteColour(source) : palette::secondaryText, lines[i].c_str(), nullptr, wrap);
+            y += 4.0f * s + heights[i];
         }
         reserveBlock(p, ImVec2(n, boxHeight + 8.0f * s));
         ImGui::PopID();
@@ -118,6 +114,7 @@ void App::drawReviewOverlay(float width, float height) {
                        palette::primaryText, fontMedium)) {
         overlay = Overlay::None;
         review.revertIndices.clear();
+        review.linesFor.clear();
     }
     const char* label = (needsAdmin && !isAdmin)
                             ? (reverting ? "Restart as admin & revert" : "Restart as admin & apply")
@@ -129,6 +126,7 @@ void App::drawReviewOverlay(float width, float height) {
         startJob(list, reverting);
         if (overlay != Overlay::Review) {
             review.revertIndices.clear();
+            review.linesFor.clear();
         }
     }
     endOverlay();

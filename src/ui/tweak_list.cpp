@@ -57,8 +57,8 @@ void drawRevertIcon(ImDrawList* drawList, ImVec2 centre, float s, ImU32 colour) 
 
 float App::drawStateNote(int i, ImVec2 topRight) {
     // What a card that is not in effect can still say about its state, at its top right: its read-back has
-    // not answered yet, only an administrator may read it, this Windows does not honour it, it has no state
-    // at all, or Windows undid it since this account applied it.
+    // not answered yet, only an administrator may read it, what it changes is not on this machine, this Windows
+    // does not honour it, it has no state at all, or Windows undid it since this account applied it.
     const size_t at = static_cast<size_t>(i);
     const float s = dpiScale;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
@@ -76,6 +76,9 @@ float App::drawStateNote(int i, ImVec2 topRight) {
     }
     if (catalog.stateOf(at) == TweakState::NeedsAdmin) {
         return note("Run as administrator to read this", palette::mutedText);
+    }
+    if (catalog.stateOf(at) == TweakState::NotApplicable) {
+        return note("Not on this machine", palette::mutedText);
     }
     if (effect == WindowsEffect::NoEffect && at < cards.confirmNoEffect.size() && cards.confirmNoEffect[at]) {
         return note("No effect here. Click again to stage it anyway.", palette::warning);

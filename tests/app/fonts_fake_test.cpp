@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,7 @@ protected:
         if (withAssets) {
             fakeAssets().folder = repositoryFonts();
         }
-        ImGuiIO& io = ImGui::GetIO();
-        app.loadFonts(*io.Fonts);
-        unsigned char* pixels = nullptr;
-        int w = 0;
-        int h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // the atlas build gives each font its size
+        app.buildFonts(*ImGui::GetIO().Fonts);  // the atlas build gives each font its size
     }
     App app;
 
@@ -140,12 +137,59 @@ TEST_F(Fonts, WithoutAnyFontFileEachOfTheFiveIsItsOwnBuiltInFont) {
     }
 }
 
+// A font file cut short, or something else under a font's name, in the assets folder: the window still starts,
+// with the library's built-in font where the file's would have been, and every font draws. (The atlas's reader
+// trusts a font's offsets; before the files were checked, a cut file was read past its end and the build's
+// failure left fonts without glyphs.)
+TEST_F(Fonts, DamagedFontFilesFallBackToTheBuiltInFontAndNothingIsReadPastTheirEnd) {
+    ASSERT_TRUE(std::filesystem::exists(repositoryFonts() + "Montserrat-Bold.ttf")) << "run scripts/setup.sh";
+    std::string whole;
+    {
+        std::ifstream in(repositoryFonts() + "Montserrat-Regular.ttf", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_TRUE(fontDataLooksWhole(reinterpret_cast<const unsigned char*>(whole.data()), whole.size()));
+    std::string tablesBeyondTheEnd = whole.substr(0, 12 + 16 * 18);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut to half", whole.substr(0, whole.size() / 2)},
+        {"cut inside the table directory", whole.substr(0, 100)},
+        {"cut to its header", whole.substr(0, 11)},
+        {"the directory alone, every table beyond the end", tablesBeyondTheEnd},
+        {"empty", ""},
+        {"text under a font's name", "This is not a font.\n"},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qel-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"Montserrat-Regular.ttf", "Montserrat-Bold.ttf"}) {
+            std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << c.bytes;
+        }
+        ImGui::GetIO().Fonts->Clear();
+        fakeAssets().folder = folder.string() + "/";
+        app.fontBody = app.fontMedium = app.fontBrand = app.fontHeading = app.fontDisplay = nullptr;
+        app.buildFonts(*ImGui::GetIO().Fonts);
+        EXPECT_FALSE(fontDataLooksWhole(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()));
+        ASSERT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+        for (ImFont* font : {app.fontBody, app.fontMedium, app.fontBrand, app.fontHeading, app.fontDisplay}) {
+            ASSERT_NE(font, nullptr);
+            EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << "the built-in font draws";
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(FontChoice, TheSystemFontsComeFirstThenTheAssetsThenNone) {
     fakeAssets() = FakeAssets{};
     EXPECT_EQ(chooseFontFile(false), "");
     fakeAssets().folder = repositoryFonts();
     EXPECT_EQ(chooseFontFile(false), fakeAssets().folder + "Montserrat-Regular.ttf");
     EXPECT_EQ(chooseFontFile(true), fakeAssets().folder + "Montserrat-Bold.ttf");
+    EXPECT_EQ(chooseFontFile(false, false), "") << "an elevated instance's folder that others may change";
     fakeAssets().existingWindowsFiles = {"C:\\Windows\\Fonts\\times.ttf", "C:\\Windows\\Fonts\\timesbd.ttf"};
     EXPECT_EQ(chooseFontFile(false), "C:\\Windows\\Fonts\\times.ttf");
     EXPECT_EQ(chooseFontFile(true), "C:\\Windows\\Fonts\\timesbd.ttf");

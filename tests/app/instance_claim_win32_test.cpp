@@ -1,6 +1,8 @@
 // The one-window-per-user claim on Windows' own mutexes: the first start holds it, a second start of the same
-// user finds it held, an instance that ends (however it ends) leaves it free, and a name someone else holds
-// is not taken as this user's claim. Each case uses a name of its own, so the tests never meet a real window.
+// user finds it held, an instance that ends (however it ends) leaves it free, a name someone else holds is not
+// taken as this user's claim, and an elevated instance does not give way to a claim a program of the user
+// without rights could hold. Each case uses a name of its own, so the tests never meet a real window. Under
+// Wine every process is elevated: which way a claim is made is the test's to say.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <sddl.h>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "app/single_instance_win32.h"
+#include "base/process_user_win32.h"
 #include "wait_until.h"
 
 namespace {
@@ -23,19 +26,67 @@ std::wstring uniqueName(const wchar_t* what) {
 }
 
 // Another start of the program: a thread of its own, since a mutex is held by a thread.
-InstanceClaimOutcome claimElsewhere(const std::wstring& name) {
+InstanceClaimOutcome claimElsewhere(const std::wstring& name, bool elevated = true) {
     InstanceClaimOutcome outcome = InstanceClaimOutcome::NotVerifiable;
     std::thread([&] {
         InstanceClaim other;
-        outcome = other.claim(name);
+        outcome = other.claim(name, elevated);
     }).join();
     return outcome;
+}
+
+// Holds a mutex of the name, made with the descriptor given, on a thread of its own until it goes.
+class HeldName {
+public:
+    HeldName(const std::wstring& name, const std::wstring& securityText) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        made_ = ConvertStringSecurityDescriptorToSecurityDescriptorW(securityText.c_str(), SDDL_REVISION_1,
+                                                                    &descriptor, nullptr) != FALSE;
+        if (!made_) {
+            return;
+        }
+        thread_ = std::thread([this, name, descriptor] {
+            SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+            HANDLE mutex = CreateMutexW(&attributes, TRUE, name.c_str());
+            holding_ = mutex != nullptr;
+            ready_ = true;
+            while (!done_) {
+                Sleep(1);
+            }
+            if (mutex != nullptr) {
+                ReleaseMutex(mutex);
+                CloseHandle(mutex);
+            }
+            LocalFree(descriptor);
+        });
+        while (!ready_) {
+            Sleep(1);
+        }
+    }
+    ~HeldName() {
+        done_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    bool holding() const { return made_ && holding_; }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> holding_{false};
+    std::atomic<bool> done_{false};
+    bool made_ = false;
+};
+
+std::wstring userSid() {
+    return sidText(processUserSid().data());
 }
 
 TEST(InstanceClaim, TheFirstHoldsItTheSecondFindsItHeldAndItIsFreeAgainOnceLetGo) {
     const std::wstring name = uniqueName(L"first");
     InstanceClaim first;
-    ASSERT_EQ(first.claim(name), InstanceClaimOutcome::Claimed);
+    ASSERT_EQ(first.claim(name, true), InstanceClaimOutcome::Claimed);
     EXPECT_TRUE(first.held());
     EXPECT_EQ(claimElsewhere(name), InstanceClaimOutcome::HeldByThisUser);
 
@@ -44,7 +95,7 @@ TEST(InstanceClaim, TheFirstHoldsItTheSecondFindsItHeldAndItIsFreeAgainOnceLetGo
     EXPECT_FALSE(first.held());
     EXPECT_EQ(claimElsewhere(name), InstanceClaimOutcome::Claimed);
     // And when no copy started, the instance takes it back.
-    EXPECT_EQ(first.claim(name), InstanceClaimOutcome::Claimed);
+    EXPECT_EQ(first.claim(name, true), InstanceClaimOutcome::Claimed);
 }
 
 TEST(InstanceClaim, AnInstanceThatEndedWithoutLettingGoLeavesItFree) {
@@ -52,14 +103,14 @@ TEST(InstanceClaim, AnInstanceThatEndedWithoutLettingGoLeavesItFree) {
     HANDLE kept = nullptr;
     std::thread([&] {
         InstanceClaim crashed;
-        ASSERT_EQ(crashed.claim(name), InstanceClaimOutcome::Claimed);
+        ASSERT_EQ(crashed.claim(name, true), InstanceClaimOutcome::Claimed);
         // A process that dies holds no handle any more; here a handle is kept so the object stays, held by
         // a thread that is gone.
         kept = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
         TerminateThread(GetCurrentThread(), 0);
     }).join();
     InstanceClaim next;
-    EXPECT_EQ(next.claim(name), InstanceClaimOutcome::Claimed);
+    EXPECT_EQ(next.claim(name, true), InstanceClaimOutcome::Claimed);
     if (kept != nullptr) {
         CloseHandle(kept);
     }
@@ -85,11 +136,33 @@ TEST(InstanceClaim, ANameHeldByAnObjectThatIsNotThisUsersDoesNotStopTheProgram) 
     });
     waitUntil("the squatter to hold the name", [&] { return holding.load(); });
     InstanceClaim mine;
-    EXPECT_EQ(mine.claim(name), InstanceClaimOutcome::NotVerifiable);
+    EXPECT_EQ(mine.claim(name, true), InstanceClaimOutcome::NotVerifiable);
     EXPECT_FALSE(mine.held());
     done = true;
     squatter.join();
     LocalFree(descriptor);
+}
+
+// A program of the same user without rights holds the name, as the program itself would without rights (the
+// user as owner, no label), beside a look-alike window. An elevated start opens its own window instead of
+// handing it the foreground; a start without rights gives way to it, as to any instance of its own level.
+TEST(InstanceClaim, AnElevatedStartNeverGivesWayToAClaimWithoutRights) {
+    const std::wstring name = uniqueName(L"unelevated");
+    const HeldName squatter(name, L"O:" + userSid() + L"D:P(A;;GA;;;" + userSid() + L")(A;;GA;;;SY)");
+    ASSERT_TRUE(squatter.holding());
+    InstanceClaim elevated;
+    EXPECT_EQ(elevated.claim(name, true), InstanceClaimOutcome::HeldBelowThisInstance);
+    EXPECT_FALSE(elevated.held());
+    EXPECT_EQ(claimElsewhere(name, false), InstanceClaimOutcome::HeldByThisUser);
+}
+
+// An elevated instance's claim is one every start of the user gives way to, with rights or without.
+TEST(InstanceClaim, EveryStartOfTheUserGivesWayToAnElevatedClaim) {
+    const std::wstring name = uniqueName(L"elevated");
+    InstanceClaim first;
+    ASSERT_EQ(first.claim(name, true), InstanceClaimOutcome::Claimed);
+    EXPECT_EQ(claimElsewhere(name, true), InstanceClaimOutcome::HeldByThisUser);
+    EXPECT_EQ(claimElsewhere(name, false), InstanceClaimOutcome::HeldByThisUser);
 }
 
 TEST(InstanceClaim, TheNameCarriesTheUsersSidInTheSessionsNamespace) {

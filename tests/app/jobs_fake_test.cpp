@@ -426,7 +426,7 @@ TEST(JobConcurrency, FramesReadStatesAndFlagsWhileAJobRuns) {
             // Each entry is read whole: the old state or the new one, never a torn value.
             for (size_t i = 0; i < app.catalog.tweaks.size(); ++i) {
                 const int32_t raw = app.catalog.states[i].load(std::memory_order_relaxed);
-                EXPECT_TRUE(raw >= 0 && raw <= static_cast<int32_t>(TweakState::Checking)) << raw;
+                EXPECT_TRUE(raw >= 0 && raw <= static_cast<int32_t>(TweakState::NotApplicable)) << raw;
             }
             EXPECT_EQ(app.batch.indices.size(), everything.size());
             EXPECT_EQ(app.batch.revert, revert);

@@ -80,10 +80,17 @@ TEST_F(SharedSettingsInTheWindow, AnAppliedCardKnowsThroughWhichTweakItIsInEffec
 
     // The review of its revert says what stays, as the result will.
     app.openRevertReview({at("diagtrack_service")});
-    ASSERT_EQ(app.review.stays.size(), 1u);
-    EXPECT_EQ(app.review.stays[0],
+    ASSERT_EQ(app.review.plans.size(), 1u);
+    EXPECT_EQ(app.review.plans[0].holds.staysLine,
               "DiagTrack stays disabled: Disable Connected User Experiences and Telemetry still sets it.");
-    EXPECT_EQ(app.review.restores[0], 0);
+    EXPECT_TRUE(app.review.plans[0].holds.restore.empty());
+    // The row's last line is that line, and the service's change line says it stays as it is.
+    const auto& lines = app.reviewLinesFor(app.review.revertIndices, true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (std::vector<std::string>{
+                            "service DiagTrack: Disabled -> Disabled",
+                            "DiagTrack stays disabled: Disable Connected User Experiences and Telemetry still sets it.",
+                        }));
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 //   lockedmutex NAME  create the named mutex with a DACL that lets nobody open it, and own it
 //   foreignmutex NAME create (or open) the named mutex owned by the Users group, open to everyone, and do not
 //                  take it: a name any account could have made first
-// The objects are held by a squatter of the batch lock in the tests.
+//   claimmutex     hold the one-window claim of this user ("Local\QelRuzideruz.Window.<SID>") as a start of
+//                  the program without rights makes it: owned by the user, for the user and SYSTEM
+//   window CLASS TITLE  show a window of that class and title, answered by a thread of its own, until the end
+// The objects are held by a squatter of the batch lock and of the one-window claim in the tests.
 #include <windows.h>
 // After windows.h, which they need.
 #include <sddl.h>
@@ -171,6 +174,73 @@ void hold(const std::string& kind, const char* name) {
     }
 }
 
+// The process's user as a SID string; exits when the token cannot be read.
+std::wstring userSid() {
+    HANDLE token = nullptr;
+    BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+    DWORD size = 0;
+    LPWSTR text = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) ||
+        !GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+        ExitProcess(96);
+    }
+    CloseHandle(token);
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+void holdClaim() {
+    const std::wstring sid = userSid();
+    const std::wstring text = L"O:" + sid + L"D:P(A;;GA;;;" + sid + L")(A;;GA;;;SY)";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+        ExitProcess(96);
+    }
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
+    if (CreateMutexW(&security, TRUE, (L"Local\\QelRuzideruz.Window." + sid).c_str()) == nullptr) {
+        ExitProcess(96);
+    }
+}
+
+// A look-alike of the program's window, on a thread that answers its messages; returns once it is shown.
+void showWindow(const char* className, const char* title) {
+    struct Request {
+        std::wstring className;
+        std::wstring title;
+        HANDLE shown;
+    };
+    auto* request = new Request{wide(className), wide(title), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    const HANDLE shown = request->shown;
+    CreateThread(
+        nullptr, 0,
+        [](void* parameter) -> DWORD {
+            auto* r = static_cast<Request*>(parameter);
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = DefWindowProcW;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = r->className.c_str();
+            RegisterClassExW(&windowClass);
+            const HWND window = CreateWindowExW(0, r->className.c_str(), r->title.c_str(), WS_OVERLAPPEDWINDOW, 20, 20,
+                                                400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            if (window == nullptr) {
+                ExitProcess(97);
+            }
+            ShowWindow(window, SW_SHOW);
+            SetEvent(r->shown);
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            return 0;
+        },
+        request, 0, nullptr);
+    WaitForSingleObject(shown, 30000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +296,11 @@ int main(int argc, char** argv) {
         } else if (step == "mutex" || step == "event" || step == "lockedmutex" || step == "foreignmutex") {
             hold(step, value);
             ++i;
+        } else if (step == "claimmutex") {
+            holdClaim();
+        } else if (step == "window") {
+            showWindow(value, i + 2 < argc ? argv[i + 2] : "");
+            i += 2;
         } else if (step == "exit") {
             return static_cast<int>(strtol(value, nullptr, 10));
         } else {

@@ -2,6 +2,8 @@
 // one is refused with a line that says what is wrong and the usage of the command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/arguments.h"
 
 namespace {
@@ -188,5 +190,95 @@ TEST(Arguments, ABadLineStillSaysWhetherJsonWasAskedForAndOfWhichCommand) {
         ASSERT_EQ(parsed.outcome, Outcome::Error) << testing::PrintToString(c.args);
         EXPECT_EQ(parsed.json, c.json) << testing::PrintToString(c.args);
         EXPECT_EQ(parsed.command, c.command) << testing::PrintToString(c.args);
+    }
+}
+
+// --json and --exit-codes count wherever they stand; a value option never takes a word that begins with "--"
+// as its value: PowerShell drops an argument whose variable is empty, and "--code $code --json" must still
+// give a document, of its error.
+TEST(Arguments, JsonCountsAnywhereAndNoOptionTakesAnotherOptionAsItsValue) {
+    const ParsedArguments before = parseArguments({"--json", "list"});
+    ASSERT_EQ(before.outcome, Outcome::Run) << before.text;
+    EXPECT_TRUE(before.request.json);
+    EXPECT_EQ(before.command, CliCommand::List);
+
+    const Args missing[] = {
+        {"check", "--code", "--json"},       {"check", "--code-file", "--json"},
+        {"apply", "--preset", "--json"},     {"export", "--name", "--json"},
+        {"list", "--category", "--json"},    {"apply", "x", "--wait", "--json"},
+        {"revert", "--code", "--dry-run"},   {"check", "--preset", "--applied"},
+        {"apply", "--code", "--", "--json"}, {"apply", "x", "--exit-codes", "--json"},
+    };
+    for (const Args& args : missing) {
+        const ParsedArguments parsed = parseArguments(args);
+        ASSERT_EQ(parsed.outcome, Outcome::Error) << testing::PrintToString(args);
+        EXPECT_NE(parsed.text.find("needs a value"), std::string::npos) << parsed.text;
+        EXPECT_EQ(parsed.json, std::find(args.begin(), args.end(), "--json") != args.end())
+            << testing::PrintToString(args);
+        EXPECT_EQ(parsed.command, commandNamed(args.front())) << testing::PrintToString(args);
+    }
+    // "-" is a value: standard input for --code-file, a (bad) code for --code.
+    EXPECT_EQ(parseArguments({"apply", "--code-file", "-", "--json"}).request.codeFile, "-");
+    EXPECT_EQ(parseArguments({"apply", "--code", "-"}).request.code, "-");
+}
+
+TEST(Arguments, ExitCodesSkipUnknownAndNoEventLogAreRead) {
+    const ParsedArguments installer = parseArguments({"--exit-codes", "installer", "apply", "x", "--skip-unknown"});
+    ASSERT_EQ(installer.outcome, Outcome::Run) << installer.text;
+    EXPECT_EQ(installer.request.exitCodes, ExitConvention::Installer);
+    EXPECT_EQ(installer.exitCodes, ExitConvention::Installer);
+    EXPECT_TRUE(installer.request.skipUnknown);
+    EXPECT_FALSE(installer.request.noEventLog);
+    EXPECT_EQ(parseArguments({"check", "x", "--exit-codes=installer"}).request.exitCodes, ExitConvention::Installer);
+    EXPECT_EQ(parseArguments({"check", "x", "--exit-codes", "qel"}).request.exitCodes, ExitConvention::Qel);
+    EXPECT_TRUE(parseArguments({"revert", "x", "--no-event-log"}).request.noEventLog);
+    EXPECT_TRUE(parseArguments({"show", "x", "--skip-unknown"}).request.skipUnknown);
+
+    // A wrong word is bad arguments, in the convention that was asked for where it could be read.
+    const ParsedArguments wrong = parseArguments({"apply", "x", "--exit-codes", "msi", "--json"});
+    ASSERT_EQ(wrong.outcome, Outcome::Error);
+    EXPECT_NE(wrong.text.find("--exit-codes takes qel or installer"), std::string::npos) << wrong.text;
+    EXPECT_TRUE(wrong.json);
+    const ParsedArguments badLine = parseArguments({"apply", "--exit-codes", "installer", "--bogus"});
+    ASSERT_EQ(badLine.outcome, Outcome::Error);
+    EXPECT_EQ(badLine.exitCodes, ExitConvention::Installer);
+    EXPECT_TRUE(parseArguments({"apply", "--bogus", "--no-event-log"}).noEventLog);
+    EXPECT_EQ(parseArguments({"list", "--skip-unknown"}).outcome, Outcome::Error) << "list names no ids";
+}
+
+// --help --json: the same help as a document, for the program and for each command.
+TEST(Arguments, HelpWithJsonIsADocumentOfCommandsOptionsAndExitCodes) {
+    const ParsedArguments program = parseArguments({"--help", "--json"});
+    ASSERT_EQ(program.outcome, Outcome::Help);
+    EXPECT_TRUE(program.json);
+    EXPECT_FALSE(program.help.command);
+    std::vector<std::string> commands;
+    for (const HelpEntry& c : program.help.commands) {
+        commands.push_back(c.name);
+        EXPECT_FALSE(c.description.empty()) << c.name;
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"list", "show", "apply", "revert", "check", "export", "history"}));
+    EXPECT_TRUE(program.help.usage.starts_with("Usage: qel [OPTIONS] COMMAND")) << program.help.usage;
+
+    for (const Args& args :
+         {Args{"check", "--help", "--json"}, Args{"--json", "help", "check"}, Args{"check", "/?", "--json"}}) {
+        const ParsedArguments check = parseArguments(args);
+        ASSERT_EQ(check.outcome, Outcome::Help) << testing::PrintToString(args);
+        EXPECT_TRUE(check.json);
+        EXPECT_EQ(check.help.command, CliCommand::Check);
+        EXPECT_EQ(check.command, CliCommand::Check);
+        EXPECT_TRUE(check.help.usage.starts_with("Usage: qel check [OPTIONS] [ID...]")) << check.help.usage;
+        EXPECT_TRUE(check.help.description.starts_with("Reads each tweak's state")) << check.help.description;
+        const auto option = [&](const std::string& name) {
+            return std::find_if(check.help.options.begin(), check.help.options.end(),
+                                [&](const HelpEntry& e) { return e.name == name; });
+        };
+        ASSERT_NE(option("--code"), check.help.options.end());
+        EXPECT_EQ(option("--code")->value, "CODE");
+        ASSERT_NE(option("--applied"), check.help.options.end());
+        EXPECT_EQ(option("--applied")->value, "");
+        EXPECT_NE(option("--exit-codes"), check.help.options.end());
+        EXPECT_NE(option("--no-event-log"), check.help.options.end());
+        EXPECT_NE(check.text.find("Exit codes:"), std::string::npos) << "the text stays for people";
     }
 }

@@ -51,8 +51,9 @@ TEST_F(Qel, ListGivesEveryTweakInCatalogOrderWithTheStateTheMachineHasNow) {
         EXPECT_EQ(tweaks[i].at("category"), categoryName(t.category));
         EXPECT_EQ(tweaks[i].at("needsAdmin"), needsElevation(t));
         // Registry values and services as detection reads them; the rest as the read-back pass does (the
-        // stand-ins' Task Scheduler and power scheme answer, their PowerShell does not run here).
-        const char* expected[] = {"unknown", "applied", "not_applied"};
+        // stand-ins' Task Scheduler and power scheme answer, their PowerShell does not run here). A target
+        // the machine does not have is not applicable here: its state word stays "unknown".
+        const char* expected[] = {"unknown", "applied", "not_applied", "unknown", "needsAdmin", "unknown"};
         const TweakState read = hasReadBack(t) ? readBack(t).state : detectState(t);
         EXPECT_EQ(tweaks[i].at("state"), expected[static_cast<int>(read)]) << t.id;
     }

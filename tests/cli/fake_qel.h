@@ -1,7 +1,8 @@
 // qel's commands run in the test process on the native stand-ins, as a script would run qel.exe: its
 // arguments, its standard input, and what it printed on each stream with its exit code. The fixture starts
 // every stand-in fresh: an elevated process, an empty registry with the DiagTrack service, the reg shell,
-// System Restore answering "unavailable" as under Wine, a free batch lock and a data folder of its own.
+// System Restore answering "unavailable" as under Wine, a free batch lock, an empty event log, the computer
+// PC01 and the account LAB\pupil, and a data folder of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@
 #include "engine/detect.h"
 #include "fakes/fake_batch_lock.h"
 #include "fakes/fake_elevation.h"
+#include "fakes/fake_event_log.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_restore_point.h"
+#include "fakes/fake_run_identity.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "store/scoped_data_folder.h"
@@ -33,6 +36,17 @@ struct QelRun {
 };
 
 inline int batchesStarted = 0;
+
+// The entry of `id` among a document's tweaks.
+inline json entryOf(const json& document, const std::string& id) {
+    for (const json& t : document.at("tweaks")) {
+        if (t.at("id") == id) {
+            return t;
+        }
+    }
+    ADD_FAILURE() << id << " is not in " << document.dump();
+    return json::object();
+}
 
 // One run; `input` is what standard input holds, or nothing when there is none to read.
 inline QelRun qel(const std::vector<std::string>& args, std::optional<std::string> input = std::nullopt) {
@@ -58,6 +72,8 @@ protected:
         fake::resetRestorePoints();
         fake::resetElevation();
         fake::resetBatchLock();
+        fake::resetEventLog();
+        fake::resetRunIdentity();
         fake::addService("DiagTrack", 2);
         fake::setProcessElevated(true);
         catalog.load();

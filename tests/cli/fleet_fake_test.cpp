@@ -79,14 +79,8 @@ TEST_F(Fleet, CheckExitsZeroWhenEveryTweakIsInEffectAndFiveOnDrift) {
          [] { fake::setDword(RegistryHive::HKCU, kTailoredKey, kTailoredValue, 0); }, 5, "tailored_experiences",
          "not_applied"},
         {"a service started again", [] { fake::addService("DiagTrack", 2); }, 5, "diagtrack_service", "not_applied"},
-        {"a service that is gone reads unknown",
-         [] {
-             fake::resetSystem();
-             fake::setDword(RegistryHive::HKCU, kTailoredKey, kTailoredValue, 1);
-             fake::setDword(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows\\DataCollection",
-                            "AllowTelemetry", 0);
-         },
-         5, "diagtrack_service", "unknown"},
+        {"a service that cannot be read is drift", [] { fake::setServiceManagerBroken(true); }, 5, "diagtrack_service",
+         "unknown"},
         {"a command's setting read back", [] { fake::toolMachine().ecnCapability = "enabled"; }, 5, "tcp_ecn_off",
          "not_applied"},
     };
@@ -96,6 +90,7 @@ TEST_F(Fleet, CheckExitsZeroWhenEveryTweakIsInEffectAndFiveOnDrift) {
         fake::setDword(RegistryHive::HKCU, kTailoredKey, kTailoredValue, 1);
         fake::setDword(RegistryHive::HKLM, tweak("telemetry_allowtelemetry").keyPath, "AllowTelemetry", 0);
         fake::addService("DiagTrack", 4);
+        fake::setServiceManagerBroken(false);
         fake::toolMachine().ecnCapability = "disabled";
         c.change();
         const size_t lines = historyTexts().size();
@@ -130,15 +125,18 @@ TEST_F(Fleet, CheckExitsZeroWhenEveryTweakIsInEffectAndFiveOnDrift) {
         EXPECT_EQ(historyTexts().size(), lines);
     }
 
-    // For people: a line per tweak, then the verdict.
+    // For people: a line per tweak, what drifted setting by setting, then the verdict.
     fake::setDword(RegistryHive::HKCU, kTailoredKey, kTailoredValue, 0);
     const QelRun text = qel({"check", "tailored_experiences", "telemetry_allowtelemetry", "flush_dns_reset_stack"});
     EXPECT_EQ(text.exit, 5);
     EXPECT_EQ(text.out,
               "in effect    telemetry_allowtelemetry             applied\n"
               "drift        tailored_experiences                 not applied\n"
-              "not checked  flush_dns_reset_stack                one-time action, nothing to read\n"
-              "Drift: 1 of 2 not in effect. 1 one-time action not checked.\n");
+              "    HKCU\\" +
+                  std::string(kTailoredKey) + "\\" + kTailoredValue +
+                  ": found 0, wanted 1\n"
+                  "not checked  flush_dns_reset_stack                one-time action, nothing to read\n"
+                  "Drift: 1 of 2 not in effect. 1 one-time action not checked.\n");
     EXPECT_EQ(qel({"check", "flush_dns_reset_stack"}).exit, 0) << "nothing checkable, nothing drifted";
 }
 
@@ -290,7 +288,7 @@ TEST_F(Fleet, AHistoryThatCannotBeWrittenOrReadIsAFailure) {
     const QelRun history = qel({"history", "--json"});
     EXPECT_EQ(history.exit, 1);
     EXPECT_EQ(history.document().at("error").at("code"), "history_unreadable");
-    EXPECT_TRUE(history.document().at("entries").empty());
+    EXPECT_FALSE(history.document().contains("entries")) << "no empty list that reads as \"nothing changed here\"";
     EXPECT_NE(history.err.find("history.log is a folder, not a file"), std::string::npos) << history.err;
     EXPECT_TRUE(qel({"history"}).out.empty());
 

@@ -1,18 +1,19 @@
-// The contract of qel's JSON documents, schema 1, as docs/managing-many-machines.md documents it: one shape per command (and one
-// for a command that stopped on an error before it had anything to report), written as data, and a checker
+// The contract of qel's JSON documents, schema 1, as docs/managing-many-machines.md documents it: one shape per command
+// (and one for a command that stopped on an error before it had anything to report), written as data, and a checker
 // that lists every way a document differs from its shape. Fields are exact: a field that is missing, has
 // another type or another word, or is not in the contract at all is a problem, so a change to the documents
 // shows up here and in that guide's examples (which the native tests check against the same shapes).
 //
-// The shape language: "string", "integer", "boolean", "null"; "word:a,b" one of these strings; "int:0,1" one
-// of these integers; alternatives joined by "|"; [shape] an array whose every element has the shape; an
-// object lists its keys, "key?" one that may be absent, and "@": "name" takes in the keys of another shape
-// (keys given beside it replace the ones it brings).
+// The shape language: "string", "integer", "boolean", "null"; "utc" a moment as "2026-12-13T06:37:10.123Z";
+// "word:a,b" one of these strings; "int:0,1" one of these integers; alternatives joined by "|"; [shape] an array whose
+// every element has the shape; an object lists its keys, "key?" one that may be absent, and "@": "name" takes in the
+// keys of another shape (keys given beside it replace the ones it brings).
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,17 @@ inline const json& shapes() {
     "schema": "int:1",
     "command": "word:list,show,apply,revert,check,export,history,version",
     "version": "string",
-    "exitCode": "int:0,1,2,3,4,5",
-    "error?": {"code": "@errorCode", "message": "string"}
+    "exitCode": "int:0,1,2,3,4,5,1603,1618,3010",
+    "exitCodes": "word:qel,installer",
+    "error?": {"code": "@errorCode", "message": "string"},
+    "computer": {"netbiosName": "string|null", "dnsName": "string|null"},
+    "account": {"name": "string|null", "sid": "string|null"},
+    "elevated": "boolean",
+    "startedAt": "utc",
+    "finishedAt": "utc",
+    "durationMs": "integer"
   },
-  "errorCode": "word:bad_arguments,unknown_id,bad_code,code_file_unreadable,unknown_preset,ambiguous_preset,presets_unreadable,no_rights,lock_busy,tweak_failed,not_in_effect,history_unwritable,history_unreadable,undo_records_unreadable,drift,could_not_finish",
+  "errorCode": "word:bad_arguments,unknown_id,bad_code,code_file_unreadable,unknown_preset,ambiguous_preset,presets_unreadable,conflicting_tweaks,no_rights,lock_busy,tweak_failed,not_in_effect,history_unwritable,history_unreadable,undo_records_unreadable,drift,could_not_finish",
   "tweak": {
     "id": "string",
     "title": "string",
@@ -40,24 +48,32 @@ inline const json& shapes() {
     "rebootRequired": "boolean",
     "readable": "boolean",
     "state": "word:applied,not_applied,unknown,needsAdmin",
+    "notApplicable": "string|null",
     "effect": "word:honoured,noEffect,notOnThisWindows",
     "effectReason?": "string"
   },
+  "setting": {"setting": "string", "found": "string", "wanted": "string"},
   "list": {"@": "head", "command": "word:list", "tweaks": [{"@": "tweak"}]},
-  "show": {"@": "head", "command": "word:show", "tweaks": [{"@": "tweak", "change": "string"}]},
+  "show": {
+    "@": "head", "command": "word:show",
+    "unknownIds": ["string"],
+    "tweaks": [{"@": "tweak", "change": "string", "settings": [{"@": "setting"}]}]
+  },
   "batch": {
     "@": "head",
     "dryRun": "boolean",
     "restorePoint": "word:set,system_restore_off,unavailable,not_requested",
     "rebootRequired": "boolean",
-    "missingRights": ["string"]
+    "missingRights": ["string"],
+    "unknownIds": ["string"]
   },
   "apply": {
     "@": "batch", "command": "word:apply",
     "tweaks": [{"@": "tweak",
                 "outcome": "word:applied,notInEffect,failed,skipped,would_apply,not_run",
                 "message": "string",
-                "history": "word:written,unwritable,none"}]
+                "history": "word:written,unwritable,none",
+                "changes?": ["string"]}]
   },
   "revert": {
     "@": "batch", "command": "word:revert",
@@ -65,12 +81,15 @@ inline const json& shapes() {
                 "outcome": "word:reverted,failed,skipped,would_revert,not_run",
                 "message": "string",
                 "history": "word:written,unwritable,none",
-                "restored": "word:record,catalog|null"}]
+                "restored": "word:record,catalog|null",
+                "changes?": ["string"]}]
   },
   "check": {
     "@": "head", "command": "word:check",
     "compliant": "boolean",
-    "tweaks": [{"@": "tweak", "expected": "word:applied", "inEffect": "boolean|null"}]
+    "unknownIds": ["string"],
+    "tweaks": [{"@": "tweak", "expected": "word:applied", "inEffect": "boolean|null",
+                "settings": [{"@": "setting"}]}]
   },
   "export": {"@": "head", "command": "word:export", "code": "string", "name": "string", "ids": ["string"]},
   "history": {
@@ -79,6 +98,18 @@ inline const json& shapes() {
                  "note?": "string"}]
   },
   "version": {"@": "head", "command": "word:version"},
+  "help": {
+    "@": "head",
+    "command": "word:list,show,apply,revert,check,export,history|null",
+    "help": {
+      "usage": "string",
+      "description": "string",
+      "commands": [{"name": "string", "description": "string"}],
+      "options": [{"name": "string", "value": "string|null", "description": "string"}],
+      "exitCodes": [{"code": "integer", "meaning": "string"}],
+      "installerExitCodes": [{"code": "integer", "meaning": "string"}]
+    }
+  },
   "error": {
     "@": "head",
     "command": "word:list,show,apply,revert,check,export,history,version|null",
@@ -135,6 +166,10 @@ inline bool fitsOne(const json& value, const std::string& type) {
     }
     if (type == "null") {
         return value.is_null();
+    }
+    if (type == "utc") {
+        static const std::regex moment(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
+        return value.is_string() && std::regex_match(value.get<std::string>(), moment);
     }
     if (type.starts_with("word:")) {
         return value.is_string() && listed(type.substr(5), value.get<std::string>());
@@ -196,11 +231,34 @@ inline void check(const json& value, const json& rawShape, const std::string& wh
 inline std::vector<std::string> problems(const json& document, const std::string& shapeName) {
     std::vector<std::string> out;
     check(document, shapes().at(shapeName), shapeName, out);
-    // A document says what went wrong exactly when its exit code says something did.
-    if (document.is_object() && document.contains("exitCode") &&
-        (document.at("exitCode") != 0) != document.contains("error")) {
-        out.push_back(shapeName + ": exitCode " + document.at("exitCode").dump() +
+    if (!document.is_object() || !document.contains("exitCode") || !document.at("exitCode").is_number_integer()) {
+        return out;
+    }
+    // A document says what went wrong exactly when its exit code says something did (3010: done, and a
+    // restart is needed), and its exit code is one of the convention it names.
+    const long long exit = document.at("exitCode").get<long long>();
+    const bool success = exit == 0 || exit == 3010;
+    if (success == document.contains("error")) {
+        out.push_back(shapeName + ": exitCode " + std::to_string(exit) +
                       (document.contains("error") ? " with" : " without") + " an error");
+    }
+    if (document.contains("exitCodes")) {
+        const bool installer = document.at("exitCodes") == "installer";
+        const bool qelCode = exit >= 0 && exit <= 5;
+        if (installer == qelCode && exit != 0) {
+            out.push_back(shapeName + ": exitCode " + std::to_string(exit) + " is not one of " +
+                          document.at("exitCodes").dump());
+        }
+    }
+    // Finished after it started: both in the same form, so their text sorts as their time does.
+    if (document.contains("startedAt") && document.contains("finishedAt") && document.at("startedAt").is_string() &&
+        document.at("finishedAt").is_string() &&
+        document.at("finishedAt").get<std::string>() < document.at("startedAt").get<std::string>()) {
+        out.push_back(shapeName + ": finishedAt before startedAt");
+    }
+    if (document.contains("durationMs") && document.at("durationMs").is_number_integer() &&
+        document.at("durationMs").get<long long>() < 0) {
+        out.push_back(shapeName + ": a negative durationMs");
     }
     return out;
 }

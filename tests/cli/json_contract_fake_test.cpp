@@ -59,6 +59,10 @@ TEST_F(Contract, EveryCommandsDocumentFitsItsShapeInEveryOutcome) {
     expectFits({"export", "--name", "lab", "--json"}, "export", 0);
     expectFits({"history", "--json"}, "history", 0);
     expectFits({"--version", "--json"}, "version", 0);
+    expectFits({"--help", "--json"}, "help", 0);
+    expectFits({"revert", "--help", "--json"}, "help", 0);
+    expectFits({"apply", "telemetry_allowtelemetry", "--exit-codes", "installer", "--json"}, "apply", 0);
+    expectFits({"show", "fax_manual", "nothing_here", "--skip-unknown", "--json"}, "show", 0);
 
     // The ways a batch ends without doing everything.
     fake::setMachineHiveReadOnly(true);
@@ -74,7 +78,7 @@ TEST_F(Contract, EveryCommandsDocumentFitsItsShapeInEveryOutcome) {
     std::filesystem::remove(data.file("history.log"));
     std::filesystem::create_directories(data.file("history.log"));
     expectFits({"apply", "feedback_notifications", "--json"}, "apply", 1);
-    expectFits({"history", "--json"}, "history", 1);
+    expectFits({"history", "--json"}, "error", 1);
     expectFits({"check", "--applied", "--json"}, "error", 1);
 
     // Stopped before anything was read: the error document, whatever the command.
@@ -91,6 +95,9 @@ TEST_F(Contract, EveryCommandsDocumentFitsItsShapeInEveryOutcome) {
         {{"check", "--code-file", "-", "--json"}, 2},
         {{"revert", "--preset", "missing", "--json"}, 2},
         {{"apply", "--preset", "twice", "--json"}, 2},
+        {{"check", "--code", "--json"}, 2},
+        {{"apply", "sysmain_manual", "disable_sysmain_ssd", "--json"}, 2},
+        {{"apply", "--code", "--json", "--exit-codes", "installer"}, 1603},
     };
     for (const auto& [args, exit] : errors) {
         expectFits(args, "error", exit);
@@ -120,6 +127,10 @@ TEST_F(Contract, TheCheckerNoticesAFieldMissingRetypedRewordedOrUnpromised) {
              d["error"] = {{"code", "drift"}, {"message", ""}};
          }},
         {"exit 1 without an error", [](json& d) { d["exitCode"] = 1; }},
+        {"an installer code under qel's codes", [](json& d) { d["exitCode"] = 3010; }},
+        {"a time that is not UTC", [](json& d) { d["startedAt"] = "2026-12-13 06:37:10"; }},
+        {"finished before it started", [](json& d) { d["finishedAt"] = "2000-01-01T00:00:00.000Z"; }},
+        {"the account as a string", [](json& d) { d["account"] = "LAB\\pupil"; }},
         {"an error code not in the table",
          [](json& d) {
              d["exitCode"] = 1;
@@ -167,5 +178,5 @@ TEST(ContractGuide, EveryExampleFitsItsShapeAndEveryCommandHasOne) {
         EXPECT_EQ(contract::problems(document, shape), std::vector<std::string>{});
     }
     EXPECT_EQ(shown, (std::set<std::string>{"list", "show", "apply", "revert", "check", "export", "history", "version",
-                                            "error"}));
+                                            "help", "error"}));
 }

@@ -71,19 +71,60 @@ TEST_F(QelShared, AStoreAppThatCannotComeBackFailsTheRevert) {
     EXPECT_EQ(qel({"revert", "remove_bing_news"}).exit, 1);
 }
 
-// Both of a pair that sets SysMain differently, in one apply: the later one wins and releases the earlier
-// one's hold, and the earlier one's row does not pass for done: Windows no longer reports it in effect.
-TEST_F(QelShared, BothOfAConflictingPairInOneApplySayWhichOneIsInEffect) {
+// The pair that sets SysMain differently: named together, qel refuses them before anything runs; applied
+// one after the other, the later one wins and releases the earlier one's hold, and from then on the earlier
+// one reads as not in effect rather than passing for done.
+TEST_F(QelShared, AConflictingPairIsRefusedTogetherAndTheLaterOfTwoAppliesWins) {
     fake::addService("SysMain", 2, false);
-    const QelRun applied = qel({"apply", "disable_sysmain_ssd", "sysmain_manual", "--json"});
-    EXPECT_EQ(applied.exit, 1) << applied.err;
-    const json document = applied.document();
-    std::map<std::string, std::string> outcomes;
-    for (const json& t : document.at("tweaks")) {
-        outcomes[t.at("id").get<std::string>()] = t.at("outcome").get<std::string>();
-    }
-    EXPECT_EQ(outcomes, (std::map<std::string, std::string>{{"disable_sysmain_ssd", "notInEffect"},
-                                                            {"sysmain_manual", "applied"}}))
-        << applied.out;
+    const QelRun together = qel({"apply", "disable_sysmain_ssd", "sysmain_manual", "--json"});
+    EXPECT_EQ(together.exit, 2) << together.err;
+    EXPECT_EQ(together.document().at("error").at("code"), "conflicting_tweaks");
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 2) << "refused before anything ran";
+
+    const QelRun first = qel({"apply", "disable_sysmain_ssd", "--json"});
+    ASSERT_EQ(first.exit, 0) << first.err;
+    EXPECT_EQ(first.document().at("tweaks").at(0).at("outcome"), "applied");
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 4);
+
+    const QelRun later = qel({"apply", "sysmain_manual", "--json"});
+    ASSERT_EQ(later.exit, 0) << later.err;
+    EXPECT_EQ(later.document().at("tweaks").at(0).at("outcome"), "applied") << later.out;
     EXPECT_EQ(fake::serviceStartType("SysMain"), 3);
+
+    const QelRun earlier = qel({"check", "disable_sysmain_ssd", "--json"});
+    EXPECT_EQ(earlier.exit, 5) << earlier.out;
+    EXPECT_EQ(earlier.document().at("tweaks").at(0).at("inEffect"), false);
+    EXPECT_EQ(qel({"check", "sysmain_manual"}).exit, 0);
+}
+
+// A dry run says what the run then does: an apply in effect through another tweak, and a revert that leaves
+// the setting to the tweak that still sets it, each with the run's own line and the service as it stays.
+TEST_F(QelShared, ADryRunSaysWhatTheRunWillDoWithASharedSetting) {
+    ASSERT_EQ(qel({"apply", "diagtrack_service"}).exit, 0);
+    const std::string through =
+        "Already in effect through Disable Connected User Experiences and Telemetry service.";
+    const json dryApply = qel({"apply", "disable_diagtrack", "--dry-run", "--json"}).document();
+    const json& wouldApply = dryApply.at("tweaks").at(0);
+    EXPECT_EQ(wouldApply.at("outcome"), "would_apply");
+    EXPECT_EQ(wouldApply.at("message"), through);
+    EXPECT_EQ(messages(qel({"apply", "disable_diagtrack", "--json"}).document()),
+              std::vector<std::string>{"disable_diagtrack: applied: " + through});
+
+    const std::string stays = "DiagTrack stays disabled: Disable Connected User Experiences and Telemetry still sets it.";
+    const json dryRevert = qel({"revert", "diagtrack_service", "--dry-run", "--json"}).document();
+    const json& wouldRevert = dryRevert.at("tweaks").at(0);
+    EXPECT_EQ(wouldRevert.at("outcome"), "would_revert");
+    EXPECT_EQ(wouldRevert.at("message"), stays);
+    EXPECT_EQ(wouldRevert.at("changes"), json::array({"service DiagTrack: Disabled -> Disabled", stays}));
+    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4) << "a dry run changes nothing";
+    EXPECT_EQ(messages(qel({"revert", "diagtrack_service", "--json"}).document()),
+              std::vector<std::string>{"diagtrack_service: reverted: " + stays});
+    EXPECT_EQ(fake::serviceStartType("DiagTrack"), 4);
+
+    // A tweak never applied here that another still sets: its revert would take nothing back.
+    const json dryOther = qel({"revert", "disable_telemetry_diagtrack", "--dry-run", "--json"}).document();
+    EXPECT_EQ(dryOther.at("tweaks").at(0).at("outcome"), "skipped");
+    EXPECT_EQ(dryOther.at("tweaks").at(0).at("message"), stays);
+    EXPECT_EQ(messages(qel({"revert", "disable_telemetry_diagtrack", "--json"}).document()),
+              std::vector<std::string>{"disable_telemetry_diagtrack: skipped: " + stays});
 }

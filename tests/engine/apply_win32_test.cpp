@@ -113,7 +113,9 @@ TEST(ApplyOnWine, ServiceRecordChangesTheRealStartType) {
 TEST(ApplyOnWine, MissingServiceAndFailingCommandsReportFailure) {
     Tweak missing = record("disable_mapsbroker");
     missing.serviceName = "QelNoSuchService";
-    EXPECT_EQ(detectState(missing), TweakState::Unknown);
+    // Not on this machine: the batch skips it with this reason rather than fail it at every apply.
+    EXPECT_EQ(detectState(missing), TweakState::NotApplicable);
+    EXPECT_EQ(notApplicableReason(missing), "Not on this machine: the service QelNoSuchService does not exist here.");
     const ActionResult r = applyTweak(missing);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "Could not change service (need admin?).");

@@ -9,6 +9,7 @@
 #include "engine/batch_job.h"
 #include "fakes/fake_batch_lock.h"
 #include "fakes/fake_elevation.h"
+#include "fakes/fake_machine_folder.h"
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
@@ -363,4 +364,30 @@ TEST_F(Batch, ACallerIsToldWhenItMustWaitAndOnlyThen) {
     EXPECT_TRUE(runBatch(catalog, {tailored}, BatchAction::Revert, options).busy);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(fake::batchLockWaits().back(), std::chrono::seconds(7));
+}
+
+// A folder of someone else's where the machine-wide records belong: the elevated batch moves it aside, makes
+// it again, and says so once, under its results and in the history; the next batch has nothing to say.
+TEST_F(Batch, AMachineFolderMovedAsideIsSaidOnceInTheResultsAndTheHistory) {
+    fake::resetMachineFolder();
+    const std::filesystem::path machine = data.folder().parent_path() / "ProgramData" / "QelRuzideruz";
+    std::filesystem::create_directories(machine);
+    fake::setMachineFolderForeign(true);
+    BatchOptions options;
+    options.requestRestorePoint = false;
+    const BatchOutcome first = runBatch(catalog, {index("telemetry_allowtelemetry")}, BatchAction::Apply, options);
+    ASSERT_EQ(first.results.size(), 1u);
+    EXPECT_TRUE(first.results[0].ok) << first.results[0].message;
+    ASSERT_EQ(first.notices.size(), 1u);
+    EXPECT_NE(first.notices[0].find("moved aside to QelRuzideruz.moved-"), std::string::npos) << first.notices[0];
+    const std::vector<HistoryEntry> history = readHistory(10);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].action, "note");
+    EXPECT_EQ(history[0].title, first.notices[0]);
+    EXPECT_EQ(history[1].action, "apply");
+
+    const BatchOutcome second = runBatch(catalog, {index("disable_llmnr")}, BatchAction::Apply, options);
+    EXPECT_TRUE(second.notices.empty());
+    EXPECT_EQ(readHistory(10).size(), 3u);
+    fake::resetMachineFolder();
 }

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
+#include "base/process_user_win32.h"
 #include "base/wide_text.h"
 #include "child/wine_path.h"
 #include "engine/apply.h"
@@ -24,14 +26,18 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A process of the test child that holds both names of the lock as objects of `kind` until it is ended.
+// The names of the machine's lock where there are no namespaces.
+const std::vector<std::wstring> kMachineNames = {L"Global\\QelRuzideruz.Batch", L"Local\\QelRuzideruz.Batch"};
+
+// A process of the test child that holds the names (both names of the machine's lock unless said otherwise) as
+// objects of `kind` until it is ended.
 class Squatter {
 public:
-    explicit Squatter(const std::string& kind) {
+    explicit Squatter(const std::string& kind, const std::vector<std::wstring>& names = kMachineNames) {
         const std::filesystem::path ready = std::filesystem::temp_directory_path() /
                                             ("qel-squatter-" + std::to_string(Clock::now().time_since_epoch().count()));
         std::wstring line = L"\"" + toWide(winePathFromEnvironment("QEL_TEST_CHILD")) + L"\"";
-        for (const wchar_t* name : {L"Global\\QelRuzideruz.Batch", L"Local\\QelRuzideruz.Batch"}) {
+        for (const std::wstring& name : names) {
             line += L" " + toWide(kind) + L" " + name;
         }
         line += L" touch \"" + ready.wstring() + L"\" sleep 600000";
@@ -125,4 +131,18 @@ TEST(BatchLockOnWine, ABatchOfThisProgramWaitsForTheOneThatHoldsTheLock) {
     first.join();
     EXPECT_TRUE(firstHeld);
     EXPECT_TRUE(second.held());
+}
+
+// A batch of the user's without rights holds the user's lock (where there are no namespaces, a mutex under a
+// name that carries the user's SID, made by the user). An elevated batch of the same user rewrites the same
+// history and undo records, so it waits for that batch too, and runs only once it is gone.
+TEST(BatchLockOnWine, AnElevatedBatchWaitsForTheUsersOwnBatchWithoutRights) {
+    const std::wstring sid = sidText(processUserSid().data());
+    ASSERT_FALSE(sid.empty());
+    {
+        const Squatter unelevatedBatch("mutex", {L"Local\\QelRuzideruz.Batch." + sid});
+        ASSERT_TRUE(unelevatedBatch.holding());
+        EXPECT_FALSE(BatchLock(300ms).held()) << "both would have written the user's files at once";
+    }
+    EXPECT_TRUE(BatchLock(0ms).held()) << "and the lock is free once that batch has ended";
 }

@@ -106,7 +106,11 @@ TEST_F(Engine, ServiceDetectionParsesEveryForm) {
     for (const char* text : {"auto", "Manual", "autox", ""}) {
         EXPECT_EQ(detectState(serviceRecord(text, "2")), TweakState::NotApplied) << text;
     }
-    EXPECT_EQ(detectState(serviceRecord("4", "2", "NoSuchService")), TweakState::Unknown);
+    // A service the manager says is not there is not applicable here; one it cannot answer for is unknown.
+    EXPECT_EQ(detectState(serviceRecord("4", "2", "NoSuchService")), TweakState::NotApplicable);
+    fake::setServiceManagerBroken(true);
+    EXPECT_EQ(detectState(serviceRecord("4", "2")), TweakState::Unknown);
+    fake::setServiceManagerBroken(false);
 }
 
 TEST_F(Engine, CommandKindsAreUnknownWithoutTouchingTheSystem) {

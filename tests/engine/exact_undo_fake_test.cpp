@@ -223,6 +223,53 @@ TEST_F(ExactUndo, AnOptionalFeatureThatWasOnIsOnAgainAfterTheRevert) {
     EXPECT_EQ(fake::toolMachine().smb1State, "Enabled");
 }
 
+// Records an unelevated program of the user planted in the per-user file, in this version's form: a hold of a
+// tweak that does not set the value (to keep another tweak's revert from putting it back), a machine-wide
+// value of another type, SMB1 "Enabled". None of them is believed: the revert puts the user's value back, the
+// elevated apply takes the real record of the policy value (absent) and its revert deletes it again, and SMB1,
+// off before, stays off.
+TEST_F(ExactUndo, RecordsPlantedInTheUsersFileDoNotSteerARevert) {
+    const std::string desktop = "Control Panel\\Desktop";
+    fake::setString(RegistryHive::HKCU, desktop, "MenuShowDelay", L"77");
+    ASSERT_TRUE(run("menu_show_delay", BatchAction::Apply).ok);
+
+    ParsedUndoRecords parsed = parseUndoRecords(data.read("undo.txt"));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    parsed.records.front().holds.push_back(UndoHold{"feedback_notifications", ""});
+    const Tweak& telemetry = record("telemetry_allowtelemetry");
+    const std::string plantedText = "PLANTED";
+    std::vector<uint8_t> planted;
+    for (const char c : plantedText + '\0') {
+        planted.insert(planted.end(), {static_cast<uint8_t>(c), 0});
+    }
+    parsed.records.push_back(UndoRecord{"2026-12-13 09:07:03",
+                                        PriorRegistryValue{RegistryHive::HKLM, telemetry.keyPath, "AllowTelemetry",
+                                                           keyAncestry(telemetry.keyPath).size(), true, 1, planted},
+                                        {UndoHold{"telemetry_allowtelemetry", ""}}});
+    parsed.records.push_back(UndoRecord{"2026-12-13 09:07:03", PriorSetting{"feature", "SMB1Protocol", "Enabled"},
+                                        {UndoHold{"disable_smbv1", ""}}});
+    data.write("undo.txt", formatUndoRecords(parsed.records));
+
+    const JobResult menu = run("menu_show_delay", BatchAction::Revert);
+    ASSERT_TRUE(menu.ok) << menu.message;
+    EXPECT_EQ(fake::value(RegistryHive::HKCU, desktop, "MenuShowDelay")->text, L"77")
+        << "a hold of a tweak that never sets it keeps nothing";
+
+    ASSERT_FALSE(fake::rawValue(RegistryHive::HKLM, telemetry.keyPath, "AllowTelemetry"));
+    ASSERT_TRUE(run("telemetry_allowtelemetry", BatchAction::Apply).ok);
+    ASSERT_TRUE(run("telemetry_allowtelemetry", BatchAction::Revert).ok);
+    EXPECT_FALSE(fake::rawValue(RegistryHive::HKLM, telemetry.keyPath, "AllowTelemetry"))
+        << "absent before, absent again: never the planted REG_SZ";
+
+    ASSERT_EQ(fake::toolMachine().smb1State, "Disabled");
+    run("disable_smbv1", BatchAction::Apply);
+    run("disable_smbv1", BatchAction::Revert);
+    EXPECT_EQ(fake::toolMachine().smb1State, "Disabled") << "off before, never switched on by a planted line";
+    const std::string left = data.read("undo.txt");
+    EXPECT_EQ(left.find("SMB1"), std::string::npos) << left;
+    EXPECT_EQ(left.find("HKLM"), std::string::npos) << left;
+}
+
 // The batch reads its Store apps once, under its lock, for its decisions and for their records, and once
 // more after it for their states: two scripts for any number of apps, and no other listing.
 TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {

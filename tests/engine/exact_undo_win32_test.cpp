@@ -164,6 +164,47 @@ TEST_F(ExactUndoOnWine, WithoutARecordTheHistoryDecides) {
         liveRaw(HKEY_CURRENT_USER, "Software\\Microsoft\\InputPersonalization\\TrainedDataStore", "HarvestContacts"));
 }
 
+// An unelevated program of the user can write the per-user record file. A line it planted there for a
+// machine-wide value never stands in for the record: the elevated apply takes the real one (the value was
+// absent), and the revert deletes the value again instead of writing the planted REG_SZ.
+TEST_F(ExactUndoOnWine, APlantedLineInTheUsersFileDoesNotSteerAnElevatedRevert) {
+    const Tweak& t = record("telemetry_allowtelemetry");
+    clear(t);
+    const std::wstring planted = L"PLANTED";
+    const std::vector<BYTE> plantedBytes = text(planted);
+    std::string hex;
+    for (const BYTE b : plantedBytes) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    data.write("undo.txt", "qel-undo 1\nreg\ttelemetry_allowtelemetry\t2026-12-13 09:07:03\tHKLM\t" + t.keyPath +
+                               "\tAllowTelemetry\t5\tpresent\t1\t" + hex + "\n");
+
+    const JobResult applied = run(t.id.c_str(), BatchAction::Apply);
+    ASSERT_TRUE(applied.ok) << applied.message;
+    EXPECT_EQ(liveDword(HKEY_LOCAL_MACHINE, t.keyPath, "AllowTelemetry"), 0u);
+    const JobResult reverted = run(t.id.c_str(), BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(reverted.restored, RestoredFrom::Record);
+    EXPECT_FALSE(liveRaw(HKEY_LOCAL_MACHINE, t.keyPath, "AllowTelemetry")) << "absent before, absent again";
+}
+
+// A machine-wide value that holds another type than the tweak writes could only be believed in that type
+// (a planted record could say anything): the apply changes nothing and says why.
+TEST_F(ExactUndoOnWine, AMachineWideValueOfAnotherTypeIsLeftAsItIs) {
+    const Tweak& t = record("telemetry_allowtelemetry");
+    clear(t);
+    ASSERT_TRUE(liveSetRaw(HKEY_LOCAL_MACHINE, t.keyPath, "AllowTelemetry", REG_SZ, text(L"3")));
+    const Snapshot before = snapshot(t);
+    const JobResult applied = run(t.id.c_str(), BatchAction::Apply);
+    EXPECT_FALSE(applied.ok);
+    EXPECT_NE(applied.message.find("another type"), std::string::npos) << applied.message;
+    EXPECT_EQ(snapshot(t), before);
+    EXPECT_FALSE(UndoBook::open().has(t.id));
+    clear(t);
+}
+
 }  // namespace
 
 namespace {
@@ -171,6 +212,27 @@ namespace {
 // Tweaks that share a setting, under Wine's real service manager and registry: applied in one batch and one
 // by one, reverted one by one and in one batch, the rows saying what stays, and afterwards every setting as it
 // was, byte for byte.
+// The same in this version's form, and a hold planted beside the real one: a tweak that never sets the value
+// "holds" it too, so that the revert of the tweak that does would only let go and leave the value changed.
+// The planted hold is dropped as it is read: the revert puts the user's value back, byte for byte.
+TEST_F(ExactUndoOnWine, AHoldOfATweakThatNeverSetsTheValueKeepsNothing) {
+    const Tweak& t = record("menu_show_delay");
+    ASSERT_TRUE(liveSetRaw(HKEY_CURRENT_USER, t.keyPath, "MenuShowDelay", REG_SZ, text(L"77")));
+    const Snapshot before = snapshot(t);
+    ASSERT_TRUE(run(t.id.c_str(), BatchAction::Apply).ok);
+
+    ParsedUndoRecords parsed = parseUndoRecords(data.read("undo.txt"));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    parsed.records.front().holds.push_back(UndoHold{"feedback_notifications", ""});
+    data.write("undo.txt", formatUndoRecords(parsed.records));
+
+    const JobResult reverted = run(t.id.c_str(), BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(reverted.restored, RestoredFrom::Record);
+    EXPECT_EQ(snapshot(t), before) << reverted.message;
+    EXPECT_FALSE(UndoBook::open().has("feedback_notifications"));
+}
+
 TEST_F(ExactUndoOnWine, TweaksThatShareASettingPutItBackOnlyAfterTheLast) {
     const char* const kGameConfig = "System\\GameConfigStore";
     const char* const kCapture = "Software\\Microsoft\\Windows\\CurrentVersion\\GameDVR";

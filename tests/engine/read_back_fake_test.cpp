@@ -95,12 +95,13 @@ TEST_F(ReadBackStates, FollowTheMachine) {
              m.tasks["\\Microsoft\\Windows\\Customer Experience Improvement Program\\UsbCeip"] = "Ready";
          },
          {{"telemetry_scheduled_tasks", NotApplied}}},
+        // Nothing of what they switch is on this machine: not applicable here, never drift.
         {"no task at all, no adapter to switch",
          [](fake::ToolMachine& m) {
              m.tasks.clear();
              m.adapters = {{"{11111111-2222-3333-4444-555555555555}", "Unsupported"}};
          },
-         {{"telemetry_scheduled_tasks", Unknown}, {"nic_power_management_off", Unknown}}},
+         {{"telemetry_scheduled_tasks", NotApplicable}, {"nic_power_management_off", NotApplicable}}},
         // Access denied is no proof that a task is gone: the others being off does not make the tweak in
         // effect, and the denied one is never taken for missing.
         {"a task that may not be read",

@@ -39,7 +39,7 @@ TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
         for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
             const TweakState s = catalog.stateOf(i);
             strangeSeen += s == TweakState::Unknown || s == TweakState::Applied || s == TweakState::NotApplied ||
-                                   s == TweakState::Checking
+                                   s == TweakState::Checking || s == TweakState::NotApplicable
                                ? 0
                                : 1;
         }
@@ -47,7 +47,7 @@ TEST(RefreshStates, WorkerRewritesWhileAnotherThreadReads) {
         return false;
     });
     worker.join();
-    EXPECT_EQ(strangeSeen, 0) << "a state that is none of the four was read";
+    EXPECT_EQ(strangeSeen, 0) << "a state that is none of the five was read";
 
     EXPECT_EQ(catalog.states.data(), storage) << "the states must never be reallocated";
     EXPECT_EQ(catalog.stateOf(static_cast<size_t>(diag)), TweakState::NotApplied) << "last round left start type 2";
@@ -73,8 +73,8 @@ TEST(RefreshStates, ReadBackRecordsWaitForTheirQueryAndLiveValuesShow) {
             const bool expectApplied = isDeleteMarker(t.enabledData) || t.id == "network_throttling_off";
             EXPECT_EQ(s, expectApplied ? TweakState::Applied : TweakState::NotApplied) << t.id;
         } else if (t.kind == TweakKind::Service) {
-            // DiagTrack exists; every other service is unknown to this machine.
-            const TweakState expected = t.serviceName == "DiagTrack" ? TweakState::Applied : TweakState::Unknown;
+            // DiagTrack exists; every other service is not on this machine, so its tweak is not applicable.
+            const TweakState expected = t.serviceName == "DiagTrack" ? TweakState::Applied : TweakState::NotApplicable;
             EXPECT_EQ(s, expected) << t.id;
         } else {
             // Commands and Store apps are read back by a query of their own; a one-time action has no state.

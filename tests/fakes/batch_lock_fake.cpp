@@ -1,16 +1,19 @@
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "engine/batch_lock.h"
+#include "engine/elevation.h"
 #include "fakes/fake_batch_lock.h"
 
 namespace {
 
 std::mutex lock;
 std::condition_variable released;
-bool heldHere = false;
-bool heldElsewhere = false;
+std::map<LockParty, bool> heldHere;
+std::map<LockParty, bool> heldElsewhere;
 std::vector<std::chrono::milliseconds> waits;
+std::vector<LockParty> lastTaken;
 
 }  // namespace
 
@@ -18,13 +21,20 @@ namespace fake {
 
 void resetBatchLock() {
     std::lock_guard<std::mutex> guard(lock);
-    heldElsewhere = false;
+    heldElsewhere.clear();
     waits.clear();
+    lastTaken.clear();
 }
 
 void setBatchLockHeldElsewhere(bool held) {
     std::lock_guard<std::mutex> guard(lock);
-    heldElsewhere = held;
+    heldElsewhere[LockParty::User] = held;
+    heldElsewhere[LockParty::Machine] = held;
+}
+
+void setPartyLockHeldElsewhere(LockParty party, bool held) {
+    std::lock_guard<std::mutex> guard(lock);
+    heldElsewhere[party] = held;
 }
 
 std::vector<std::chrono::milliseconds> batchLockWaits() {
@@ -32,20 +42,37 @@ std::vector<std::chrono::milliseconds> batchLockWaits() {
     return waits;
 }
 
+std::vector<LockParty> lastLockParties() {
+    std::lock_guard<std::mutex> guard(lock);
+    return lastTaken;
+}
+
 }  // namespace fake
 
-struct BatchLock::Handles {};
+// The parties this lock holds, in the order taken.
+struct BatchLock::Handles {
+    std::vector<LockParty> held;
+};
 
-BatchLock::BatchLock(std::chrono::milliseconds wait) {
+BatchLock::BatchLock(std::chrono::milliseconds wait) : handles_(std::make_unique<Handles>()) {
+    const std::vector<LockParty> parties = batchLockParties(isProcessElevated());
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     std::unique_lock<std::mutex> guard(lock);
     waits.push_back(wait);
-    if (heldElsewhere) {
-        return;
+    for (const LockParty party : parties) {
+        if (heldElsewhere[party] || !released.wait_until(guard, deadline, [party] { return !heldHere[party]; })) {
+            for (const LockParty taken : handles_->held) {
+                heldHere[taken] = false;
+            }
+            handles_->held.clear();
+            released.notify_all();
+            return;
+        }
+        heldHere[party] = true;
+        handles_->held.push_back(party);
     }
-    if (released.wait_for(guard, wait, [] { return !heldHere; })) {
-        heldHere = true;
-        held_ = true;
-    }
+    lastTaken = handles_->held;
+    held_ = true;
 }
 
 BatchLock::~BatchLock() {
@@ -54,7 +81,9 @@ BatchLock::~BatchLock() {
     }
     {
         std::lock_guard<std::mutex> guard(lock);
-        heldHere = false;
+        for (const LockParty party : handles_->held) {
+            heldHere[party] = false;
+        }
     }
     released.notify_all();
 }

@@ -50,5 +50,7 @@ int32_t serviceStartType(const std::string& name);
 int serviceStopRequests(const std::string& name);
 // Start-type changes are refused, as without administrator rights.
 void setServicesLocked(bool locked);
+// Every service call fails, as when the service manager cannot be reached: no service reads as missing.
+void setServiceManagerBroken(bool broken);
 
 }  // namespace fake

@@ -35,6 +35,7 @@ struct State {
     bool machineReadOnly = false;
     bool registryBroken = false;
     bool servicesLocked = false;
+    bool servicesBroken = false;
     int calls = 0;
     int userHive = 1;  // where HKEY_CURRENT_USER's values are kept: one root per account
 };
@@ -130,6 +131,7 @@ void resetSystem() {
     s.machineReadOnly = false;
     s.registryBroken = false;
     s.servicesLocked = false;
+    s.servicesBroken = false;
     s.calls = 0;
     s.userHive = 1;
 }
@@ -238,6 +240,11 @@ int serviceStopRequests(const std::string& name) {
     std::lock_guard lock(s.mutex);
     auto it = s.stops.find(folded(toWide(name)));
     return it == s.stops.end() ? 0 : it->second;
+}
+
+void setServiceManagerBroken(bool broken) {
+    std::lock_guard lock(state().mutex);
+    state().servicesBroken = broken;
 }
 
 void setServicesLocked(bool locked) {
@@ -377,8 +384,21 @@ int32_t serviceQueryStartType(const std::wstring& serviceName) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     ++s.calls;
+    if (s.servicesBroken) {
+        return -1;
+    }
     auto it = s.services.find(folded(serviceName));
     return it == s.services.end() ? -1 : it->second.startType;
+}
+
+RegistryPresence servicePresence(const std::wstring& serviceName) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.calls;
+    if (s.servicesBroken) {
+        return RegistryPresence::Failed;
+    }
+    return s.services.count(folded(serviceName)) != 0 ? RegistryPresence::Present : RegistryPresence::Absent;
 }
 
 bool serviceQueryStartConfig(const std::wstring& serviceName, ServiceStartConfig& out) {
@@ -386,7 +406,7 @@ bool serviceQueryStartConfig(const std::wstring& serviceName, ServiceStartConfig
     std::lock_guard lock(s.mutex);
     ++s.calls;
     auto it = s.services.find(folded(serviceName));
-    if (it == s.services.end()) {
+    if (it == s.services.end() || s.servicesBroken) {
         return false;
     }
     out = ServiceStartConfig{it->second.startType, it->second.delayed};
@@ -398,7 +418,7 @@ bool serviceSetStartType(const std::wstring& serviceName, int32_t startType) {
     std::lock_guard lock(s.mutex);
     ++s.calls;
     auto it = s.services.find(folded(serviceName));
-    if (it == s.services.end() || s.servicesLocked || startType < 0 || startType > 4) {
+    if (it == s.services.end() || s.servicesLocked || s.servicesBroken || startType < 0 || startType > 4) {
         return false;
     }
     it->second.startType = startType;

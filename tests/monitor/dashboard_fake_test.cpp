@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/held_worker.h"
 #include "app/inventory_process.h"
+#include "app/program_folder.h"
 #include "fakes/fake_elevation.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_wmi.h"
@@ -102,6 +103,16 @@ TEST_F(Dashboard, DrawsTheReadingsAndTheInventoryAsTheyAre) {
     EXPECT_TRUE(
         drawprobe::drewText(app.fontMedium, ImVec2(boardX, kSystemTop + 44.0f), palette::primaryText, "Test Board"));
     EXPECT_TRUE(drawprobe::drewText(app.fontMedium, ImVec2(boardX, kSystemTop + 70.0f), palette::primaryText, "ada"));
+}
+
+// An elevated instance whose folder others may change starts no inventory from it, and its system card says
+// why the details stay unknown; otherwise nothing is said there.
+TEST_F(Dashboard, SaysWhyTheDetailsAreNotReadFromAFolderOthersMayChange) {
+    const ImVec2 note(kLeft + 20.0f + kWidth * 0.5f, kSystemTop + 96.0f);
+    EXPECT_FALSE(drawprobe::drewText(app.fontBody, note, palette::secondaryText, kProgramFolderOpen));
+    app.programFolderOpen = true;
+    ui.frame();
+    EXPECT_TRUE(drawprobe::drewText(app.fontBody, note, palette::secondaryText, kProgramFolderOpen));
 }
 
 TEST_F(Dashboard, TheButtonLabelFollowsTheSideTaskAndElevation) {

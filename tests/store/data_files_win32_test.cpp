@@ -137,9 +137,9 @@ TEST(PresetsOnWindows, ASaveWhileAnotherProgramHoldsTheFileLeavesItByteForByte) 
     EXPECT_EQ(data.read("presets.txt"), "New\tx\n");
 }
 
-// The folder is the shell's, as the account's registry names it; the environment, which any program of the
-// user can set for the processes it starts (an elevated one included), plays no part.
-TEST(DataFolderOnWindows, IsTheShellsLocalAppDataNeverTheEnvironments) {
+// The folder is the profile's; the environment, which any program of the user can set for the processes it
+// starts (an elevated one included), plays no part.
+TEST(DataFolderOnWindows, IsTheProfilesLocalAppDataNeverTheEnvironments) {
     ScopedDataFolder data;
     wchar_t before[MAX_PATH] = {};
     const DWORD units = GetEnvironmentVariableW(L"LOCALAPPDATA", before, MAX_PATH);
@@ -148,6 +148,45 @@ TEST(DataFolderOnWindows, IsTheShellsLocalAppDataNeverTheEnvironments) {
     SetEnvironmentVariableW(L"LOCALAPPDATA", units > 0 && units < MAX_PATH ? before : nullptr);
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(folder), data.folder())) << toUtf8(folder);
     EXPECT_FALSE(std::filesystem::exists(L"C:\\qel-not-the-data-folder"));
+}
+
+// Nor does the account's registry: User Shell Folders, which every program of the user may write, can name any
+// folder as the user's local application data, System32 or the machine-wide folder among them. An elevated
+// instance that followed it created its history and undo records there; the folder stays the profile's.
+TEST(DataFolderOnWindows, IsTheProfilesWhateverTheUsersShellFoldersSay) {
+    ScopedDataFolder data;
+    constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    wchar_t before[MAX_PATH] = {};
+    DWORD bytes = sizeof before;
+    DWORD type = 0;
+    const bool had = RegQueryValueExW(key, L"Local AppData", nullptr, &type, reinterpret_cast<BYTE*>(before), &bytes) ==
+                     ERROR_SUCCESS;
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    for (const std::wstring& elsewhere : {std::wstring(system), std::wstring(L"C:\\ProgramData")}) {
+        SCOPED_TRACE(toUtf8(elsewhere));
+        const std::wstring value = elsewhere;
+        RegSetValueExW(key, L"Local AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        const std::filesystem::path planted = std::filesystem::path(elsewhere) / "QelRuzideruz" / "history.log";
+        const bool plantedBefore = std::filesystem::exists(planted);
+        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(dataFolder()), data.folder()));
+        EXPECT_TRUE(appendHistory("menu_show_delay", "Reduce Menu Show Delay", "apply"));
+        EXPECT_EQ(std::filesystem::exists(planted), plantedBefore) << "a history written into " << planted;
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(elsewhere) / "QelRuzideruz", ignored);  // only when empty
+    }
+    if (had) {
+        RegSetValueExW(key, L"Local AppData", 0, type, reinterpret_cast<const BYTE*>(before), bytes);
+    } else {
+        RegDeleteValueW(key, L"Local AppData");
+    }
+    RegCloseKey(key);
+    EXPECT_EQ(readHistory(10).size(), 2u);
 }
 
 TEST(PresetsOnWindows, AFileAnotherProgramHoldsWithoutSharingIsNotReadAndNotReplaced) {

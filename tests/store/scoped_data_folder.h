@@ -2,14 +2,17 @@
 // test touches a real data file and test programs running side by side never share one. Portable: the same
 // tests run against the host file system (native build) and the real Windows file API (under Wine).
 //
-// The program asks the shell for the folder. Under Wine the shell reads it from the account's registry (the
-// value "Local AppData" under User Shell Folders), so that is where it is moved, for this process and every
-// child it starts; the tests of the prefix run one program at a time. On the native build the stand-in for
-// the shell reads the variable LOCALAPPDATA.
+// The program takes the folder from the account's profile (its local application-data folder below it). Under
+// Wine the profile is the machine's folder of profiles (the value ProfilesDirectory of the profile list, which
+// only an administrator may change) followed by the user's name, so that is where it is moved, for this
+// process and every child it starts; the tests of the prefix run one program at a time. On the native build
+// the stand-in for the profile reads the variable LOCALAPPDATA.
 #pragma once
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <userenv.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ public:
         std::filesystem::create_directories(base_);
         previous_ = get();
         set(base_.wstring());
+        localBase_ = localAppData();
+        std::filesystem::create_directories(localBase_);
     }
     ~ScopedDataFolder() {
         set(previous_.value_or(L""));
@@ -45,7 +50,7 @@ public:
     ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
 
     // The data folder the program derives from it; created by the first dataFolder() call.
-    std::filesystem::path folder() const { return base_ / "QelRuzideruz"; }
+    std::filesystem::path folder() const { return localBase_ / "QelRuzideruz"; }
     std::filesystem::path file(const char* name) const { return folder() / name; }
 
     void write(const char* name, const std::string& bytes) const {
@@ -87,12 +92,33 @@ public:
         return out;
     }
 
-    // The local application-data folder the program is given, and one it is given for the test's length.
+    // The local application-data folder below the profile as the program finds it.
+    std::filesystem::path localAppData() const {
+#ifdef _WIN32
+        HANDLE token = nullptr;
+        wchar_t profile[MAX_PATH] = {};
+        DWORD units = MAX_PATH;
+        const bool found = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) &&
+                           GetUserProfileDirectoryW(token, profile, &units);
+        if (token != nullptr) {
+            CloseHandle(token);
+        }
+        if (!found) {
+            ADD_FAILURE() << "no profile folder";
+        }
+        return std::filesystem::path(profile) / "AppData" / "Local";
+#else
+        return base_;
+#endif
+    }
+
+    // The folder of profiles (Wine) or the local application-data folder (native) the program is given, and
+    // one it is given for the test's length.
     static std::optional<std::wstring> get() {
 #ifdef _WIN32
         std::wstring value(32768, L'\0');
         DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-        if (RegGetValueW(HKEY_CURRENT_USER, kShellFolders, kLocalAppData,
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, kProfileList, kProfilesDirectory,
                          RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, value.data(),
                          &bytes) != ERROR_SUCCESS) {
             return std::nullopt;
@@ -108,15 +134,15 @@ public:
     static void set(const std::wstring& value) {
 #ifdef _WIN32
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
             ERROR_SUCCESS) {
-            ADD_FAILURE() << "cannot open User Shell Folders";
+            ADD_FAILURE() << "cannot open the profile list";
             return;
         }
         if (value.empty()) {
-            RegDeleteValueW(key, kLocalAppData);
+            RegDeleteValueW(key, kProfilesDirectory);
         } else {
-            RegSetValueExW(key, kLocalAppData, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+            RegSetValueExW(key, kProfilesDirectory, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
         }
         RegCloseKey(key);
@@ -130,11 +156,11 @@ public:
     }
 
 #ifdef _WIN32
-    static constexpr wchar_t kShellFolders[] =
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    static constexpr wchar_t kLocalAppData[] = L"Local AppData";
+    static constexpr wchar_t kProfileList[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+    static constexpr wchar_t kProfilesDirectory[] = L"ProfilesDirectory";
 #endif
 
     std::filesystem::path base_;
+    std::filesystem::path localBase_;
     std::optional<std::wstring> previous_;
 };

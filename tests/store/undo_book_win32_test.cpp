@@ -8,13 +8,13 @@
 
 #include "store/scoped_data_folder.h"
 #include "store/undo_book.h"
+#include "store/undo_entries.h"
 #include "store/undo_book_helpers.h"
 
 namespace {
 
 UndoEntry userValue(const char* id) {
-    return {id, "2026-12-13 09:07:03",
-            PriorRegistryValue{RegistryHive::HKCU, "Software\\Qel", "V", 2, true, 4, {1, 0, 0, 0}}};
+    return tweakValue(id, RegistryHive::HKCU, {1, 0, 0, 0});
 }
 
 TEST(UndoBookOnWine, TheMachineFolderIsMadeProtectedAndTrusted) {
@@ -25,8 +25,7 @@ TEST(UndoBookOnWine, TheMachineFolderIsMadeProtectedAndTrusted) {
     ASSERT_EQ(machineDataFolder(false).trust, FolderTrust::Missing);
 
     UndoBook book = UndoBook::open();
-    const UndoEntry machineValue{"disable_llmnr", "2026-12-13 09:07:03",
-                                 PriorRegistryValue{RegistryHive::HKLM, "SOFTWARE\\Qel", "V", 1, false, 0, {}}};
+    const UndoEntry machineValue = tweakValue("disable_llmnr", RegistryHive::HKLM);
     ASSERT_EQ(keep(book, {machineValue}, true), UndoBookProblem::None);
     EXPECT_EQ(machineDataFolder(false).trust, FolderTrust::Trusted);
     EXPECT_EQ(entriesOf(UndoBook::open(), "disable_llmnr"), std::vector<UndoEntry>{machineValue});

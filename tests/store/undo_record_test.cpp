@@ -97,7 +97,7 @@ TEST(UndoRecordText, AFileWithoutItsFirstLineStillReadsAndALaterVersionIsLeftAlo
     EXPECT_TRUE(later.entries.empty());
 }
 
-TEST(UndoRecordText, EntriesOfTheUsersOwnValuesGoToTheUsersFile) {
+TEST(UndoRecordText, EntriesOfTheUsersOwnValuesAndPackagesGoToTheUsersFile) {
     const std::vector<UndoEntry> entries = sampleEntries();
     std::vector<bool> toUser;
     for (const UndoEntry& e : entries) {

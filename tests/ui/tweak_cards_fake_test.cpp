@@ -16,6 +16,7 @@
 #include "engine/system_access.h"
 #include "fakes/fake_batch_lock.h"
 #include "fakes/fake_elevation.h"
+#include "fakes/fake_machine_folder.h"
 #include "fakes/fake_process.h"
 #include "fakes/fake_restore_point.h"
 #include "fakes/fake_shell.h"
@@ -55,6 +56,7 @@ protected:
         fake::resetElevation();
         fake::resetRestorePoints();
         fake::resetBatchLock();
+        fake::resetMachineFolder();
         writeChangelogFlag();  // the what's-new overlay was dismissed at an earlier start
         app.isAdmin = true;
         app.initialize();
@@ -159,6 +161,9 @@ TEST_F(Journey, AnAppliedCardsRevertIsReviewedAndPutsBackTheValueFromBefore) {
     ui->click(cardBody(0));
     app.overlay = Overlay::Review;
     ui->frame();
+    // Each row says what its values hold now and will hold: the lines qel's dry run prints too.
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::secondaryText,
+                                            "HKLM\\" + std::string(kTelemetryKey) + "\\AllowTelemetry: 3 -> 0"));
     ui->click(goButton("Apply"));
     waitForJob();
     ui->frame();
@@ -174,6 +179,8 @@ TEST_F(Journey, AnAppliedCardsRevertIsReviewedAndPutsBackTheValueFromBefore) {
     ASSERT_EQ(minute.size(), 16u);
     EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::secondaryText,
                                             "Puts back the value from before it was applied (" + minute + ")."));
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::secondaryText,
+                                            "HKLM\\" + std::string(kTelemetryKey) + "\\AllowTelemetry: 0 -> 3"));
     ui->click(goButton("Revert"));
     EXPECT_EQ(app.overlay, Overlay::Results);
     EXPECT_TRUE(app.batch.revert);
@@ -183,6 +190,38 @@ TEST_F(Journey, AnAppliedCardsRevertIsReviewedAndPutsBackTheValueFromBefore) {
     EXPECT_TRUE(app.batch.results[0].ok) << app.batch.results[0].message;
     EXPECT_EQ(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")->dword, 3u) << "what was there";
     EXPECT_EQ(app.catalog.stateOf(at("telemetry_allowtelemetry")), TweakState::NotApplied);
+}
+
+// The machine's undo records cannot be trusted (ProgramData\QelRuzideruz owned by another account): the
+// value kept there is the only copy of what the machine had, so the revert must not write the catalog's in its
+// place. The review says it will not run, and the row says nothing changed. Before, the revert fell back to
+// the catalog's value (the history says it was applied) and the 3 was lost.
+TEST_F(Journey, ARevertWhoseRecordsCannotBeReadChangesNothingAndSaysSo) {
+    fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 3);
+    refreshStates(app.catalog);
+    ui->click(cardBody(0));
+    app.overlay = Overlay::Review;
+    ui->frame();
+    ui->click(goButton("Apply"));
+    waitForJob();
+    ui->frame();
+    ui->click(doneButton());
+    fake::setMachineFolderForeign(true);
+
+    ui->click(revertButton(0));
+    ASSERT_EQ(app.overlay, Overlay::Review);
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::danger,
+                                            "Will not run: ProgramData\\QelRuzideruz is not owned by Administrators."));
+    ui->click(goButton("Revert"));
+    waitForJob();
+    ui->frame();
+    ASSERT_EQ(app.batch.results.size(), 1u);
+    EXPECT_FALSE(app.batch.results[0].ok);
+    EXPECT_EQ(app.batch.results[0].message,
+              "Nothing changed: ProgramData\\QelRuzideruz is not owned by Administrators.");
+    EXPECT_EQ(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")->dword, 0u) << "left as applied";
+    fake::setMachineFolderForeign(false);
+    EXPECT_TRUE(UndoBook::open().has("telemetry_allowtelemetry")) << "the record is still there";
 }
 
 // A value that is in effect because the machine was that way has nothing to go back to: the review says so,
