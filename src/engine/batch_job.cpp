@@ -258,12 +258,6 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         ran.push_back(tweakAt);
     }
 
-    // Said once, where the results are read, and kept in the history with the changes.
-    if (!book.machineFolderNotice().empty()) {
-        outcome.notices.push_back(book.machineFolderNotice());
-        appendHistory(kMachineFolderNoteId, book.machineFolderNotice(), kNoteAction);
-    }
-
     // The whole catalog, not only the job's tweaks: one change can move another card's state. A batch that ran
     // nothing changed nothing: what it read under its lock is what the machine has.
     if (toRun.empty()) {
@@ -287,6 +281,12 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
             result.message = kAppliedNotInEffect;
         }
         recordInHistory(tweak, kind, result);
+    }
+
+    // Said once, where the results are read, and kept in the history after the changes.
+    if (!book.machineFolderNotice().empty()) {
+        outcome.notices.push_back(book.machineFolderNotice());
+        appendHistory(kMachineFolderNoteId, book.machineFolderNotice(), kNoteAction);
     }
     return outcome;
 }
