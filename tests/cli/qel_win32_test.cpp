@@ -28,7 +28,8 @@ TEST_F(QelOnWine, ListJsonHoldsEveryIdInCatalogOrderWithTheStatesTheRegistryHold
     const json document = run.document();
     const json& tweaks = document.at("tweaks");
     ASSERT_EQ(tweaks.size(), 75u);
-    const char* words[] = {"unknown", "applied", "not_applied", "unknown", "unknown"};
+    // By TweakState: a service this machine lacks (NotApplicable) keeps the word "unknown".
+    const char* words[] = {"unknown", "applied", "not_applied", "unknown", "needsAdmin", "unknown"};
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         const Tweak& t = catalog.tweaks[i];
         EXPECT_EQ(tweaks[i].at("id"), t.id);

@@ -165,12 +165,12 @@ TEST(ReadBackOutput, TheFeatureStatesAndTheTemplatesRead) {
              "qel-ok=Tcp\r\nqel-end\r\n");
     EXPECT_EQ(tcp.found(), "autotuninglevel: highlyrestricted");
     EXPECT_EQ(static_cast<int>(tcp.state), static_cast<int>(NotApplied));
-    // No adapter with the setting at all: read, and nothing to tell.
+    // No adapter with the setting at all: read, and nothing here to switch: not applicable on this machine.
     const ReadBackReading adapters =
         read("nic_power_management_off",
              "Adapter={11111111-2222-3333-4444-555555555555}\tUnsupported\r\nqel-ok=Adapter\r\nqel-end\r\n");
     EXPECT_TRUE(adapters.answered);
-    EXPECT_EQ(static_cast<int>(adapters.state), static_cast<int>(Unknown));
+    EXPECT_EQ(static_cast<int>(adapters.state), static_cast<int>(NotApplicable));
 }
 
 TEST(ReadBackOutput, SchemeGuids) {
