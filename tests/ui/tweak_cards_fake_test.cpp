@@ -211,14 +211,14 @@ TEST_F(Journey, ARevertWhoseRecordsCannotBeReadChangesNothingAndSaysSo) {
     ui->click(revertButton(0));
     ASSERT_EQ(app.overlay, Overlay::Review);
     EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::danger,
-                                            "Will not run: ProgramData\\QelRuzideruz is not owned by Administrators."));
+                                            "Will not run: ProgramData\\QelRuzideruz may be changed by others than the administrators."));
     ui->click(goButton("Revert"));
     waitForJob();
     ui->frame();
     ASSERT_EQ(app.batch.results.size(), 1u);
     EXPECT_FALSE(app.batch.results[0].ok);
     EXPECT_EQ(app.batch.results[0].message,
-              "Nothing changed: ProgramData\\QelRuzideruz is not owned by Administrators.");
+              "Nothing changed: ProgramData\\QelRuzideruz may be changed by others than the administrators.");
     EXPECT_EQ(fake::value(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry")->dword, 0u) << "left as applied";
     fake::setMachineFolderForeign(false);
     EXPECT_TRUE(UndoBook::open().has("telemetry_allowtelemetry")) << "the record is still there";
