@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # How long "qel check --applied" takes over the whole catalog under Wine, with the Wine server already running
-# (warm) and started by the run itself (cold). Not a test: it prints the median of RUNS runs of each.
+# (warm) and started by the run itself (cold), and how many child processes one check starts. Not a test: it
+# prints the median of RUNS runs of each.
 #   bench/check_applied.sh [RUNS]        (after building the windows preset's qel and qel_tool_standin)
 # It makes a prefix of its own under build/, puts the project's stand-in for powercfg, schtasks, netsh and
 # PowerShell in its system folder (Wine has no powercfg, and its own others print nothing), applies every
-# tweak that applies there, and then times the checks.
+# tweak that applies there, and then times the checks. The stand-in logs every start of each tool, which is
+# how the children are counted. QEL_BENCH_QEL, QEL_BENCH_STANDIN and QEL_BENCH_PREFIX measure other builds
+# (an older qel.exe with its own stand-in, say) in a prefix of their own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/wine-env.sh"
 runs=${1:-5}
 build=$root/build/windows
-qel=$build/qel.exe
-standin=$build/tests/qel_tool_standin.exe
+qel=${QEL_BENCH_QEL:-$build/qel.exe}
+standin=${QEL_BENCH_STANDIN:-$build/tests/qel_tool_standin.exe}
 for f in "$qel" "$standin"; do
   [ -f "$f" ] || { echo "missing $f: build the windows preset first" >&2; exit 2; }
 done
-export WINEPREFIX=$build/bench-prefix
+export WINEPREFIX=${QEL_BENCH_PREFIX:-$build/bench-prefix}
 bash "$root/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
 system32=$WINEPREFIX/drive_c/windows/system32
 mkdir -p "$system32/qel-standin"  # where the stand-in keeps the machine it simulates
@@ -44,6 +47,10 @@ set -e
 echo "apply: $(tail -1 "$WINEPREFIX/apply.txt")"
 counted=$( (wine "$qel" check --applied --json 2>/dev/null || true) | python3 -c 'import json,sys; d=json.load(sys.stdin); print(len(d["tweaks"]), "tweaks,", sum(1 for t in d["tweaks"] if t["inEffect"]), "in effect, exit", d["exitCode"])')
 echo "check --applied lists $counted"
+calls=$system32/qel-standin/calls.txt
+before=$(wc -l <"$calls" 2>/dev/null || echo 0)
+wine "$qel" check --applied >/dev/null 2>&1 || true
+tail -n +"$((before + 1))" "$calls" | awk '{ n[$1]++; t++ } END { printf "children of one check: %d", t; for (k in n) printf ", %s %d", k, n[k]; print "" }'
 
 time_one() {
   local start end

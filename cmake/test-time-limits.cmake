@@ -55,7 +55,7 @@ set(QEL_TIME_LIMITS_NATIVE
   app=120                   # 17-29 s
   catalog=120               # 0.2-0.5 s
   cli=120                   # 9.9-12 s
-  engine=300                # 4.9-7.7 s; 62 s with every order of every shared-setting group
+  engine=300                # 4.9-7.7 s; 62 s with every order of every shared-setting group, 110 s beside a Windows build
   installer=120             # 6-6.6 s
   monitor=120               # 3.9-4.4 s
   store=120                 # 3.8-3.9 s
@@ -67,7 +67,7 @@ set(QEL_TIME_LIMITS_TSAN
   app=360                   # 84 s
   catalog=120               # 0.6 s
   cli=120                   # 27 s
-  engine=120                # 18 s
+  engine=240                # 18 s before the shared-setting groups, 41 s with them
   installer=120             # 25 s
   monitor=120               # 15 s
   store=120                 # 17 s

@@ -10,6 +10,7 @@
 #include "catalog/search.h"
 #include "engine/command_runner.h"
 #include "engine/detect.h"
+#include "engine/windows_release.h"
 #include "store/changelog_flag.h"
 #include "store/data_folder.h"
 #include "store/pending_selection.h"
@@ -60,6 +61,7 @@ void App::initialize() {
 void App::loadState() {
     dataFolderFound = hasDataFolder();
     catalog.load();
+    catalog.windows = readWindowsRelease();
     refreshStates(catalog);
 
     const size_t count = catalog.tweaks.size();
@@ -70,6 +72,7 @@ void App::loadState() {
     cards.hoverAnim.assign(count, 0.0f);
     cards.oneTimeAction.assign(count, 0);
     cards.needsRights.assign(count, 0);
+    cards.confirmNoEffect.assign(count, 0);
     settingFacts = CatalogSettings(catalog.tweaks);
     cards.conflicts.assign(count, {});
     for (size_t i = 0; i < count; ++i) {
@@ -114,7 +117,15 @@ void App::runHousekeeping() {
     if (batch.worker.joinIfFinished()) {
         historyCache.drop();  // the batch wrote its lines: the history page reads the log again
         drift.history.drop();
-        startReadBacks();  // what the batch did to commands and Store apps shows once read back
+        // A batch that ran anything read every state again, commands and Store apps included. One that ran
+        // nothing read only its own tweaks, and made a read-back still running then void: any card still
+        // waiting for its answer gets one.
+        for (size_t i = 0; i < catalog.states.size(); ++i) {
+            if (catalog.stateOf(i) == TweakState::Checking) {
+                startReadBacks();
+                break;
+            }
+        }
         refreshDrift();
         refreshHolds();
     }

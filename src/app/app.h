@@ -169,6 +169,12 @@ public:
     // once (monitor/hardware.cpp).
     void takeHardwareInventory();
     float revertButtonWidth() const;
+    // A card shows its tweak as applied: "ON" (or its effect line) and Revert. Never while a batch runs, and
+    // never for a Store app that this Windows never had, which reads as absent without any removal (unless
+    // this account's history says it removed it).
+    bool cardApplied(size_t index) const;
+    // The card's details: the exact change, and where this Windows does not honour the record, why.
+    std::string cardDetails(int index);
 
     // Tweaks this account applied last (their newest history line is an apply) that the machine says are not
     // in effect now: Windows, or someone, undid them (app/drift.cpp).
@@ -246,6 +252,8 @@ public:
         // Per record, built once: it is a one-time action (no state, no revert); applying it needs rights.
         std::vector<uint8_t> oneTimeAction;
         std::vector<uint8_t> needsRights;
+        // Per record: a first click on a card this Windows does not honour asks for a second one to stage it.
+        std::vector<uint8_t> confirmNoEffect;
         // Per record: the tweaks that set one of its settings differently, built once; and the tweak whose
         // hold the record is in effect through (-1: its own doing, or none), read after every batch.
         std::vector<std::vector<int>> conflicts;
@@ -435,8 +443,9 @@ private:
     void drawTweakList(float x, float y, float width, float height, const std::vector<int>& indices);
     // One card at its top-left, `width` wide; returns its height.
     float drawTweakCard(int index, ImVec2 topLeft, float width);
-    // "Checking...", "One-time action" or "Undone since DATE", right-aligned at `topRight`, for a card that
-    // is not in effect. Returns the width it took (0 for none).
+    // "Checking...", "Run as administrator to read this", "No effect on ...", "Not on this Windows", "One-time
+    // action" or "Undone since DATE", right-aligned at `topRight`, for a card that is not in effect. Returns the
+    // width it took (0 for none).
     float drawStateNote(int index, ImVec2 topRight);
     // The exact change line of a tweak, built once per record.
     const std::string& changeLine(int index);

@@ -25,12 +25,21 @@ void App::refreshDrift() {
 
 const std::string& App::undoneSince(size_t index) const {
     static const std::string none;
-    // While a batch runs the states are being rewritten; Checking and Unknown say nothing of the machine.
+    // While a batch runs the states are being rewritten; Checking and Unknown say nothing of the machine. A
+    // record this Windows does not honour was never in effect, so it cannot have been undone.
     if (index >= drift.appliedOn.size() || drift.appliedOn[index].empty() || batch.worker.running() ||
-        catalog.stateOf(index) != TweakState::NotApplied) {
+        catalog.stateOf(index) != TweakState::NotApplied || catalog.effectOf(index) != WindowsEffect::Honoured) {
         return none;
     }
     return drift.appliedOn[index];
+}
+
+bool App::cardApplied(size_t index) const {
+    if (batch.worker.running() || index >= catalog.tweaks.size() || catalog.stateOf(index) != TweakState::Applied) {
+        return false;
+    }
+    const bool removedHere = index < drift.appliedOn.size() && !drift.appliedOn[index].empty();
+    return removedHere || catalog.effectOf(index) != WindowsEffect::NotOnThisWindows;
 }
 
 std::vector<int> App::undoneTweaks() const {

@@ -92,7 +92,7 @@ FrameActivity App::frameActivity() const {
                                    cards.expanded.size(), staged.size(), catalog.tweaks.size(), catalog.states.size()});
     float motion = 0.0f;
     for (size_t i = 0; i < count; ++i) {
-        const bool applied = !batchRunning && catalog.stateOf(i) == TweakState::Applied;
+        const bool applied = cardApplied(i);
         const float checkTarget = (!applied && staged[i] != 0) ? 1.0f : 0.0f;
         const float expandTarget = cards.expanded[i] != 0 ? 1.0f : 0.0f;
         const float hover = cards.hoverAnim[i];

@@ -66,6 +66,7 @@ void runJob(App::Batch& batch, TweakCatalog& catalog, bool elevated) {
         // wait leaves this one unrun: every row then says so, and the overlay counts none of them done.
         BatchOptions options;
         options.elevated = elevated;
+        options.readBackEverything = true;  // every card shows its state, not only the batch's
         BatchOutcome outcome =
             runBatch(catalog, batch.indices, batch.revert ? BatchAction::Revert : BatchAction::Apply, options);
         batch.restorePointStatus = outcome.restorePoint;

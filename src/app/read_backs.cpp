@@ -1,6 +1,7 @@
-// The read-back worker: the states of the command and Store-app records, read by queries that take seconds
-// (PowerShell above all), so never on the frame. It runs after start-up and after every batch; each state
-// is stored as soon as it is known, and a batch that starts meanwhile makes the rest of its answers void.
+// The read-back worker: the states of the command and Store-app records, read in one pass whose script takes
+// seconds (PowerShell above all), so never on the frame. It runs after start-up (a batch reads them again
+// itself); each state is stored as soon as it is known, and a batch that starts meanwhile makes the rest of
+// its answers void.
 #include "app/app.h"
 
 void App::startReadBacks() {
@@ -12,11 +13,14 @@ void App::startReadBacks() {
     readBacks.rerunRequested = false;
     readBacks.worker.joinIfFinished();
     const uint32_t generation = readBacks.generation.load();
-    readBacks.worker.start([this, generation, indices = readBackIndices(catalog), limit = readBacks.timeLimit] {
+    ReadBackOptions options;
+    options.timeLimit = readBacks.timeLimit;
+    options.stop = &readBacks.stop;
+    options.elevated = isAdmin;
+    readBacks.worker.start([this, generation, indices = readBackIndices(catalog), options] {
         try {
-            readBackStates(
-                catalog, indices, limit, [this, generation] { return readBacks.generation.load() == generation; },
-                &readBacks.stop);
+            readBackStates(catalog, indices, options,
+                           [this, generation] { return readBacks.generation.load() == generation; });
         } catch (...) {
             // What was not read cannot be said: a card still waiting for its answer stops waiting.
             for (const int index : indices) {

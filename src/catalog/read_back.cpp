@@ -7,27 +7,23 @@
 
 namespace {
 
-// Every script stops at its first error, so a read that failed half-way never prints the end line.
-constexpr wchar_t kStopOnError[] = L"$ErrorActionPreference = 'Stop'; ";
-
 // The records read back by what they are, not by their kind: several share a form. The value that means
 // "in effect" comes from the record itself where its lines or data say it (the scheme its apply line sets,
 // the TCP level of its enabled data).
 struct Row {
     std::string_view id;
     ReadBackForm form;
-    const char* row;
     const char* subject;
 };
 constexpr Row kRows[] = {
-    {"telemetry_scheduled_tasks", ReadBackForm::ScheduledTasks, "", ""},
-    {"high_performance_power_plan", ReadBackForm::ActivePowerScheme, "", ""},
-    {"gpu_preference_high_perf", ReadBackForm::ActivePowerScheme, "", ""},
-    {"tcp_autotuning_normal", ReadBackForm::TcpGlobal, "Receive Window Auto-Tuning Level", ""},
-    {"tcp_ecn_off", ReadBackForm::TcpGlobal, "ECN Capability", ""},
-    {"nic_power_management_off", ReadBackForm::AdapterPowerSaving, "Adapter", ""},
-    {"disable_smbv1", ReadBackForm::OptionalFeature, "State", "SMB1Protocol"},
-    {"flush_dns_reset_stack", ReadBackForm::OneTimeAction, "", ""},
+    {"telemetry_scheduled_tasks", ReadBackForm::ScheduledTasks, ""},
+    {"high_performance_power_plan", ReadBackForm::ActivePowerScheme, ""},
+    {"gpu_preference_high_perf", ReadBackForm::ActivePowerScheme, ""},
+    {"tcp_autotuning_normal", ReadBackForm::TcpGlobal, ""},
+    {"tcp_ecn_off", ReadBackForm::TcpGlobal, ""},
+    {"nic_power_management_off", ReadBackForm::AdapterPowerSaving, ""},
+    {"disable_smbv1", ReadBackForm::OptionalFeature, "SMB1Protocol"},
+    {"flush_dns_reset_stack", ReadBackForm::OneTimeAction, ""},
 };
 
 // The words of every step of a line, flattened: what the tools are given.
@@ -64,31 +60,69 @@ std::string tcpSetting(const std::string& line) {
     return word.substr(0, word.find('='));
 }
 
-std::wstring featureScript(const std::string& feature) {
-    return kStopOnError + (L"$f = Get-WindowsOptionalFeature -Online -FeatureName " + toWide(feature) +
-                           L"; 'State=' + $f.State; '" + toWide(kReadBackEnd) + L"'");
-}
-
-std::wstring adapterScript() {
-    // Each physical adapter by its interface GUID, which stays put and prints the same in every code page.
-    return kStopOnError + (L"Get-NetAdapter -Physical | ForEach-Object { $m = $_ | Get-NetAdapterPowerManagement; "
-                           L"'Adapter=' + $_.InterfaceGuid + [char]9 + $m.AllowComputerToTurnOffDevice }; '" +
-                           toWide(kReadBackEnd) + L"'");
+// One part of the script: its lines, then the mark that it read everything; a failure anywhere in it prints
+// the failure mark instead, and the script goes on with the next part.
+std::wstring guarded(const std::string& tag, const std::wstring& body) {
+    const std::wstring t = toWide(tag);
+    return L"try { " + body + L"; '" + toWide(kScriptPartRead) + L"=" + t + L"' } catch { '" +
+           toWide(kScriptPartFailed) + L"=" + t + L"' }";
 }
 
 }  // namespace
 
-std::wstring storePackagesScript() {
-    return kStopOnError +
-           (L"Get-AppxPackage | ForEach-Object { 'Package=' + $_.Name }; '" + toWide(kReadBackEnd) + L"'");
+std::wstring scriptPart(const std::string& tag, const std::vector<std::string>& features) {
+    if (tag == kSchemeTag) {
+        // The active plan's InstanceID, "Microsoft:PowerPlan\{GUID}".
+        return guarded(tag, L"Get-CimInstance -Namespace root/cimv2/power -ClassName Win32_PowerPlan "
+                            L"-Filter 'IsActive=TRUE' | ForEach-Object { 'Scheme=' + $_.InstanceID }");
+    }
+    if (tag == "Tcp") {
+        // Every template with both settings by their enum names, which PowerShell never translates.
+        return guarded(tag, L"Get-NetTCPSetting | ForEach-Object { 'Tcp=' + $_.SettingName + [char]9 + "
+                            L"$_.AutoTuningLevelLocal + [char]9 + $_.EcnCapability }");
+    }
+    if (tag == "Feature") {
+        // InstallState as its number (1 enabled, 2 disabled, 3 absent): Win32_OptionalFeature answers every
+        // account, where Get-WindowsOptionalFeature needs an elevated one.
+        std::wstring filter;
+        for (const std::string& name : features) {
+            filter += (filter.empty() ? L"" : L" OR ") + (L"Name='" + toWide(name) + L"'");
+        }
+        std::wstring quotedFilter;  // inside PowerShell's single quotes, where a quote is doubled
+        for (const wchar_t c : filter) {
+            quotedFilter += c;
+            if (c == L'\'') {
+                quotedFilter += L'\'';
+            }
+        }
+        return guarded(tag, L"Get-CimInstance -ClassName Win32_OptionalFeature -Filter '" + quotedFilter +
+                                L"' | ForEach-Object { 'Feature=' + $_.Name + [char]9 + $_.InstallState }");
+    }
+    if (tag == "Adapter") {
+        // Each physical adapter by its interface GUID, which stays put and prints the same in every language.
+        return guarded(tag, L"Get-NetAdapter -Physical | ForEach-Object { $m = $_ | Get-NetAdapterPowerManagement; "
+                            L"'Adapter=' + $_.InterfaceGuid + [char]9 + $m.AllowComputerToTurnOffDevice }");
+    }
+    if (tag == "Package") {
+        return guarded(tag, L"Get-AppxPackage | ForEach-Object { 'Package=' + $_.Name }");
+    }
+    return {};
+}
+
+std::wstring readBackScript(const std::vector<std::wstring>& parts) {
+    // Errors stop a part at once (its catch says so); progress bars would only add noise to the output.
+    std::wstring script = L"$ErrorActionPreference = 'Stop'; $ProgressPreference = 'SilentlyContinue'; ";
+    for (const std::wstring& part : parts) {
+        script += part + L"; ";
+    }
+    return script + L"'" + toWide(kReadBackEnd) + L"'";
 }
 
 ReadBack readBackOf(const Tweak& t) {
     ReadBack readBack;
     if (t.kind == TweakKind::AppRemoval) {
         readBack.form = ReadBackForm::StorePackage;
-        readBack.script = storePackagesScript();
-        readBack.row = "Package";
+        readBack.tag = "Package";
         readBack.subject = t.packageName;
         readBack.inEffect = "absent";
         return readBack;
@@ -108,33 +142,28 @@ ReadBack readBackOf(const Tweak& t) {
         return readBack;
     }
     readBack.form = row->form;
-    readBack.row = row->row;
     readBack.subject = row->subject;
     switch (row->form) {
         case ReadBackForm::ActivePowerScheme:
-            readBack.program = L"powercfg.exe";
-            readBack.arguments = L"/getactivescheme";
             readBack.inEffect = lastWord(t.applyCommand);
             break;
         case ReadBackForm::ScheduledTasks:
-            readBack.program = L"schtasks.exe";
-            readBack.arguments = L"/query /tn \"{task}\" /fo csv /nh";
             readBack.tasks = switchedTasks(t.applyCommand);
             readBack.inEffect = "Disabled";
             break;
         case ReadBackForm::TcpGlobal:
-            readBack.program = L"netsh.exe";
-            readBack.arguments = L"int tcp show global";
+            readBack.tag = "Tcp";
             readBack.subject = tcpSetting(t.applyCommand);
             readBack.inEffect = t.enabledData;
             break;
         case ReadBackForm::OptionalFeature:
-            readBack.script = featureScript(readBack.subject);
+            readBack.tag = "Feature";
             readBack.inEffect = "Disabled";
             break;
         case ReadBackForm::AdapterPowerSaving:
-            readBack.script = adapterScript();
+            readBack.tag = "Adapter";
             readBack.inEffect = "Disabled";
+            readBack.readableByAdminsOnly = true;
             break;
         default:
             break;

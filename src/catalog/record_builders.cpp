@@ -3,6 +3,8 @@
 
 #include "catalog/registry_names.h"
 
+#include <utility>
+
 namespace records {
 
 namespace {
@@ -88,6 +90,11 @@ Tweak registryTweak(const char* id, Category category, RegistryHive hive, const 
 Tweak withCommands(Tweak t, const char* applyCommand, const char* revertCommand) {
     t.applyCommand = applyCommand;
     t.revertCommand = revertCommand;
+    return t;
+}
+
+Tweak withScope(Tweak t, WindowsScope scope) {
+    t.scope = std::move(scope);
     return t;
 }
 

@@ -35,6 +35,9 @@ Tweak registryTweak(const char* id, Category category, RegistryHive hive, const 
 // Puts the record's own command lines in place of the derived ones (records that write more than one value).
 Tweak withCommands(Tweak t, const char* applyCommand, const char* revertCommand);
 
+// The record with the editions or builds where Windows honours it (catalog/windows_scope.h).
+Tweak withScope(Tweak t, WindowsScope scope);
+
 // How the two steps of a service command line are joined: "&&" stops at a failed step, "&" carries on.
 enum class StepJoin { StopOnFailure, CarryOn };
 

@@ -64,7 +64,7 @@ void appendDebloat(std::vector<Tweak>& out) {
                   "the staged copy if Windows still has one."}));
 
     // #53
-    out.push_back(appRemovalTweak(
+    out.push_back(withScope(appRemovalTweak(
         "remove_3d_viewer", "Microsoft.Microsoft3DViewer", Safe, "Remove 3D Viewer",
         {.description = "Removes 3D Viewer, which opens 3D model files such as .glb, .fbx and .3mf. Most people "
                         "never use it. If you work with 3D printing or models, keep it or use another viewer.",
@@ -72,10 +72,12 @@ void appendDebloat(std::vector<Tweak>& out) {
                   "record usually finds nothing to remove and PowerShell reports no error. After removal, 3D "
                   "file types lose their default app. Revert re-registers a staged copy when present; Microsoft "
                   "has been winding down its 3D apps, so check that the Store still offers it before relying on "
-                  "reinstalling."}));
+                  "reinstalling."}),
+        {.appShippedBefore = kFirstWindows11Build,
+         .reason = "Microsoft lists 3D Viewer among the apps no longer preinstalled on new installs of Windows 11."}));
 
     // #54
-    out.push_back(appRemovalTweak(
+    out.push_back(withScope(appRemovalTweak(
         "remove_mixed_reality_portal", "Microsoft.MixedReality.Portal", Safe, "Remove Mixed Reality Portal",
         {.description = "Removes the Mixed Reality Portal, needed only to set up and use Windows Mixed Reality "
                         "headsets. Without such a headset it does nothing. Microsoft has discontinued Windows "
@@ -84,7 +86,9 @@ void appendDebloat(std::vector<Tweak>& out) {
                   "portal is no longer offered in the Store, so revert works only while a staged copy exists; "
                   "otherwise it prints that the removal is effectively one-way. Preinstalled on Windows 10 "
                   "systems that met the headset requirements."},
-        "Package not staged and no longer available; this removal is effectively one-way on modern Windows."));
+        "Package not staged and no longer available; this removal is effectively one-way on modern Windows."),
+        {.appShippedBefore = 26100,
+         .reason = "Windows Mixed Reality, with its Mixed Reality Portal, was removed in Windows 11 version 24H2."}));
 
     // #55
     out.push_back(appRemovalTweak(
@@ -108,7 +112,7 @@ void appendDebloat(std::vector<Tweak>& out) {
                   "re-registers the staged copy when present, or points to the Store."}));
 
     // #57
-    out.push_back(appRemovalTweak(
+    out.push_back(withScope(appRemovalTweak(
         "remove_skype_app", "Microsoft.SkypeApp", Safe, "Remove Skype (preinstalled app)",
         {.description = "Removes the preinstalled Skype app. Microsoft shut Skype down in May 2025 and moved its "
                         "users to Teams, so the app no longer serves a purpose. Removing it only frees a little "
@@ -119,7 +123,9 @@ void appendDebloat(std::vector<Tweak>& out) {
                   "Skype data could be moved to Teams Free or exported through Microsoft's own service, not "
                   "through this app."},
         "Package not staged; Skype was retired in May 2025 and is delisted from the Store, so reinstall is not "
-        "available."));
+        "available."),
+        {.appShippedBefore = kFirstWindows11Build,
+         .reason = "Microsoft lists Skype among the apps no longer preinstalled on new installs of Windows 11."}));
 
     // #58
     out.push_back(appRemovalTweak(

@@ -55,33 +55,44 @@ void appendNetwork(std::vector<Tweak>& out) {
                   "path."}));
 
     // #41
+    // Set-NetAdapterPowerManagement has no parameter for this property: the cmdlet's documented way to change
+    // one is to take each adapter's power-management instance, set the property on it and hand it back.
     out.push_back(commandTweak(
         "nic_power_management_off", Network, Command, "", "", Caution, kNoReboot,
         "Stop Windows from powering down the network adapter to save power",
-        R"(powershell -Command "Get-NetAdapter -Physical | Set-NetAdapterPowerManagement -AllowComputerToTurnOffDevice Disabled")",
-        R"(powershell -Command "Get-NetAdapter -Physical | Set-NetAdapterPowerManagement -AllowComputerToTurnOffDevice Enabled")",
+        R"(powershell -Command "Get-NetAdapter -Physical | Get-NetAdapterPowerManagement | Where-Object { $_.AllowComputerToTurnOffDevice -ne 'Unsupported' } | ForEach-Object { $_.AllowComputerToTurnOffDevice = 'Disabled'; $_ | Set-NetAdapterPowerManagement }")",
+        R"(powershell -Command "Get-NetAdapter -Physical | Get-NetAdapterPowerManagement | Where-Object { $_.AllowComputerToTurnOffDevice -ne 'Unsupported' } | ForEach-Object { $_.AllowComputerToTurnOffDevice = 'Enabled'; $_ | Set-NetAdapterPowerManagement }")",
         {.description = "Clears 'Allow the computer to turn off this device to save power' on every physical "
                         "network adapter. This can cure connections that drop after sleep or idle periods, "
                         "especially with Wi-Fi and USB adapters. A laptop may use slightly more power.",
-         .notes = "Windows default: allowed (Enabled) for most adapters. Revert sets Enabled on every physical "
-                  "adapter, whatever each was before. Uses PowerShell's NetAdapter module and needs "
-                  "administrator rights; adapters whose drivers don't offer the setting report errors that show "
-                  "in the result. PowerShell starts with -NoProfile -NonInteractive added, so no profile script runs. "
-                  "On Modern Standby systems Windows may not offer this setting at all."}));
+         .notes = "Windows default: allowed (Enabled) for most adapters. Set-NetAdapterPowerManagement has no "
+                  "parameter for AllowComputerToTurnOffDevice, so the lines set it on each adapter's "
+                  "power-management instance and pass that back to the cmdlet; adapters that don't offer the "
+                  "setting (Unsupported) are left alone. Revert puts back what each adapter had before the "
+                  "first apply; the catalog's own revert line allows it on every adapter. Reading and changing "
+                  "the setting need administrator rights. PowerShell starts with -NoProfile -NonInteractive "
+                  "added. On Modern Standby systems Windows may not offer this setting at all."}));
 
     // #42
-    out.push_back(registryTweak(
-        "enable_doh", Network, HKLM, R"(SYSTEM\CurrentControlSet\Services\Dnscache\Parameters)", "EnableAutoDoh", Dword,
-        "2", kDeleteValue, Safe, kReboot, "Enable DNS over HTTPS (DoH) auto-promotion",
-        {.description = "Lets Windows encrypt DNS lookups with DNS over HTTPS automatically whenever your DNS "
-                        "server is one it knows supports it, such as Cloudflare, Google or Quad9. Others on your "
-                        "network then can't read or alter the names you look up. With your provider's own DNS "
-                        "servers nothing changes.",
-         .notes = "Default: value absent (off). Revert deletes it. EnableAutoDoh came with Windows 10 Insider "
-                  "build 19628; Windows 11 configures DNS over HTTPS per adapter in Settings and through the "
-                  "DoHPolicy group policy, and may ignore this value. Only servers in Windows' list of known "
-                  "DoH servers are promoted ('netsh dns show encryption' lists them). Takes effect after a "
-                  "restart."}));
+    out.push_back(withScope(
+        registryTweak(
+            "enable_doh", Network, HKLM, R"(SOFTWARE\Policies\Microsoft\Windows NT\DNSClient)", "DoHPolicy", Dword,
+            "2", kDeleteValue, Safe, kReboot, "Enable DNS over HTTPS (DoH) auto-promotion",
+            {.description = "Sets the DNS Client policy 'Configure DNS over HTTPS (DoH) name resolution' to allow "
+                            "DoH: Windows then encrypts DNS lookups with DNS over HTTPS whenever your DNS server "
+                            "offers it, such as Cloudflare, Google or Quad9, and keeps plain DNS with servers "
+                            "that don't. Others on your network then can't read or alter the names you look up.",
+             .notes = "Group policy 'Configure DNS over HTTPS (DoH) name resolution' (Computer Configuration > "
+                      "Administrative Templates > Network > DNS Client): DoHPolicy 1 prohibits DoH, 2 allows "
+                      "it, 3 requires it (names then fail to resolve without a DoH server). Default: value "
+                      "absent, which leaves DoH to Settings. Revert deletes the value. Read from Windows 11 "
+                      "and Windows Server 2022 on; Windows 10 has no DoH client. Only servers Windows knows to "
+                      "offer DoH are used over it ('netsh dns show encryption' lists them). Earlier versions of "
+                      "this record wrote EnableAutoDoh under Dnscache\\Parameters, a switch of early test "
+                      "builds that current Windows does not read. Takes effect after a restart."}),
+        {.firstBuild = 20348,
+         .reason = "The DNS Client reads the DoH policy from Windows 11 and Windows Server 2022 on; Windows 10 "
+                   "has no DNS over HTTPS client."}));
 
     // #43
     out.push_back(registryTweak(

@@ -11,7 +11,7 @@ void appendPrivacy(std::vector<Tweak>& out) {
     using enum ValueType;
 
     // #0
-    out.push_back(registryTweak(
+    out.push_back(withScope(registryTweak(
         "telemetry_allowtelemetry", Privacy, HKLM, R"(SOFTWARE\Policies\Microsoft\Windows\DataCollection)",
         "AllowTelemetry", Dword, "0", kDeleteValue, Safe, kNoReboot, "Reduce Diagnostic Data (Telemetry) to minimum",
         {.description = "Sets the diagnostic data policy to its lowest level, so Windows sends Microsoft as little "
@@ -22,7 +22,11 @@ void appendPrivacy(std::vector<Tweak>& out) {
                   "feedback (Required or Optional data). Revert deletes the value, which hands the choice back to "
                   "Settings. The level 0 (Security) is honoured only by Enterprise, Education and Server "
                   "editions; Home and Pro treat it as 1 (Required). The group policy equivalent is 'Allow "
-                  "Diagnostic Data' under Windows Components > Data Collection and Preview Builds."}));
+                  "Diagnostic Data' under Windows Components > Data Collection and Preview Builds."}),
+        {.editions = {"Enterprise", "Education", "IoTEnterprise", "Server"},
+         .reason = "Microsoft documents the diagnostic data level 0 (Security) as honoured only by Enterprise, "
+                   "Education, IoT Enterprise and Server editions; Home and Pro treat the policy's 0 as 1, "
+                   "Required diagnostic data."}));
 
     // #1
     out.push_back(serviceTweak(
@@ -116,7 +120,7 @@ void appendPrivacy(std::vector<Tweak>& out) {
                   "frequencies; this tweak leaves that value alone. Per-user, no administrator rights needed."}));
 
     // #7
-    out.push_back(registryTweak(
+    out.push_back(withScope(registryTweak(
         "consumer_features", Privacy, HKLM, R"(SOFTWARE\Policies\Microsoft\Windows\CloudContent)",
         "DisableWindowsConsumerFeatures", Dword, "1", kDeleteValue, Safe, kReboot,
         "Disable Windows Consumer Features (auto-installed promo apps)",
@@ -128,7 +132,10 @@ void appendPrivacy(std::vector<Tweak>& out) {
                   "Templates > Windows Components > Cloud Content). Default: value absent. Revert deletes it. "
                   "Microsoft documents this policy as honoured only by Enterprise and Education editions; Home "
                   "and Pro may ignore it, so pair it with the per-user suggestion switches of #8. Takes full "
-                  "effect after a restart, for accounts that sign in for the first time afterwards."}));
+                  "effect after a restart, for accounts that sign in for the first time afterwards."}),
+        {.editions = {"Enterprise", "Education"},
+         .reason = "Microsoft documents the policy 'Turn off Microsoft consumer experiences' as applying only to "
+                   "Enterprise and Education editions; other editions ignore it."}));
 
     // #8
     out.push_back(withCommands(

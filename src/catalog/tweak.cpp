@@ -26,6 +26,13 @@ int TweakCatalog::indexOf(std::string_view id) const {
     return -1;
 }
 
+WindowsEffect TweakCatalog::effectOf(size_t index) const {
+    const Tweak& t = tweaks[index];
+    // A Store app reads Applied when it is absent.
+    const bool absent = t.kind == TweakKind::AppRemoval && stateOf(index) == TweakState::Applied;
+    return effectOn(t.scope, windows, absent);
+}
+
 const char* categoryName(int32_t category) {
     switch (category) {
         case 0:

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/windows_scope.h"
+
 enum class Category : int32_t { Privacy = 0, Performance = 1, Gaming = 2, Network = 3, Debloat = 4, Startup = 5 };
 
 enum class SafetyLevel : int32_t { Safe = 0, Caution = 1, Advanced = 2 };
@@ -18,10 +20,11 @@ enum class RegistryHive : int32_t { HKLM = 0, HKCU = 1, HKCR = 2, HKU = 3 };
 enum class ValueType : int32_t { Dword = 0, String = 1 };
 
 // Checking: the record's state is read back by a query that has not answered yet (start-up, after a batch).
+// NeedsAdmin: Windows lets only an elevated process read this setting, and this one is not.
 // NotApplicable: what the record changes does not exist on this machine (a service this edition lacks or that
 // was removed, scheduled tasks none of which is there, no adapter with power saving): nothing to apply, to
 // revert or to check.
-enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2, Checking = 3, NotApplicable = 4 };
+enum class TweakState : int32_t { Unknown = 0, Applied = 1, NotApplied = 2, Checking = 3, NeedsAdmin = 4, NotApplicable = 5 };
 
 struct Tweak {
     std::string id;
@@ -42,6 +45,8 @@ struct Tweak {
     std::string revertCommand;
     bool rebootRequired = false;
     std::string notes;
+    // The editions and builds where Windows honours the record; empty: all of them.
+    WindowsScope scope;
 };
 
 struct TweakCatalog {
@@ -50,12 +55,18 @@ struct TweakCatalog {
     // entry is a 32-bit atomic; the vector is sized once by load() and never resized afterwards.
     std::vector<std::atomic<int32_t>> states;
 
+    // The edition and build of the Windows the states are read on, read once (engine/windows_release.h);
+    // unknown until then, and an unknown Windows honours every record.
+    WindowsRelease windows;
+
     void load();
     int indexOf(std::string_view id) const;
 
     TweakState stateOf(size_t index) const {
         return static_cast<TweakState>(states[index].load(std::memory_order_relaxed));
     }
+    // Whether this Windows honours the record (its scope, the release, and for a Store app its state).
+    WindowsEffect effectOf(size_t index) const;
 };
 
 // Appends the fixed records, in catalog order.

@@ -15,6 +15,7 @@
 #include "engine/review_lines.h"
 #include "engine/undo_holds.h"
 #include "engine/undoable.h"
+#include "engine/windows_release.h"
 #include "store/data_folder.h"
 #include "store/history_index.h"
 #include "store/history_log.h"
@@ -32,20 +33,15 @@ std::string joinIds(const TweakCatalog& catalog, const std::vector<int>& indices
 
 TweakOutcome outcomeOf(const JobResult& result, bool apply) {
     // A skip (already as asked, nothing to restore) is neither done nor failed.
-    return result.skipped ? TweakOutcome::Skipped
-           : !result.ok   ? TweakOutcome::Failed
-           : apply        ? TweakOutcome::Applied
-                          : TweakOutcome::Reverted;
+    return result.skipped      ? TweakOutcome::Skipped
+           : !result.ok        ? TweakOutcome::Failed
+           : result.notInEffect ? TweakOutcome::NotInEffect
+           : apply             ? TweakOutcome::Applied
+                               : TweakOutcome::Reverted;
 }
 
-// The states of the report's tweaks after the batch: its detection of the whole catalog, and the queries of
-// the tweaks read back by one.
-void readStatesAfter(TweakCatalog& catalog, BatchReport& report) {
-    std::vector<int> indices;
-    for (const TweakLine& line : report.tweaks) {
-        indices.push_back(line.index);
-    }
-    readBackListed(catalog, indices);
+// The states of the report's tweaks after the batch, which read them again itself.
+void takeStatesAfter(const TweakCatalog& catalog, BatchReport& report) {
     for (TweakLine& line : report.tweaks) {
         line.state = catalog.stateOf(static_cast<size_t>(line.index));
     }
@@ -105,6 +101,7 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
     const std::string prefix = std::string("qel ") + commandWord(request.command) + ": ";
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     const TweakChoice choice = chooseTweaks(catalog, request, host);
     if (!choice.ok()) {
         return refuseChoice(request, choice, host, run);
@@ -235,6 +232,7 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
     }
 
     int failed = 0;
+    int ignored = 0;  // applied, but Windows does not report it in effect
     int unrecorded = 0;
     int unread = 0;
     for (TweakLine& line : report.tweaks) {
@@ -249,13 +247,15 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
                            : result.historyUnwritten ? HistoryMark::Unwritten
                                                      : HistoryMark::Written;
             failed += line.outcome == TweakOutcome::Failed && !result.recordsUnreadable ? 1 : 0;
+            ignored += line.outcome == TweakOutcome::NotInEffect ? 1 : 0;
             unread += result.recordsUnreadable ? 1 : 0;
             unrecorded += result.historyUnwritten ? 1 : 0;
         }
     }
-    readStatesAfter(catalog, report);
+    takeStatesAfter(catalog, report);
     for (const TweakLine& line : report.tweaks) {
-        const bool changed = line.outcome == TweakOutcome::Applied || line.outcome == TweakOutcome::Reverted;
+        const bool changed = line.outcome == TweakOutcome::Applied || line.outcome == TweakOutcome::Reverted ||
+                             line.outcome == TweakOutcome::NotInEffect;
         report.rebootRequired =
             report.rebootRequired || (changed && catalog.tweaks[static_cast<size_t>(line.index)].rebootRequired);
     }
@@ -271,6 +271,10 @@ ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun
     } else if (failed > 0) {
         report.outcome = {CliError::TweakFailed, std::to_string(failed) + (failed == 1 ? " tweak" : " tweaks") +
                                                      " failed; each entry says why"};
+    } else if (ignored > 0) {
+        report.outcome = {CliError::NotInEffect, std::to_string(ignored) + (ignored == 1 ? " tweak was" : " tweaks were") +
+                                                     " applied, but Windows does not report " +
+                                                     (ignored == 1 ? "it" : "them") + " in effect"};
     } else if (unrecorded > 0) {
         report.outcome = {CliError::HistoryUnwritable, std::to_string(unrecorded) +
                                                            (unrecorded == 1 ? " change was" : " changes were") +

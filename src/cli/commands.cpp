@@ -9,6 +9,7 @@
 #include "cli/run_event.h"
 #include "engine/detect.h"
 #include "engine/read_back.h"
+#include "engine/windows_release.h"
 #include "store/data_folder.h"
 #include "store/history_log.h"
 #include "store/share_code.h"
@@ -22,6 +23,7 @@ std::string prefix(CliCommand command) {
 ExitCode runList(const CliRequest& request, const CliHost& host, const CliRun& run) {
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     std::vector<int> indices;
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         if (!request.category || catalog.tweaks[i].category == *request.category) {
@@ -36,6 +38,7 @@ ExitCode runList(const CliRequest& request, const CliHost& host, const CliRun& r
 ExitCode runShow(const CliRequest& request, const CliHost& host, CliRun& run) {
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     const TweakChoice choice = chooseTweaks(catalog, request, host);
     if (!choice.ok()) {
         return refuseChoice(request, choice, host, run);
@@ -53,6 +56,7 @@ ExitCode runShow(const CliRequest& request, const CliHost& host, CliRun& run) {
 ExitCode runExport(const CliRequest& request, const CliHost& host, const CliRun& run) {
     TweakCatalog catalog;
     catalog.load();
+    catalog.windows = readWindowsRelease();
     refreshStates(catalog);
     // Only what detection reads counts: a command or an app removal is not carried from one machine to
     // another by a code of what happens to be in effect.
@@ -96,19 +100,9 @@ ExitCode runVersion(const CliRequest& request, const CliHost& host, const CliRun
 
 }  // namespace
 
-void readBackListed(TweakCatalog& catalog, const std::vector<int>& indices) {
-    std::vector<int> readBacks;
-    for (const int index : indices) {
-        if (hasReadBack(catalog.tweaks[static_cast<size_t>(index)])) {
-            readBacks.push_back(index);
-        }
-    }
-    readBackStates(catalog, readBacks);
-}
-
 void readStates(TweakCatalog& catalog, const std::vector<int>& indices) {
     refreshStates(catalog);
-    readBackListed(catalog, indices);
+    readBackStates(catalog, indices);  // one pass: at most one PowerShell for all of them
 }
 
 ExitCode refuseChoice(const CliRequest& request, const TweakChoice& choice, const CliHost& host, CliRun& run) {

@@ -22,14 +22,12 @@ ExitCode runCommand(const CliRequest& request, const CliHost& host, CliRun& run)
 ExitCode runApplyOrRevert(const CliRequest& request, const CliHost& host, CliRun& run);
 ExitCode runCheck(const CliRequest& request, const CliHost& host, CliRun& run);
 
-// Reads the machine as the window's cards do: detection of the whole catalog, and the queries of the listed
-// tweaks that have one (only those: a query can take seconds).
+// Reads the machine as the window's cards do: detection of the whole catalog, and the read-backs of the
+// listed tweaks that have one (only those: the script can take seconds).
 void readStates(TweakCatalog& catalog, const std::vector<int>& indices);
-// The queries alone, after a batch that detected the whole catalog itself.
-void readBackListed(TweakCatalog& catalog, const std::vector<int>& indices);
 struct CheckLine;
 // Each listed tweak read now as check and show report it: its state (stored in the catalog too) and what each
-// of its settings holds and should hold.
+// of its settings holds and should hold. One read-back pass for all of them.
 std::vector<CheckLine> readCheckLines(TweakCatalog& catalog, const std::vector<int>& indices);
 
 struct TweakChoice;

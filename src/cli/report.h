@@ -21,7 +21,8 @@
 inline constexpr int kJsonSchema = 1;
 
 // How one tweak of an apply or revert came out.
-enum class TweakOutcome { Applied, Reverted, Failed, Skipped, WouldApply, WouldRevert, NotRun };
+// NotInEffect: the tool succeeded, but Windows, read again after the batch, does not report the tweak in effect.
+enum class TweakOutcome { Applied, Reverted, Failed, Skipped, WouldApply, WouldRevert, NotRun, NotInEffect };
 
 // Whether a tweak's change reached the history log.
 enum class HistoryMark { None, Written, Unwritten };
@@ -51,7 +52,10 @@ struct BatchReport {
 struct CheckLine {
     int index = 0;
     TweakState state = TweakState::Unknown;
-    bool checkable = true;                      // false: a one-time action, which leaves no state to read
+    // false: a one-time action, which leaves no state to read, or a record this Windows does not honour
+    // (its effect says which); neither counts for or against the check.
+    bool checkable = true;
+    WindowsEffect effect = WindowsEffect::Honoured;
     std::vector<SettingReading> settings = {};  // found and wanted, per setting
 };
 
@@ -63,10 +67,14 @@ struct CheckReport {
 
 // The line that sums up a batch or a check for people, as their text ends and their event says it.
 std::string batchSummary(const BatchReport& report);
-std::string checkSummary(const CheckReport& report);
-// Whether a check counts the line: not a one-time action, and on this machine.
+std::string checkSummary(const TweakCatalog& catalog, const CheckReport& report);
+// Whether a check counts the line: not a one-time action, honoured by this Windows, and on this machine.
 inline bool counted(const CheckLine& line) {
     return line.checkable && line.state != TweakState::NotApplicable;
+}
+// A counted line that only administrators may read: not drift, but the check cannot be finished without them.
+inline bool locked(const CheckLine& line) {
+    return counted(line) && line.state == TweakState::NeedsAdmin;
 }
 
 // People's text.
@@ -92,10 +100,12 @@ std::string helpJson(const CliRun& run, const HelpDocument& help);
 std::string errorJson(const CliRun& run, std::optional<CliCommand> command, const CliOutcome& outcome,
                       const std::vector<std::string>& unknownIds = {});
 
-// The words a state and an outcome have in JSON: "applied", "not_applied", "unknown"; "would_apply", ...
-// People's text says the same with blanks for the underscores.
+// The words a state, an outcome and an effect have in JSON: "applied", "not_applied", "unknown", "needsAdmin";
+// "would_apply", "notInEffect", ...; "honoured", "noEffect", "notOnThisWindows". People's text says the same
+// in words.
 const char* stateWord(TweakState state);
 const char* outcomeWord(TweakOutcome outcome);
+const char* effectWord(WindowsEffect effect);
 // A tweak is in effect: its state reads Applied.
 inline bool inEffect(TweakState state) {
     return state == TweakState::Applied;

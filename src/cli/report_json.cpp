@@ -113,20 +113,28 @@ json head(const CliRun& run, std::optional<CliCommand> command, const CliOutcome
     return document;
 }
 
-// The fields every tweak entry has, whatever the command. A tweak whose target is not on this machine keeps
-// the state word "unknown" (the words a state has are schema 1's) and says why in "notApplicable".
+// The fields every tweak entry has, whatever the command. Where this Windows does not honour the record, its
+// effect says how and effectReason says why, in the vendor's terms. A tweak whose target is not on this
+// machine keeps the state word "unknown" (the words a state has are schema 1's) and says why in
+// "notApplicable".
 json tweakEntry(const TweakCatalog& catalog, int index, TweakState state) {
     const Tweak& t = tweakAt(catalog, index);
-    return json{{"id", t.id},
-                {"title", t.title},
-                {"category", categoryName(t.category)},
-                {"kind", kindWord(t.kind)},
-                {"safety", safetyWord(t.safety)},
-                {"needsAdmin", needsElevation(t)},
-                {"rebootRequired", t.rebootRequired},
-                {"readable", !isOneTimeAction(t)},
-                {"state", stateWord(state)},
-                {"notApplicable", state == TweakState::NotApplicable ? json(notApplicableReason(t)) : json(nullptr)}};
+    const WindowsEffect effect = catalog.effectOf(static_cast<size_t>(index));
+    json entry{{"id", t.id},
+               {"title", t.title},
+               {"category", categoryName(t.category)},
+               {"kind", kindWord(t.kind)},
+               {"safety", safetyWord(t.safety)},
+               {"needsAdmin", needsElevation(t)},
+               {"rebootRequired", t.rebootRequired},
+               {"readable", !isOneTimeAction(t)},
+               {"state", stateWord(state)},
+               {"notApplicable", state == TweakState::NotApplicable ? json(notApplicableReason(t)) : json(nullptr)},
+               {"effect", effectWord(effect)}};
+    if (effect != WindowsEffect::Honoured) {
+        entry["effectReason"] = effectLine(effect, catalog.windows) + ". " + std::string(t.scope.reason);
+    }
+    return entry;
 }
 
 // Per setting: what the machine holds now ("found") and what the tweak sets ("wanted"), as text.
@@ -158,8 +166,21 @@ const char* stateWord(TweakState state) {
             return "applied";
         case TweakState::NotApplied:
             return "not_applied";
+        case TweakState::NeedsAdmin:
+            return "needsAdmin";
         default:
             return "unknown";
+    }
+}
+
+const char* effectWord(WindowsEffect effect) {
+    switch (effect) {
+        case WindowsEffect::NoEffect:
+            return "noEffect";
+        case WindowsEffect::NotOnThisWindows:
+            return "notOnThisWindows";
+        default:
+            return "honoured";
     }
 }
 
@@ -177,6 +198,8 @@ const char* outcomeWord(TweakOutcome outcome) {
             return "would_apply";
         case TweakOutcome::WouldRevert:
             return "would_revert";
+        case TweakOutcome::NotInEffect:
+            return "notInEffect";
         default:
             return "not_run";
     }
@@ -239,7 +262,9 @@ std::string checkJson(const CliRun& run, const TweakCatalog& catalog, const Chec
     for (const CheckLine& line : report.tweaks) {
         json entry = tweakEntry(catalog, line.index, line.state);
         entry["expected"] = stateWord(TweakState::Applied);
-        entry["inEffect"] = counted(line) ? json(inEffect(line.state)) : json(nullptr);
+        // Not known: a one-time action, a record this Windows ignores, a target not on this machine, or a
+        // setting only administrators read.
+        entry["inEffect"] = counted(line) && !locked(line) ? json(inEffect(line.state)) : json(nullptr);
         entry["settings"] = settingList(line.settings);
         tweaks.push_back(std::move(entry));
     }
@@ -259,7 +284,11 @@ std::string historyJson(const CliRun& run, const std::vector<HistoryEntry>& entr
     json document = head(run, CliCommand::History, {});
     json& list = document["entries"] = json::array();
     for (const HistoryEntry& e : entries) {
-        list.push_back(json{{"timestamp", e.timestamp}, {"action", e.action}, {"id", e.id}, {"title", e.title}});
+        json entry{{"timestamp", e.timestamp}, {"action", e.action}, {"id", e.id}, {"title", e.title}};
+        if (!e.note.empty()) {
+            entry["note"] = e.note;
+        }
+        list.push_back(std::move(entry));
     }
     return dump(document);
 }

@@ -33,10 +33,19 @@ std::string_view firstLine(std::string_view message) {
 
 constexpr size_t kIdWidth = 36;  // the longest id of the catalog is 35 characters
 
-// A JSON word as people read it: "not_applied" is "not applied", "would_apply" "would apply".
+// A JSON word as people read it: "not_applied" is "not applied", "needsAdmin" "needs admin".
 std::string phrase(const char* word) {
-    std::string text(word);
-    std::replace(text.begin(), text.end(), '_', ' ');
+    std::string text;
+    for (const char* c = word; *c != '\0'; ++c) {
+        if (*c == '_') {
+            text += ' ';
+        } else if (*c >= 'A' && *c <= 'Z') {
+            text += ' ';
+            text += static_cast<char>(*c - 'A' + 'a');
+        } else {
+            text += *c;
+        }
+    }
     return text;
 }
 
@@ -121,29 +130,43 @@ std::string batchText(const TweakCatalog& catalog, const BatchReport& report) {
     return text + batchSummary(report) + "\n";
 }
 
-std::string checkSummary(const CheckReport& report) {
+std::string checkSummary(const TweakCatalog& catalog, const CheckReport& report) {
     int checked = 0;
     int drifted = 0;
-    int unchecked = 0;
+    int oneTime = 0;
+    int ignored = 0;  // records this Windows does not honour
+    int unreadable = 0;
     int elsewhere = 0;
     for (const CheckLine& line : report.tweaks) {
-        unchecked += line.checkable ? 0 : 1;
+        oneTime += !line.checkable && line.effect == WindowsEffect::Honoured ? 1 : 0;
+        ignored += !line.checkable && line.effect != WindowsEffect::Honoured ? 1 : 0;
         elsewhere += line.checkable && !counted(line) ? 1 : 0;
         checked += counted(line) ? 1 : 0;
-        drifted += counted(line) && !inEffect(line.state) ? 1 : 0;
+        unreadable += locked(line) ? 1 : 0;
+        drifted += counted(line) && !locked(line) && !inEffect(line.state) ? 1 : 0;
     }
     char summary[160];
     if (checked == 0) {
         std::snprintf(summary, sizeof summary, "Nothing to check.");
-    } else if (drifted == 0) {
+    } else if (drifted == 0 && unreadable == 0) {
         std::snprintf(summary, sizeof summary, "In effect: all %d.", checked);
+    } else if (drifted == 0) {
+        std::snprintf(summary, sizeof summary, "In effect: %d of %d.", checked - unreadable, checked);
     } else {
         std::snprintf(summary, sizeof summary, "Drift: %d of %d not in effect.", drifted, checked);
     }
     std::string text = summary;
-    if (unchecked > 0) {
-        std::snprintf(summary, sizeof summary, " %d one-time action%s not checked.", unchecked,
-                      unchecked == 1 ? "" : "s");
+    if (unreadable > 0) {
+        std::snprintf(summary, sizeof summary, " %d can be read only with administrator rights.", unreadable);
+        text += summary;
+    }
+    if (ignored > 0) {
+        std::snprintf(summary, sizeof summary, " %d not honoured by %s, not checked.", ignored,
+                      windowsName(catalog.windows).c_str());
+        text += summary;
+    }
+    if (oneTime > 0) {
+        std::snprintf(summary, sizeof summary, " %d one-time action%s not checked.", oneTime, oneTime == 1 ? "" : "s");
         text += summary;
     }
     if (elsewhere > 0) {
@@ -160,28 +183,38 @@ std::string checkText(const TweakCatalog& catalog, const CheckReport& report) {
         const bool in = inEffect(line.state);
         const char* status = !line.checkable                           ? "not checked"
                              : line.state == TweakState::NotApplicable ? "n/a"
+                             : locked(line)                            ? "cannot read"
                              : in                                      ? "in effect"
                                                                        : "drift";
         text += column(status, 12);
         text += column(t.id, kIdWidth);
-        text += !line.checkable                           ? std::string("one-time action, nothing to read")
-                : line.state == TweakState::NotApplicable ? notApplicableReason(t)
-                                                          : statePhrase(line.state);
+        if (line.checkable) {
+            text += line.state == TweakState::NotApplicable ? notApplicableReason(t)
+                    : locked(line)                          ? std::string("needs administrator rights to be read")
+                                                            : statePhrase(line.state);
+        } else if (line.effect != WindowsEffect::Honoured) {
+            std::string why = effectLine(line.effect, catalog.windows);
+            why[0] = static_cast<char>(why[0] - 'A' + 'a');  // both lines begin with a capital
+            text += why;
+        } else {
+            text += "one-time action, nothing to read";
+        }
         endLine(text);
         // What drifted, setting by setting.
-        if (counted(line) && !in) {
+        if (counted(line) && !locked(line) && !in) {
             for (const SettingReading& setting : line.settings) {
                 text += "    " + setting.setting + ": found " + setting.found + ", wanted " + setting.wanted + "\n";
             }
         }
     }
-    return text + checkSummary(report) + "\n";
+    return text + checkSummary(catalog, report) + "\n";
 }
 
 std::string historyText(const std::vector<HistoryEntry>& entries) {
     std::string text;
     for (const HistoryEntry& e : entries) {
-        text += column(e.timestamp, 19) + column(e.action, 6) + column(e.id, kIdWidth) + e.title + "\n";
+        text += column(e.timestamp, 19) + column(e.action, 6) + column(e.id, kIdWidth) + e.title +
+                (e.note.empty() ? "" : "  (" + e.note + ")") + "\n";
     }
     return text;
 }

@@ -39,6 +39,7 @@ const RunEventKind* runEventFor(std::optional<CliCommand> command, const CliRun&
         case CliError::NoRights:
             return kindOf(1022);
         case CliError::TweakFailed:
+        case CliError::NotInEffect:
         case CliError::HistoryUnwritable:
         case CliError::HistoryUnreadable:
         case CliError::UndoRecordsUnreadable:

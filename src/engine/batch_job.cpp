@@ -21,8 +21,8 @@ struct BatchKind {
     const char* historyUnwritten;
 };
 
-// One tweak through the operation, with its history line on success. Nothing thrown inside (an allocation
-// that fails, say) leaves the worker: the tweak then counts as failed and the batch goes on.
+// One tweak through the operation. Nothing thrown inside (an allocation that fails, say) leaves the worker:
+// the tweak then counts as failed and the batch goes on.
 JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoContext& context) {
     JobResult result{index, false, {}};
     try {
@@ -33,12 +33,6 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
         result.restored = outcome.restored;
         result.recordsUnreadable = outcome.recordsUnreadable;
         result.explained = outcome.explained;
-        // The change stands either way; a line that could not be written leaves it on record nowhere, and
-        // the row says so instead of passing for a clean success.
-        if (result.ok && !appendHistory(tweak.id, tweak.title, kind.historyAction)) {
-            result.historyUnwritten = true;
-            result.message = kind.historyUnwritten;
-        }
     } catch (...) {
         if (!result.ok) {
             result.message = kTweakInterrupted;
@@ -47,20 +41,75 @@ JobResult runOne(const Tweak& tweak, int index, const BatchKind& kind, UndoConte
     return result;
 }
 
-// The tweak's state on the machine now, read as the cards read it: detection for registry values and
-// services, the read-back query for commands and Store apps (the Store packages listed once for the batch,
-// and kept for the records the applies take). Unknown when it cannot be read, or the read throws.
-TweakState stateNow(const Tweak& t, UndoContext& context) {
+// The history line of a change that was made. The change stands either way; a line that could not be
+// written leaves it on record nowhere, and the row says so instead of passing for a clean success.
+void recordInHistory(const Tweak& tweak, const BatchKind& kind, JobResult& result) {
+    if (!result.ok) {
+        return;
+    }
     try {
-        if (!hasReadBack(t)) {
-            return detectState(t);
+        if (!appendHistory(tweak.id, tweak.title, kind.historyAction, result.notInEffect ? kNotInEffectNote : "")) {
+            result.historyUnwritten = true;
+            result.message = kind.historyUnwritten;
         }
-        if (t.kind == TweakKind::AppRemoval && !context.packages) {
-            context.packages = readStorePackages(context.readBackTimeLimit);
-        }
-        return readBack(t, context.readBackTimeLimit, context.packages ? &*context.packages : nullptr).state;
     } catch (...) {
-        return TweakState::Unknown;
+        result.historyUnwritten = true;
+        result.message = kind.historyUnwritten;
+    }
+}
+
+// Every listed tweak's state on the machine now, read as the cards read it: detection for registry values and
+// services, one read-back pass for commands and Store apps (whose readings the applies keep for their records).
+// Unknown where it cannot be read, or the read throws.
+std::vector<TweakState> statesNow(const TweakCatalog& catalog, const std::vector<int>& indices, UndoContext& context) {
+    std::vector<TweakState> states(indices.size(), TweakState::Unknown);
+    std::vector<int> readBacks;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const Tweak& t = catalog.tweaks[static_cast<size_t>(indices[i])];
+        try {
+            if (hasReadBack(t)) {
+                readBacks.push_back(indices[i]);
+            } else {
+                states[i] = detectState(t);
+            }
+        } catch (...) {
+        }
+    }
+    try {
+        ReadBackOptions options;
+        options.timeLimit = context.readBackTimeLimit;
+        options.elevated = context.elevated;
+        readBackEach(catalog.tweaks, readBacks, options, [&](int index, ReadBackReading reading) {
+            for (size_t i = 0; i < indices.size(); ++i) {
+                if (indices[i] == index) {
+                    states[i] = reading.state;
+                }
+            }
+            context.readings[catalog.tweaks[static_cast<size_t>(index)].id] = std::move(reading);
+        });
+    } catch (...) {
+    }
+    return states;
+}
+
+// One tweak's state read again, after a tweak of the batch that shares its setting ran: what was read under the
+// lock no longer stands for it.
+TweakState stateNow(const TweakCatalog& catalog, int index, UndoContext& context) {
+    context.readings.erase(catalog.tweaks[static_cast<size_t>(index)].id);
+    return statesNow(catalog, {index}, context).front();
+}
+
+// The catalog's states after the batch: detection of the whole catalog, then the read-backs of `indices`.
+// Reads cut short leave the states they did not reach as they were.
+void readStatesAfter(TweakCatalog& catalog, const std::vector<int>& indices, const BatchOptions& options,
+                     bool elevated) {
+    try {
+        refreshStates(catalog);
+        ReadBackOptions readOptions;
+        readOptions.timeLimit = options.readBackTimeLimit;
+        readOptions.elevated = elevated;
+        readBackStates(catalog, options.readBackEverything ? readBackIndices(catalog) : indices, readOptions);
+    } catch (...) {
     }
 }
 
@@ -69,18 +118,17 @@ bool inCatalog(const TweakCatalog& catalog, int index) {
     return index >= 0 && static_cast<size_t>(index) < catalog.tweaks.size();
 }
 
-// Why the tweak is skipped, or empty when it runs: the machine already has it as asked, or what it changes is
-// not on this machine (an apply could only fail, a revert has nothing to do). An apply of a tweak in effect
-// through another tweak's hold still runs: it adds its own hold, changing nothing on the machine. A revert
-// skipped because the setting is back already lets go of the tweak's holds.
-std::string skipReason(const TweakCatalog& catalog, size_t index, BatchAction action, const BatchKind& kind,
-                       UndoContext& context) {
+// Why the tweak is skipped, or empty when it runs: the machine already has it as asked (`now`), or what it
+// changes is not on this machine (an apply could only fail, a revert has nothing to do). An apply of a tweak
+// in effect through another tweak's hold still runs: it adds its own hold, changing nothing on the machine. A
+// revert skipped because the setting is back already lets go of the tweak's holds.
+std::string skipReason(const TweakCatalog& catalog, size_t index, TweakState now, BatchAction action,
+                       const BatchKind& kind, UndoContext& context) {
     const Tweak& t = catalog.tweaks[index];
-    const TweakState state = stateNow(t, context);
-    if (state == TweakState::NotApplicable) {
+    if (now == TweakState::NotApplicable) {
         return notApplicableReason(t);
     }
-    if (state != kind.settled) {
+    if (now != kind.settled) {
         return {};
     }
     if (action == BatchAction::Apply) {
@@ -163,16 +211,21 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
                         options.readBackTimeLimit};
 
     // Every decision from the machine as it is now that no other batch can change it.
-    outcome.results.reserve(indices.size());
-    std::vector<size_t> toRun;
+    std::vector<int> listed;
     for (const int index : indices) {
-        if (!inCatalog(catalog, index)) {
-            continue;
+        if (inCatalog(catalog, index)) {
+            listed.push_back(index);
         }
-        JobResult result{index, false, {}};
-        const std::string skip = skipReason(catalog, static_cast<size_t>(index), action, kind, context);
+    }
+    const std::vector<TweakState> before = statesNow(catalog, listed, context);
+    outcome.results.reserve(listed.size());
+    std::vector<size_t> toRun;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        JobResult result{listed[i], false, {}};
+        const std::string skip =
+            skipReason(catalog, static_cast<size_t>(listed[i]), before[i], action, kind, context);
         if (skip.empty()) {
-            toRun.push_back(outcome.results.size());
+            toRun.push_back(i);
         } else {
             result.skipped = true;
             result.message = skip;
@@ -194,7 +247,7 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         const auto tweakAt = static_cast<size_t>(index);
         // Two tweaks of one setting in one batch: the second is decided on what the first left.
         if (sharesWithEarlier(settings, tweakAt, ran)) {
-            std::string skip = skipReason(catalog, tweakAt, action, kind, context);
+            std::string skip = skipReason(catalog, tweakAt, stateNow(catalog, index, context), action, kind, context);
             if (!skip.empty()) {
                 outcome.results[at].skipped = true;
                 outcome.results[at].message = std::move(skip);
@@ -205,17 +258,35 @@ BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, Ba
         ran.push_back(tweakAt);
     }
 
-    // Said once, where the results are read, and kept in the history with the changes.
+    // The whole catalog, not only the job's tweaks: one change can move another card's state. A batch that ran
+    // nothing changed nothing: what it read under its lock is what the machine has.
+    if (toRun.empty()) {
+        for (size_t i = 0; i < listed.size(); ++i) {
+            catalog.states[static_cast<size_t>(listed[i])].store(static_cast<int32_t>(before[i]),
+                                                                 std::memory_order_relaxed);
+        }
+    } else {
+        readStatesAfter(catalog, listed, options, context.elevated);
+    }
+
+    // An apply is done when Windows says so: a tool that succeeded without changing what Windows reports (a
+    // policy, the edition or the tool itself ignored it) is not passed off as applied. A one-time action leaves
+    // nothing to read.
+    for (const size_t at : toRun) {
+        JobResult& result = outcome.results[at];
+        const Tweak& tweak = catalog.tweaks[static_cast<size_t>(result.index)];
+        if (action == BatchAction::Apply && result.ok && !isOneTimeAction(tweak) &&
+            catalog.stateOf(static_cast<size_t>(result.index)) != TweakState::Applied) {
+            result.notInEffect = true;
+            result.message = kAppliedNotInEffect;
+        }
+        recordInHistory(tweak, kind, result);
+    }
+
+    // Said once, where the results are read, and kept in the history after the changes.
     if (!book.machineFolderNotice().empty()) {
         outcome.notices.push_back(book.machineFolderNotice());
         appendHistory(kMachineFolderNoteId, book.machineFolderNotice(), kNoteAction);
-    }
-
-    // The whole catalog, not only the job's tweaks: one change can move another card's state. A detection
-    // cut short leaves the states it did not reach as they were.
-    try {
-        refreshStates(catalog);
-    } catch (...) {
     }
     return outcome;
 }

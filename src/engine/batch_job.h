@@ -32,6 +32,10 @@ inline constexpr char kNotInEffect[] = "Not in effect.";
 
 // The result of a change that was made but could not be written to the history.
 inline constexpr char kAppliedHistoryUnwritten[] = "Applied, but the history could not be written.";
+// The result of an apply whose tool succeeded while Windows, read again after the batch, does not report the
+// tweak in effect (a policy, the edition or the tool itself ignored it), and the note its history line gets.
+inline constexpr char kAppliedNotInEffect[] = "Applied, but Windows does not report it in effect.";
+inline constexpr char kNotInEffectNote[] = "not in effect";
 inline constexpr char kRevertedHistoryUnwritten[] = "Reverted, but the history could not be written.";
 
 enum class BatchAction { Apply, Revert };
@@ -53,6 +57,9 @@ struct BatchOptions {
     std::optional<bool> elevated = std::nullopt;
     // How long the read of a command's or Store app's setting may take before its apply.
     std::chrono::milliseconds readBackTimeLimit = kReadBackTimeLimit;
+    // After the batch, every record that has a read-back is read again (the window's cards show them all),
+    // not only the batch's own tweaks.
+    bool readBackEverything = false;
 };
 
 struct BatchOutcome {
@@ -72,17 +79,19 @@ struct BatchOutcome {
 const char* restorePointLine(const std::optional<RestorePointStatus>& status);
 
 // One batch, under the machine-wide batch lock. Once the lock is held, each listed tweak's state is read
-// from the machine (detection, or the read-back of a command or Store-app record): a tweak already in the
-// requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and so is one whose
-// target is not on this machine (NotApplicable, with its reason); one whose state cannot be read runs. Two
-// exceptions: an apply in effect through another tweak's hold runs to add its own hold, and a skipped revert
-// lets go of the tweak's holds (the setting is back already). A tweak that shares a setting with one run
-// earlier in the batch is decided again just before it runs. Deciding here, not before the wait, keeps a batch that
-// waited behind another from acting on what the machine was. Then, when anything is left to run, the
-// restore-point request, every remaining tweak in list order with a history line per success, and a fresh
-// detection of the whole catalog. An apply first keeps a record of what the tweak changes; a revert puts that
-// record back (engine/undoable.h). Indices outside the catalog are skipped without a result. Blocking: for
-// the batch worker, or a console program's own thread.
+// from the machine (detection, and one read-back pass for the command and Store-app records): a tweak already
+// in the requested state (apply: Applied; revert: NotApplied) is skipped, with no history line, and so is one
+// whose target is not on this machine (NotApplicable, with its reason); one whose state cannot be read runs.
+// Two exceptions: an apply in effect through another tweak's hold runs to add its own hold, and a skipped
+// revert lets go of the tweak's holds (the setting is back already). A tweak that shares a setting with one run
+// earlier in the batch is read and decided again just before it runs. Deciding here, not before the wait, keeps
+// a batch that waited behind another from acting on what the machine was. Then, when anything is left to run,
+// the restore-point request, every remaining tweak in list order, a fresh detection of the whole catalog and a
+// read-back of the listed tweaks (of every record, with readBackEverything), and a history line per success.
+// An apply whose tool succeeded but which does not read as in effect afterwards says so in its result and its
+// history line (one-time actions leave nothing to read). An apply first keeps a record of what the tweak
+// changes; a revert puts that record back (engine/undoable.h). Indices outside the catalog are skipped without
+// a result. Blocking: for the batch worker, or a console program's own thread.
 BatchOutcome runBatch(TweakCatalog& catalog, const std::vector<int>& indices, BatchAction action,
                       const BatchOptions& options = {});
 

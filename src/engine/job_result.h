@@ -16,6 +16,9 @@ struct JobResult {
     // The change was made (ok is true) but its history line could not be written: the message says so, and
     // the change is on record nowhere.
     bool historyUnwritten = false;
+    // An apply whose tool succeeded (ok is true) while Windows, read again after the batch, does not report the
+    // tweak in effect: the message says so.
+    bool notInEffect = false;
     RestoredFrom restored = RestoredFrom::Nothing;  // a revert's source, when it ran
     // Not run: an undo record file that may hold its record could not be read (the message says which).
     bool recordsUnreadable = false;

@@ -2,55 +2,48 @@
 
 #include <algorithm>
 
-#include "base/ascii_case.h"
 #include "base/wide_text.h"
 #include "engine/command_runner.h"
-#include "engine/read_back_output.h"
+#include "engine/elevation.h"
+#include "engine/power_scheme.h"
+#include "engine/task_scheduler.h"
 
 namespace {
 
-ReadBackReading activeScheme(const ReadBack& rb, std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
-    ReadBackReading reading;
-    std::string output;
-    if (runSystemTool(rb.program, rb.arguments, timeLimit, output, stop) != 0) {
-        return reading;
-    }
-    const std::optional<std::string> scheme = parseActiveScheme(output);
-    if (!scheme) {
-        return reading;
-    }
-    reading.answered = true;
-    reading.values.push_back({"", *scheme});
-    reading.state = equalsIgnoringCase(*scheme, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied;
-    return reading;
+// The parts of the script in the order they run: the quick ones first, the Store listing last.
+constexpr const char* kPartOrder[] = {kSchemeTag, "Tcp", "Feature", "Adapter", "Package"};
+
+bool stopped(const std::atomic<int>* stop) {
+    return stop != nullptr && stop->load() != static_cast<int>(StopRequest::Keep);
 }
 
-ReadBackReading scheduledTasks(const ReadBack& rb, std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
+// Each task's Enabled flag: in effect when every task this Windows has is off; not applicable when it has
+// none of them. The lines switch the tasks with "&", so a missing one never stopped the others either.
+ReadBackReading taskReading(const ReadBack& rb) {
+    std::vector<std::wstring> paths;
+    for (const std::string& task : rb.tasks) {
+        paths.push_back(toWide(task));
+    }
+    const std::vector<TaskReading> tasks = readScheduledTasks(paths);
     ReadBackReading reading;
     bool anyPresent = false;
     bool anyEnabled = false;
-    for (const std::string& task : rb.tasks) {
-        std::wstring arguments = rb.arguments;
-        const size_t at = arguments.find(L"{task}");
-        arguments.replace(at, 6, toWide(task));
-        std::string output;
-        const int exitCode = runSystemTool(rb.program, arguments, timeLimit, output, stop);
-        if (exitCode < 0) {
-            return ReadBackReading{};
+    for (size_t i = 0; i < rb.tasks.size() && i < tasks.size(); ++i) {
+        switch (tasks[i]) {
+            case TaskReading::Enabled:
+            case TaskReading::Disabled: {
+                const bool enabled = tasks[i] == TaskReading::Enabled;
+                anyPresent = true;
+                anyEnabled = anyEnabled || enabled;
+                reading.values.push_back({rb.tasks[i], enabled ? "Enabled" : "Disabled"});
+                break;
+            }
+            case TaskReading::Missing:
+                reading.values.push_back({rb.tasks[i], "missing"});
+                break;
+            default:
+                return ReadBackReading{};  // one task that cannot be read leaves the whole record unknown
         }
-        if (exitCode != 0) {
-            // schtasks says "ERROR: The system cannot find the file specified." of a task this Windows lacks;
-            // the lines switch it with "&", so a missing task never stopped the others either.
-            reading.values.push_back({task, "missing"});
-            continue;
-        }
-        const std::optional<std::string> status = parseTaskStatus(output, task);
-        if (!status) {
-            return ReadBackReading{};
-        }
-        anyPresent = true;
-        anyEnabled = anyEnabled || *status != rb.inEffect;
-        reading.values.push_back({task, *status});
     }
     reading.answered = true;
     // Not one of the tasks is there (an edition or a build without them): nothing to switch off.
@@ -58,126 +51,99 @@ ReadBackReading scheduledTasks(const ReadBack& rb, std::chrono::milliseconds tim
     return reading;
 }
 
-ReadBackReading tcpGlobal(const ReadBack& rb, std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
+ReadBackReading needsAdmin() {
     ReadBackReading reading;
-    std::string output;
-    if (runSystemTool(rb.program, rb.arguments, timeLimit, output, stop) != 0) {
-        return reading;
-    }
-    const std::optional<std::string> value = parseTcpGlobalRow(output, rb.row);
-    if (!value) {
-        return reading;
-    }
-    reading.answered = true;
-    reading.values.push_back({rb.subject, *value});
-    reading.state = equalsIgnoringCase(*value, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied;
+    reading.state = TweakState::NeedsAdmin;
     return reading;
 }
 
-// A script's tagged lines, or nothing when it failed, ran out of time or never reached its end.
-std::optional<std::vector<std::string>> scriptLines(const ReadBack& rb, std::chrono::milliseconds timeLimit,
-                                                    const std::atomic<int>* stop) {
-    std::string output;
-    if (runPowerShell(rb.script, output, timeLimit, stop) != 0) {
-        return std::nullopt;
-    }
-    return parseTaggedLines(output, rb.row);
-}
-
-ReadBackReading optionalFeature(const ReadBack& rb, std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
-    ReadBackReading reading;
-    const std::optional<std::vector<std::string>> states = scriptLines(rb, timeLimit, stop);
-    if (!states || states->size() != 1 || states->front().empty()) {
-        return reading;
-    }
-    const std::string& state = states->front();
-    reading.answered = true;
-    reading.values.push_back({rb.subject, state});
-    // The feature's states by their names, which PowerShell prints in every display language.
-    if (state.starts_with("Disable")) {  // Disabled, DisablePending, DisabledWithPayloadRemoved
-        reading.state = TweakState::Applied;
-    } else if (state.starts_with("Enable")) {  // Enabled, EnablePending
-        reading.state = TweakState::NotApplied;
-    }
-    return reading;
-}
-
-ReadBackReading adapterPowerSaving(const ReadBack& rb, std::chrono::milliseconds timeLimit,
-                                   const std::atomic<int>* stop) {
-    ReadBackReading reading;
-    const std::optional<std::vector<std::string>> adapters = scriptLines(rb, timeLimit, stop);
-    if (!adapters) {
-        return reading;
-    }
-    bool anyEnabled = false;
-    for (const std::string& line : *adapters) {
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos || !isSchemeGuid(line.substr(0, tab))) {
-            return ReadBackReading{};
-        }
-        const std::string setting = line.substr(tab + 1);
-        if (setting != "Enabled" && setting != "Disabled") {
-            continue;  // "Unsupported": nothing to switch on this adapter
-        }
-        anyEnabled = anyEnabled || setting == "Enabled";
-        reading.values.push_back({line.substr(0, tab), setting});
-    }
-    reading.answered = true;
-    // No physical adapter, or none whose power saving can be switched: nothing to apply.
-    reading.state = reading.values.empty() ? TweakState::NotApplicable
-                    : anyEnabled           ? TweakState::NotApplied
-                                           : TweakState::Applied;
-    return reading;
-}
-
-ReadBackReading storePackage(const ReadBack& rb, const StorePackages& packages) {
-    ReadBackReading reading;
-    if (!packages.answered) {
-        return reading;
-    }
-    const bool present = std::any_of(packages.names.begin(), packages.names.end(),
-                                     [&rb](const std::string& name) { return equalsIgnoringCase(name, rb.subject); });
-    reading.answered = true;
-    reading.values.push_back({rb.subject, present ? "present" : "absent"});
-    reading.state = present ? TweakState::NotApplied : TweakState::Applied;
-    return reading;
+bool inRange(const std::vector<Tweak>& tweaks, int index) {
+    return index >= 0 && static_cast<size_t>(index) < tweaks.size();
 }
 
 }  // namespace
 
-StorePackages readStorePackages(std::chrono::milliseconds timeLimit, const std::atomic<int>* stop) {
-    StorePackages packages;
+void readBackEach(const std::vector<Tweak>& tweaks, const std::vector<int>& indices, const ReadBackOptions& options,
+                  const std::function<void(int index, ReadBackReading reading)>& take) {
+    const bool elevated = options.elevated.value_or(false) || (!options.elevated && isProcessElevated());
+    // The power scheme is asked once for every record that reads it.
+    std::optional<std::string> scheme;
+    // What is left for the script: the records, and the parts and features it must print.
+    std::vector<std::pair<int, ReadBack>> scripted;
+    std::vector<std::string> tags;
+    std::vector<std::string> features;
+    for (const int index : indices) {
+        if (!inRange(tweaks, index) || stopped(options.stop)) {
+            continue;
+        }
+        ReadBack rb = readBackOf(tweaks[static_cast<size_t>(index)]);
+        switch (rb.form) {
+            case ReadBackForm::ActivePowerScheme:
+                if (!scheme) {
+                    scheme = activePowerScheme();
+                }
+                if (!scheme->empty()) {
+                    take(index, schemeReading(rb, *scheme));
+                    continue;
+                }
+                rb.tag = kSchemeTag;  // the API did not answer: the script asks WMI instead
+                break;
+            case ReadBackForm::ScheduledTasks:
+                take(index, taskReading(rb));
+                continue;
+            case ReadBackForm::None:
+            case ReadBackForm::OneTimeAction:
+                continue;
+            default:
+                break;
+        }
+        if (rb.readableByAdminsOnly && !elevated) {
+            take(index, needsAdmin());
+            continue;
+        }
+        if (std::find(tags.begin(), tags.end(), rb.tag) == tags.end()) {
+            tags.push_back(rb.tag);
+        }
+        if (rb.form == ReadBackForm::OptionalFeature &&
+            std::find(features.begin(), features.end(), rb.subject) == features.end()) {
+            features.push_back(rb.subject);
+        }
+        scripted.emplace_back(index, std::move(rb));
+    }
+    if (scripted.empty() || stopped(options.stop)) {
+        return;
+    }
+    std::vector<std::wstring> parts;
+    for (const char* tag : kPartOrder) {
+        if (std::find(tags.begin(), tags.end(), tag) != tags.end()) {
+            parts.push_back(scriptPart(tag, features));
+        }
+    }
     std::string output;
-    if (runPowerShell(storePackagesScript(), output, timeLimit, stop) != 0) {
-        return packages;
+    const bool ran = runPowerShell(readBackScript(parts), output, options.timeLimit, options.stop) == 0;
+    const ScriptOutput script(ran ? std::string_view(output) : std::string_view());
+    for (const auto& [index, rb] : scripted) {
+        take(index, readingFromScript(rb, script));
     }
-    std::optional<std::vector<std::string>> names = parseTaggedLines(output, "Package");
-    if (names) {
-        packages.answered = true;
-        packages.names = std::move(*names);
-    }
-    return packages;
 }
 
-ReadBackReading readBack(const Tweak& t, std::chrono::milliseconds timeLimit, const StorePackages* packages,
-                         const std::atomic<int>* stop) {
-    const ReadBack rb = readBackOf(t);
-    switch (rb.form) {
-        case ReadBackForm::ActivePowerScheme:
-            return activeScheme(rb, timeLimit, stop);
-        case ReadBackForm::ScheduledTasks:
-            return scheduledTasks(rb, timeLimit, stop);
-        case ReadBackForm::TcpGlobal:
-            return tcpGlobal(rb, timeLimit, stop);
-        case ReadBackForm::OptionalFeature:
-            return optionalFeature(rb, timeLimit, stop);
-        case ReadBackForm::AdapterPowerSaving:
-            return adapterPowerSaving(rb, timeLimit, stop);
-        case ReadBackForm::StorePackage:
-            return storePackage(rb, packages != nullptr ? *packages : readStorePackages(timeLimit, stop));
-        default:
-            return ReadBackReading{};
-    }
+ReadBackReading readBack(const Tweak& t, const ReadBackOptions& options) {
+    ReadBackReading result;
+    readBackEach({t}, {0}, options, [&result](int, ReadBackReading reading) { result = std::move(reading); });
+    return result;
+}
+
+void readBackStates(TweakCatalog& catalog, const std::vector<int>& indices, const ReadBackOptions& options,
+                    const std::function<bool()>& stillCurrent) {
+    bool current = true;
+    readBackEach(catalog.tweaks, indices, options, [&](int index, const ReadBackReading& reading) {
+        current = current && (!stillCurrent || stillCurrent());
+        if (!current || static_cast<size_t>(index) >= catalog.states.size()) {
+            return;
+        }
+        catalog.states[static_cast<size_t>(index)].store(static_cast<int32_t>(reading.state),
+                                                         std::memory_order_relaxed);
+    });
 }
 
 int runSystemTool(const std::wstring& program, const std::wstring& arguments, std::chrono::milliseconds timeLimit,
@@ -203,31 +169,4 @@ std::vector<int> readBackIndices(const TweakCatalog& catalog) {
         }
     }
     return indices;
-}
-
-void readBackStates(TweakCatalog& catalog, const std::vector<int>& indices, std::chrono::milliseconds timeLimit,
-                    const std::function<bool()>& stillCurrent, const std::atomic<int>* stop) {
-    std::optional<StorePackages> packages;
-    for (const int index : indices) {
-        if (index < 0 || static_cast<size_t>(index) >= catalog.tweaks.size() ||
-            static_cast<size_t>(index) >= catalog.states.size()) {
-            continue;
-        }
-        const Tweak& t = catalog.tweaks[static_cast<size_t>(index)];
-        if (!hasReadBack(t)) {
-            continue;
-        }
-        if (stop != nullptr && stop->load() != static_cast<int>(StopRequest::Keep)) {
-            return;  // nobody will look at the answers any more
-        }
-        if (t.kind == TweakKind::AppRemoval && !packages) {
-            packages = readStorePackages(timeLimit, stop);  // one listing for every Store record
-        }
-        const ReadBackReading reading = readBack(t, timeLimit, packages ? &*packages : nullptr, stop);
-        if (stillCurrent && !stillCurrent()) {
-            return;
-        }
-        catalog.states[static_cast<size_t>(index)].store(static_cast<int32_t>(reading.state),
-                                                         std::memory_order_relaxed);
-    }
 }

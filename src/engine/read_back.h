@@ -1,51 +1,45 @@
-// Reading back the state of the records no registry value or service names: the queries of the catalog's
-// read-back table run as hidden children with a time limit, and what they print decides. Blocking, so only
-// for workers and the console program. A query that fails, runs out of time or prints what this program
-// cannot read leaves the state Unknown.
+// Reading back the state of the records no registry value or service names (catalog/read_back.h). A pass over
+// any number of records reads what Windows offers an API for in this process (the Task Scheduler, the power
+// scheme), and everything else with one PowerShell script at most, whose run has a time limit. A setting that
+// cannot be read leaves the state Unknown; one that only administrators may read, NeedsAdmin. Blocking, so
+// only for workers and the console program.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/read_back.h"
 #include "catalog/tweak.h"
+#include "engine/read_back_output.h"
 
 // A read that takes longer than this is stuck; the answer is Unknown.
 inline constexpr std::chrono::milliseconds kReadBackTimeLimit = std::chrono::seconds(60);
 
-struct ReadBackValue {
-    std::string subject;  // which task, setting, adapter or package; empty where there is one value
-    std::string value;    // what the system reported: a GUID, a status, a level, a state, present or absent
-    bool operator==(const ReadBackValue&) const = default;
+struct ReadBackOptions {
+    std::chrono::milliseconds timeLimit = kReadBackTimeLimit;
+    // Ends the script that runs (see ProcessOptions::stop); its answers are then Unknown.
+    const std::atomic<int>* stop = nullptr;
+    // Whether this process may read what Windows shows administrators only; empty: ask the process token.
+    std::optional<bool> elevated = std::nullopt;
 };
 
-struct ReadBackReading {
-    bool answered = false;  // the query ran and its output read; values hold what it said
-    TweakState state = TweakState::Unknown;
-    std::vector<ReadBackValue> values;
-};
+// Reads every listed record that has a read-back and hands each reading to `take` as soon as it is known:
+// the readings taken in this process first, then those of the script. Indices outside `tweaks`, and records
+// without a read-back, are passed over.
+void readBackEach(const std::vector<Tweak>& tweaks, const std::vector<int>& indices, const ReadBackOptions& options,
+                  const std::function<void(int index, ReadBackReading reading)>& take);
 
-// The current user's Store packages, listed once for every Store record.
-struct StorePackages {
-    bool answered = false;
-    std::vector<std::string> names;
-};
-// `stop`, here and below, ends a query that runs (see ProcessOptions::stop); its answer is then Unknown.
-StorePackages readStorePackages(std::chrono::milliseconds timeLimit, const std::atomic<int>* stop = nullptr);
+// One record's setting as Windows reports it.
+ReadBackReading readBack(const Tweak& t, const ReadBackOptions& options = {});
 
-// One record's setting as the machine reports it; `packages` answers a Store record without a new query.
-ReadBackReading readBack(const Tweak& t, std::chrono::milliseconds timeLimit = kReadBackTimeLimit,
-                         const StorePackages* packages = nullptr, const std::atomic<int>* stop = nullptr);
-
-// Reads back every listed record that has a read-back and stores its state in the catalog, each as soon as
-// it is known; the Store packages are listed once. `stillCurrent`, when given, is asked before each store:
-// a reading taken before a batch changed the machine is thrown away.
-void readBackStates(TweakCatalog& catalog, const std::vector<int>& indices,
-                    std::chrono::milliseconds timeLimit = kReadBackTimeLimit,
-                    const std::function<bool()>& stillCurrent = {}, const std::atomic<int>* stop = nullptr);
+// Reads back every listed record and stores its state in the catalog. `stillCurrent`, when given, is asked
+// before each store: a reading taken before a batch changed the machine is thrown away.
+void readBackStates(TweakCatalog& catalog, const std::vector<int>& indices, const ReadBackOptions& options = {},
+                    const std::function<bool()>& stillCurrent = {});
 
 // Runs a tool of the system folder by its full path ("powercfg.exe" and its arguments), hidden, with the time
 // limit; -1 when it could not start or ran out of time.

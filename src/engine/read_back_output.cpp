@@ -1,9 +1,9 @@
 #include "engine/read_back_output.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/ascii_case.h"
-#include "catalog/read_back.h"
 
 namespace {
 
@@ -11,26 +11,25 @@ bool isHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Blanks and the CR of a CRLF around a line; tabs stay, since they separate a line's fields.
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\r')) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) {
-            break;
+std::vector<std::string> fields(std::string_view line) {
+    std::vector<std::string> out(1);
+    for (const char c : line) {
+        if (c == '\t') {
+            out.emplace_back();
+        } else {
+            out.back().push_back(c);
         }
-        start = end + 1;
     }
     return out;
 }
@@ -51,29 +50,173 @@ bool isBareGuid(std::string_view text) {
     return true;
 }
 
-// The fields of one CSV line: quoted fields may hold commas, and a doubled quote is a quote.
-std::vector<std::string> csvFields(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back().push_back('"');
-                ++i;
-            } else {
-                quoted = !quoted;
-            }
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back().push_back(c);
+std::string bareGuid(std::string_view text) {
+    if (text.size() == kGuidLength + 2 && text.front() == '{' && text.back() == '}') {
+        text = text.substr(1, kGuidLength);
+    }
+    return loweredAscii(text);
+}
+
+ReadBackReading answered(std::vector<ReadBackValue> values, TweakState state) {
+    ReadBackReading reading;
+    reading.answered = true;
+    reading.values = std::move(values);
+    reading.state = state;
+    return reading;
+}
+
+// "Name TAB AutoTuningLevelLocal TAB EcnCapability" per template. The Internet template holds the settings
+// Windows applies to connections beyond the local network, the ones the records change; without one, the
+// first template that has a value.
+ReadBackReading tcpReading(const ReadBack& rb, const std::vector<std::string>& lines) {
+    const size_t column = rb.subject == "autotuninglevel" ? 1 : rb.subject == "ecncapability" ? 2 : 0;
+    if (column == 0) {
+        return {};
+    }
+    std::string level;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = fields(line);
+        if (f.size() != 3 || f[column].empty()) {
+            continue;  // the Automatic template carries no values of its own
+        }
+        const bool internet = equalsIgnoringCase(f[0], "Internet");
+        if (internet || level.empty()) {
+            level = loweredAscii(f[column]);
+        }
+        if (internet) {
+            break;
         }
     }
-    return fields;
+    if (!isTcpLevel(rb.subject, level)) {
+        return {};  // nothing read, or a value this program does not know
+    }
+    return answered({{rb.subject, level}},
+                    equalsIgnoringCase(level, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied);
+}
+
+// "Name TAB InstallState": 1 enabled, 2 disabled, 3 absent (removed with its payload), 4 unknown.
+ReadBackReading featureReading(const ReadBack& rb, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = fields(line);
+        if (f.size() != 2 || !equalsIgnoringCase(f[0], rb.subject)) {
+            continue;
+        }
+        if (f[1] == "1") {
+            return answered({{rb.subject, "Enabled"}}, TweakState::NotApplied);
+        }
+        if (f[1] == "2") {
+            return answered({{rb.subject, "Disabled"}}, TweakState::Applied);
+        }
+        if (f[1] == "3") {
+            return answered({{rb.subject, "Absent"}}, TweakState::Applied);
+        }
+        return {};
+    }
+    return {};  // Windows did not list the feature at all
+}
+
+// "GUID TAB Enabled|Disabled|Unsupported" per physical adapter.
+ReadBackReading adapterReading(const std::vector<std::string>& lines) {
+    std::vector<ReadBackValue> values;
+    bool anyEnabled = false;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = fields(line);
+        if (f.size() != 2 || !isSchemeGuid(f[0])) {
+            return {};
+        }
+        if (f[1] == "Unsupported") {
+            continue;  // nothing to switch on this adapter
+        }
+        if (f[1] != "Enabled" && f[1] != "Disabled") {
+            return {};
+        }
+        anyEnabled = anyEnabled || f[1] == "Enabled";
+        values.push_back({f[0], f[1]});
+    }
+    // No physical adapter, or none whose power saving can be switched: nothing to apply.
+    const TweakState state = values.empty() ? TweakState::NotApplicable
+                             : anyEnabled   ? TweakState::NotApplied
+                                            : TweakState::Applied;
+    return answered(std::move(values), state);
+}
+
+ReadBackReading packageReading(const ReadBack& rb, const std::vector<std::string>& names) {
+    const bool present = std::any_of(names.begin(), names.end(),
+                                     [&rb](const std::string& name) { return equalsIgnoringCase(name, rb.subject); });
+    return answered({{rb.subject, present ? "present" : "absent"}},
+                    present ? TweakState::NotApplied : TweakState::Applied);
+}
+
+// "Microsoft:PowerPlan\{GUID}": the one active plan.
+ReadBackReading planReading(const ReadBack& rb, const std::vector<std::string>& lines) {
+    if (lines.size() != 1) {
+        return {};
+    }
+    const size_t open = lines.front().find('{');
+    const size_t close = lines.front().find('}', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos) {
+        return {};
+    }
+    return schemeReading(rb, std::string_view(lines.front()).substr(open, close - open + 1));
 }
 
 }  // namespace
+
+std::string ReadBackReading::found() const {
+    std::string text;
+    for (const ReadBackValue& v : values) {
+        text += (text.empty() ? "" : ", ") + (v.subject.empty() ? v.value : v.subject + ": " + v.value);
+    }
+    return text;
+}
+
+ScriptOutput::ScriptOutput(std::string_view output) {
+    const std::string_view read = kScriptPartRead;
+    const std::string_view failed = kScriptPartFailed;
+    size_t start = 0;
+    while (start <= output.size()) {
+        const size_t end = output.find('\n', start);
+        const std::string_view line =
+            trimmed(output.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        start = end == std::string_view::npos ? output.size() + 1 : end + 1;
+        if (line == kReadBackEnd) {
+            ended_ = true;
+            break;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos || equals == 0) {
+            continue;  // a warning or error of PowerShell's own, in whatever language
+        }
+        const std::string_view tag = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        if (tag == read || tag == failed) {
+            // A part that failed once stays failed, whatever else it printed.
+            auto [at, inserted] = read_.try_emplace(std::string(value), tag == read);
+            at->second = at->second && tag == read;
+        } else {
+            lines_[std::string(tag)].emplace_back(value);
+        }
+    }
+}
+
+std::optional<std::vector<std::string>> ScriptOutput::part(std::string_view tag) const {
+    const auto mark = read_.find(tag);
+    if (!ended_ || mark == read_.end() || !mark->second) {
+        return std::nullopt;
+    }
+    const auto found = lines_.find(tag);
+    return found == lines_.end() ? std::vector<std::string>{} : found->second;
+}
+
+bool isTcpLevel(std::string_view setting, std::string_view level) {
+    static constexpr std::string_view kAutoTuning[] = {"disabled", "highlyrestricted", "restricted", "normal",
+                                                       "experimental"};
+    static constexpr std::string_view kEcn[] = {"enabled", "disabled", "default"};
+    const auto in = [level](const auto& words) {
+        return std::find(std::begin(words), std::end(words), level) != std::end(words);
+    };
+    return (setting == "autotuninglevel" && in(kAutoTuning)) || (setting == "ecncapability" && in(kEcn));
+}
 
 bool isSchemeGuid(std::string_view text) {
     if (text.size() == kGuidLength + 2 && text.front() == '{' && text.back() == '}') {
@@ -82,68 +225,32 @@ bool isSchemeGuid(std::string_view text) {
     return isBareGuid(text);
 }
 
-std::optional<std::string> parseActiveScheme(std::string_view output) {
-    for (size_t at = 0; at + kGuidLength <= output.size(); ++at) {
-        if (isBareGuid(output.substr(at, kGuidLength)) && (at == 0 || !isHex(output[at - 1])) &&
-            (at + kGuidLength == output.size() || !isHex(output[at + kGuidLength]))) {
-            return loweredAscii(output.substr(at, kGuidLength));
-        }
+ReadBackReading schemeReading(const ReadBack& rb, std::string_view scheme) {
+    if (!isSchemeGuid(scheme)) {
+        return {};
     }
-    return std::nullopt;
+    const std::string guid = bareGuid(scheme);
+    return answered({{"", guid}}, equalsIgnoringCase(guid, rb.inEffect) ? TweakState::Applied : TweakState::NotApplied);
 }
 
-std::optional<std::string> parseTaskStatus(std::string_view output, std::string_view taskPath) {
-    static constexpr std::string_view kStatuses[] = {"Ready", "Running", "Queued", "Disabled"};
-    for (const std::string_view line : lines(output)) {
-        const std::string_view text = trimmed(line);
-        if (text.empty() || text.front() != '"') {
-            continue;  // a blank line, a "Folder:" heading or an error
-        }
-        const std::vector<std::string> fields = csvFields(text);
-        if (fields.size() < 3 || !equalsIgnoringCase(trimmed(fields.front()), taskPath)) {
-            continue;
-        }
-        const std::string_view status = trimmed(fields.back());
-        for (const std::string_view known : kStatuses) {
-            if (equalsIgnoringCase(status, known)) {
-                return std::string(known);
-            }
-        }
-        return std::nullopt;  // a status in another language, or one this program does not know
+ReadBackReading readingFromScript(const ReadBack& rb, const ScriptOutput& output) {
+    const std::string tag = rb.form == ReadBackForm::ActivePowerScheme ? std::string(kSchemeTag) : rb.tag;
+    const std::optional<std::vector<std::string>> lines = output.part(tag);
+    if (!lines) {
+        return {};
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> parseTcpGlobalRow(std::string_view output, std::string_view label) {
-    for (const std::string_view line : lines(output)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || !equalsIgnoringCase(trimmed(line.substr(0, colon)), label)) {
-            continue;
-        }
-        const std::string_view value = trimmed(line.substr(colon + 1));
-        if (value.empty()) {
-            return std::nullopt;
-        }
-        return loweredAscii(value);
+    switch (rb.form) {
+        case ReadBackForm::ActivePowerScheme:
+            return planReading(rb, *lines);
+        case ReadBackForm::TcpGlobal:
+            return tcpReading(rb, *lines);
+        case ReadBackForm::OptionalFeature:
+            return featureReading(rb, *lines);
+        case ReadBackForm::AdapterPowerSaving:
+            return adapterReading(*lines);
+        case ReadBackForm::StorePackage:
+            return packageReading(rb, *lines);
+        default:
+            return {};
     }
-    return std::nullopt;
-}
-
-std::optional<std::vector<std::string>> parseTaggedLines(std::string_view output, std::string_view tag) {
-    std::vector<std::string> values;
-    bool ended = false;
-    for (const std::string_view line : lines(output)) {
-        const std::string_view text = trimmed(line);
-        if (text == kReadBackEnd) {
-            ended = true;
-            break;
-        }
-        if (text.size() > tag.size() && text.substr(0, tag.size()) == tag && text[tag.size()] == '=') {
-            values.emplace_back(text.substr(tag.size() + 1));
-        }
-    }
-    if (!ended) {
-        return std::nullopt;
-    }
-    return values;
 }

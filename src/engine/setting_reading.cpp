@@ -161,7 +161,7 @@ std::vector<SettingReading> readBackSettings(const Tweak& t, const ReadBackReadi
     return readings;
 }
 
-TweakReading readTweak(const Tweak& t, std::chrono::milliseconds timeLimit, const StorePackages* packages) {
+TweakReading readTweak(const Tweak& t, const ReadBackReading* back) {
     TweakReading reading;
     if (isOneTimeAction(t)) {
         return reading;
@@ -171,8 +171,9 @@ TweakReading readTweak(const Tweak& t, std::chrono::milliseconds timeLimit, cons
         reading.settings = readDirectSettings(t);
         return reading;
     }
-    const ReadBackReading back = readBack(t, timeLimit, packages);
-    reading.state = back.state;
-    reading.settings = readBackSettings(t, back);
+    const ReadBackReading none;
+    const ReadBackReading& taken = back != nullptr ? *back : none;
+    reading.state = taken.state;
+    reading.settings = readBackSettings(t, taken);
     return reading;
 }

@@ -29,10 +29,9 @@ struct TweakReading {
     std::vector<SettingReading> settings;  // in the order the tweak changes them; empty for a one-time action
 };
 
-// The tweak read now: its state as detection or its read-back gives it, and each of its settings. `packages`
-// answers a Store app without listing the packages again.
-TweakReading readTweak(const Tweak& t, std::chrono::milliseconds timeLimit = kReadBackTimeLimit,
-                       const StorePackages* packages = nullptr);
+// The tweak read now: its state as detection gives it, or for a command or Store app as `back`, its
+// read-back's reading taken in the caller's one pass, gives it (none: unread, Unknown); and each of its settings.
+TweakReading readTweak(const Tweak& t, const ReadBackReading* back = nullptr);
 // The registry values and service of a tweak, which take no query to read; a command's or Store app's
 // settings are left out (empty).
 std::vector<SettingReading> readDirectSettings(const Tweak& t);

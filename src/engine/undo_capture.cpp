@@ -1,6 +1,9 @@
 // Reading what a tweak is about to change. Nothing here writes to the machine.
 #include "engine/undo_capture.h"
 
+#include <algorithm>
+
+#include "base/ascii_case.h"
 #include "base/wide_text.h"
 #include "catalog/command_steps.h"
 #include "engine/detect.h"
@@ -94,9 +97,9 @@ const char* settingKind(ReadBackForm form) {
 
 namespace {
 
-bool readSetting(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit,
-                 const StorePackages* packages, PriorState& prior) {
-    const ReadBackReading reading = readBack(t, timeLimit, packages);
+bool readSetting(const Tweak& t, const std::string& takenAt, const ReadBackOptions& options,
+                 const ReadBackReading* known, PriorState& prior) {
+    const ReadBackReading reading = known != nullptr ? *known : readBack(t, options);
     if (!reading.answered) {
         return false;
     }
@@ -114,6 +117,17 @@ bool readSetting(const Tweak& t, const std::string& takenAt, std::chrono::millis
 
 }  // namespace
 
+bool touchedBy(const std::vector<RegistryOperation>& touched, const PriorRegistryValue& value) {
+    return std::any_of(touched.begin(), touched.end(), [&value](const RegistryOperation& op) {
+        return op.hive == value.hive && equalsIgnoringCase(op.keyPath, value.keyPath) &&
+               equalsIgnoringCase(op.valueName, value.valueName);
+    });
+}
+
+bool wasTaskEnabled(std::string_view value) {
+    return value == "Enabled" || value == "Ready" || value == "Running" || value == "Queued";
+}
+
 std::vector<std::string> keyAncestry(const std::string& keyPath) {
     std::vector<std::string> keys;
     for (size_t at = keyPath.find('\\'); at != std::string::npos; at = keyPath.find('\\', at + 1)) {
@@ -123,8 +137,8 @@ std::vector<std::string> keyAncestry(const std::string& keyPath) {
     return keys;
 }
 
-PriorState readPriorState(const Tweak& t, const std::string& takenAt, std::chrono::milliseconds timeLimit,
-                          const StorePackages* packages) {
+PriorState readPriorState(const Tweak& t, const std::string& takenAt, const ReadBackOptions& options,
+                          const ReadBackReading* known) {
     PriorState prior;
     if (isOneTimeAction(t)) {
         prior.read = true;
@@ -138,7 +152,7 @@ PriorState readPriorState(const Tweak& t, const std::string& takenAt, std::chron
             prior.read = readService(t, takenAt, prior);
             break;
         default:
-            prior.read = readSetting(t, takenAt, timeLimit, packages, prior);
+            prior.read = readSetting(t, takenAt, options, known, prior);
             break;
     }
     if (!prior.read) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/command_steps.h"
 #include "catalog/tweak.h"
 #include "engine/action_result.h"
 #include "engine/read_back.h"
@@ -18,11 +19,11 @@ struct PriorState {
     std::vector<UndoEntry> entries;  // empty for a one-time action: it changes nothing that could come back
 };
 
-// What the tweak will change, as the machine has it now, stamped `takenAt`. `packages`, when given, answers a
-// Store app without listing the packages again.
-PriorState readPriorState(const Tweak& t, const std::string& takenAt,
-                          std::chrono::milliseconds timeLimit = kReadBackTimeLimit,
-                          const StorePackages* packages = nullptr);
+// What the tweak will change, as the machine has it now, stamped `takenAt`. `known`, when given, is the
+// reading of the tweak's setting that its batch took just before, under its lock, of a setting no other tweak
+// changes: it is taken as it is instead of being read again.
+PriorState readPriorState(const Tweak& t, const std::string& takenAt, const ReadBackOptions& options = {},
+                          const ReadBackReading* known = nullptr);
 
 // The word an undo record files a read-back's values under ("scheme", "task", ...); empty for a form that
 // keeps none.
@@ -36,3 +37,10 @@ std::vector<std::string> keyAncestry(const std::string& keyPath);
 // ok once all of it is back.
 ActionResult restorePriorState(const Tweak& t, const std::vector<UndoEntry>& entries,
                                std::chrono::milliseconds timeLimit = kReadBackTimeLimit);
+
+// The record's value is one of those the tweak's lines write or delete.
+bool touchedBy(const std::vector<RegistryOperation>& touched, const PriorRegistryValue& value);
+
+// Task values an undo record keeps for a task that was switched on: "Enabled", and the schtasks statuses
+// earlier versions recorded ("Ready", "Running", "Queued").
+bool wasTaskEnabled(std::string_view value);

@@ -44,7 +44,8 @@ bool registryMatches(const PriorRegistryValue& now, const SettingTarget& target)
 
 bool settingMatches(const PriorSetting& now, const SettingTarget& target) {
     if (target.key.kind == SettingKind::OptionalFeature) {
-        return now.value.starts_with("Disabled");  // "DisabledWithPayloadRemoved" is off too
+        // Off, or removed with its payload ("Absent"; "DisabledWithPayloadRemoved" in records of earlier versions).
+        return now.value.starts_with("Disabled") || now.value == "Absent";
     }
     if (target.key.kind == SettingKind::AdapterPower && now.value != "Enabled") {
         return true;  // disabled already, or an adapter without the setting

@@ -20,17 +20,6 @@ constexpr char kRegistryRefused[] = "Access denied (need admin?).";
 constexpr char kServiceRefused[] = "Could not change service (need admin?).";
 constexpr char kCommandFailed[] = "Command failed.";
 
-// The levels netsh takes for each TCP setting the catalog changes.
-bool isTcpLevel(std::string_view setting, std::string_view level) {
-    static constexpr std::string_view kAutoTuning[] = {"disabled", "highlyrestricted", "restricted", "normal",
-                                                       "experimental"};
-    static constexpr std::string_view kEcn[] = {"enabled", "disabled", "default"};
-    const auto in = [level](const auto& words) {
-        return std::find(std::begin(words), std::end(words), level) != std::end(words);
-    };
-    return (setting == "autotuninglevel" && in(kAutoTuning)) || (setting == "ecncapability" && in(kEcn));
-}
-
 ActionResult toolResult(int exitCode, std::string output) {
     if (exitCode == 0) {
         return {true, kRestored};
@@ -39,13 +28,6 @@ ActionResult toolResult(int exitCode, std::string output) {
         output.pop_back();
     }
     return {false, output.empty() ? kCommandFailed : output};
-}
-
-bool touchedBy(const std::vector<RegistryOperation>& touched, const PriorRegistryValue& value) {
-    return std::any_of(touched.begin(), touched.end(), [&value](const RegistryOperation& op) {
-        return op.hive == value.hive && equalsIgnoringCase(op.keyPath, value.keyPath) &&
-               equalsIgnoringCase(op.valueName, value.valueName);
-    });
 }
 
 ActionResult restoreRegistry(const Tweak& t, const std::vector<const PriorRegistryValue*>& values) {
@@ -102,7 +84,7 @@ ActionResult restoreTasks(const ReadBack& rb, const std::vector<const PriorSetti
                           std::chrono::milliseconds timeLimit) {
     // Only the tasks that were switched on are switched on again; one that was off, or missing, stays so.
     for (const PriorSetting* task : settings) {
-        const bool enabled = task->value == "Ready" || task->value == "Running" || task->value == "Queued";
+        const bool enabled = wasTaskEnabled(task->value);
         const auto known = std::find(rb.tasks.begin(), rb.tasks.end(), task->subject);
         if (!enabled || known == rb.tasks.end()) {
             continue;
@@ -162,9 +144,11 @@ ActionResult restoreAdapters(const std::vector<const PriorSetting*>& settings, s
     if (list.empty()) {
         return {true, kRestored};  // no adapter was allowed to power down before
     }
+    // The cmdlet has no parameter for the property: each adapter's instance gets it set and goes back.
     const std::wstring script = L"$ErrorActionPreference = 'Stop'; $ids = @(" + list +
                                 L"); Get-NetAdapter -Physical | Where-Object { $ids -contains $_.InterfaceGuid } | "
-                                L"Set-NetAdapterPowerManagement -AllowComputerToTurnOffDevice Enabled";
+                                L"Get-NetAdapterPowerManagement | ForEach-Object { "
+                                L"$_.AllowComputerToTurnOffDevice = 'Enabled'; $_ | Set-NetAdapterPowerManagement }";
     std::string output;
     return toolResult(runPowerShell(script, output, timeLimit), output);
 }

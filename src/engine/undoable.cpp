@@ -37,15 +37,15 @@ ActionResult checkPackageBack(const Tweak& t, const std::vector<UndoEntry>& entr
     if (!wasThere) {
         return {true, kPutBack};
     }
-    context.packages = readStorePackages(context.readBackTimeLimit);
-    const bool back = context.packages->answered &&
-                      std::any_of(context.packages->names.begin(), context.packages->names.end(),
-                                  [&t](const std::string& name) { return equalsIgnoringCase(name, t.packageName); });
-    if (!context.packages->answered) {
+    ReadBackOptions options;
+    options.timeLimit = context.readBackTimeLimit;
+    options.elevated = context.elevated;
+    const ReadBackReading now = readBack(t, options);
+    context.readings.erase(t.id);
+    if (!now.answered) {
         return {false, "Could not tell whether the app was registered again: the package list did not answer."};
     }
-    return back ? ActionResult{true, kPutBack}
-                : ActionResult{false, kNotRegistered};
+    return now.state == TweakState::NotApplied ? ActionResult{true, kPutBack} : ActionResult{false, kNotRegistered};
 }
 
 }  // namespace
@@ -105,11 +105,22 @@ std::string readingTime() {
     return formatTimestamp(localTimeNow());
 }
 
-PriorState readNow(const Tweak& t, UndoContext& context) {
-    if (t.kind == TweakKind::AppRemoval && (!context.packages || !context.packages->answered)) {
-        context.packages = readStorePackages(context.readBackTimeLimit);
+// What the tweak's settings are now. A setting the script reads (a TCP level, SMB1, the adapters, a Store app)
+// is set by its own tweak alone, so the reading its batch took under the lock stands for it until the tweak
+// runs; `fresh` reads everything again (after the tweak ran).
+PriorState readNow(const Tweak& t, UndoContext& context, bool fresh = false) {
+    const auto read = context.readings.find(t.id);
+    const bool scripted = !readBackOf(t).tag.empty();
+    const ReadBackReading* known =
+        !fresh && scripted && read != context.readings.end() && read->second.answered ? &read->second : nullptr;
+    ReadBackOptions options;
+    options.timeLimit = context.readBackTimeLimit;
+    options.elevated = context.elevated;
+    PriorState prior = readPriorState(t, readingTime(), options, known);
+    if (fresh) {
+        context.readings.erase(t.id);
     }
-    return readPriorState(t, readingTime(), context.readBackTimeLimit, context.packages ? &*context.packages : nullptr);
+    return prior;
 }
 
 // What the apply's holds mean for the book, setting by setting; the book is changed in place.
@@ -178,7 +189,7 @@ std::string releasedLine(const std::vector<std::string>& released) {
 // After a failed apply: each setting the apply left as it found it gets its record back as before the apply
 // (none, when there was none); a setting it did change keeps the record, so a revert can put it back.
 void undoUnchanged(const Tweak& t, UndoContext& context, const UndoBook& before, const std::vector<UndoEntry>& found) {
-    const PriorState after = readNow(t, context);
+    const PriorState after = readNow(t, context, true);
     for (const UndoEntry& entry : found) {
         const SettingKey key = settingKeyOf(entry.prior);
         const auto same = std::find_if(after.entries.begin(), after.entries.end(), [&](const UndoEntry& e) {
@@ -239,6 +250,7 @@ ActionResult applyKeepingRecord(const Tweak& t, UndoContext& context) {
         return {false, undoBookMessage(problem)};
     }
     ActionResult result = applyTweak(t);
+    context.readings.erase(t.id);  // what the batch read before is not what the tweak left
     if (!result.ok) {
         undoUnchanged(t, context, before, found.entries);
         return result;

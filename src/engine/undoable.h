@@ -11,7 +11,8 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
+#include <map>
+#include <string>
 
 #include "catalog/setting_targets.h"
 #include "catalog/tweak.h"
@@ -35,9 +36,11 @@ struct UndoContext {
     // Without a record or a history line, write the catalog's values anyway (qel revert --use-default).
     bool useDefaultWithoutRecord = false;
     std::chrono::milliseconds readBackTimeLimit = kReadBackTimeLimit;
-    // The Store packages as the batch found them, listed once for all its Store apps: removing one app
-    // does not change whether another was there.
-    std::optional<StorePackages> packages = std::nullopt;
+    // What the batch read of its tweaks' settings under its lock, by tweak id. A setting the script reads
+    // (a TCP level, SMB1, the adapters, a Store app) is changed by its own tweak alone, so its record is taken
+    // from this reading, not from another run of the script; the settings read in this process are read
+    // again (two records set the same power scheme).
+    std::map<std::string, ReadBackReading> readings = {};
 };
 
 // Keeps a record of each setting the tweak changes (or adds its hold to the record kept already), then applies.

@@ -5,6 +5,7 @@
 #include <oleauto.h>
 #include <wbemidl.h>
 
+#include "base/bstr_win32.h"
 #include "base/com_ptr_win32.h"
 #include "base/wide_text.h"
 #include "engine/system_access.h"
@@ -16,18 +17,6 @@ constexpr DWORD kUserNameCapacity = 256;
 // How long one row may take to come. A healthy WMI answers these queries in well under a second; one that
 // does not within this time is taken as having nothing more to give.
 constexpr LONG kRowWaitMilliseconds = 5000;
-
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& text) : text_(SysAllocString(text.c_str())) {}
-    ~Bstr() { SysFreeString(text_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR get() const { return text_; }
-
-private:
-    BSTR text_;
-};
 
 class Variant {
 public:

@@ -12,14 +12,14 @@ namespace {
 
 HistoryEntry parseHistoryLine(std::string_view line) {
     HistoryEntry entry;
-    std::string* fields[] = {&entry.timestamp, &entry.id, &entry.title, &entry.action};
+    std::string* fields[] = {&entry.timestamp, &entry.id, &entry.title, &entry.action, &entry.note};
     size_t start = 0;
     for (std::string* field : fields) {
         const size_t tab = line.find('\t', start);
         const size_t end = tab == std::string_view::npos ? line.size() : tab;
         field->assign(line.substr(start, end - start));
         if (tab == std::string_view::npos) {
-            break;  // fewer than four fields: the rest stay empty
+            break;  // fewer fields: the rest stay empty
         }
         start = tab + 1;
     }
@@ -81,11 +81,15 @@ std::string formatTimestamp(const LocalTime& t) {
 }
 
 std::string historyLine(std::string_view timestamp, std::string_view id, std::string_view title,
-                        std::string_view action) {
+                        std::string_view action, std::string_view note) {
     std::string line(timestamp);
     for (std::string_view field : {id, title, action}) {
         line.push_back('\t');
         line += sanitizeField(field);
+    }
+    if (!note.empty()) {
+        line.push_back('\t');
+        line += sanitizeField(note);
     }
     line.push_back('\n');
     return line;
@@ -97,12 +101,12 @@ std::atomic<uint64_t> appendsOfThisProcess{0};
 
 }  // namespace
 
-bool appendHistory(std::string_view id, std::string_view title, std::string_view action) {
+bool appendHistory(std::string_view id, std::string_view title, std::string_view action, std::string_view note) {
     const std::wstring path = historyLogPath();
     // A log whose last line lacks its LF gets one first: appended onto that line, the new one would vanish
     // with it in the trim, which drops what it cannot read as whole lines.
     const bool written =
-        !path.empty() && appendFileLine(path, historyLine(formatTimestamp(localTimeNow()), id, title, action));
+        !path.empty() && appendFileLine(path, historyLine(formatTimestamp(localTimeNow()), id, title, action, note));
     if (written) {
         trimHistory(path);  // the line is in; a trim that fails only leaves the log longer
     }

@@ -15,6 +15,9 @@ struct HistoryEntry {
     std::string id;
     std::string title;
     std::string action;  // "apply" or "revert"
+    // What the change came to when it was not all it says: "not in effect" for an apply that Windows does not
+    // report in effect. A fifth field, which readers of four fields pass over; empty on most lines.
+    std::string note;
 };
 
 // Once the log reaches this size, the append that got it there keeps only the last kHistoryKeepLines lines.
@@ -25,10 +28,12 @@ inline constexpr size_t kHistoryKeepLines = 2000;
 // append, or a damaged file's, and never shown.
 inline constexpr size_t kHistoryReadBytes = kHistoryKeepLines * 512;
 
-// Appends "timestamp TAB id TAB title TAB action LF" with the local time, then trims the log when it has grown
-// too large. False when the line could not be written (no data folder, or a log that cannot be opened): the
-// change it tells of is then on record nowhere, and the caller says so.
-bool appendHistory(std::string_view id, std::string_view title, std::string_view action);
+// Appends "timestamp TAB id TAB title TAB action LF" with the local time (and "TAB note" before the LF when
+// there is a note), then trims the log when it has grown too large. False when the line could not be written
+// (no data folder, or a log that cannot be opened): the change it tells of is then on record nowhere, and the
+// caller says so.
+bool appendHistory(std::string_view id, std::string_view title, std::string_view action,
+                   std::string_view note = {});
 
 // How many appends this process has made to the log so far. It moves with every append, so a reader can
 // tell that the log changed even when its size and last-write time came out the same (a trim that keeps
@@ -54,8 +59,8 @@ HistoryReading readHistoryChecked(size_t limit);
 
 // "2024-05-01 09:07:03".
 std::string formatTimestamp(const LocalTime& time);
-// One log line, LF included, with the three text fields sanitized.
+// One log line, LF included, with the text fields sanitized; the note's field only when there is one.
 std::string historyLine(std::string_view timestamp, std::string_view id, std::string_view title,
-                        std::string_view action);
+                        std::string_view action, std::string_view note = {});
 // The parsed form of one log text, newest first, at most `limit` entries.
 std::vector<HistoryEntry> parseHistory(std::string_view text, size_t limit);

@@ -51,7 +51,10 @@ bool drawButton(ImDrawList* drawList, const char* id, ImVec2 topLeft, ImVec2 siz
 void reserveBlock(ImVec2 topLeft, ImVec2 size) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
     ImGui::SetCursorScreenPos(topLeft);
-    ImGui::Dummy(size);
+    // Whole pixels: Dear ImGui truncates the cursor after every item, so a fractional height (at 175 %, say)
+    // would make a list's extent depend on where it starts and on its scroll, and a list could then never be
+    // scrolled quite to its end.
+    ImGui::Dummy(ImVec2(size.x, std::round(size.y)));
     ImGui::PopStyleVar();
 }
 

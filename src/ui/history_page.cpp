@@ -55,6 +55,16 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
 
     const float rowHeight = 44.0f * s;
     std::string detail;
+    // The time exactly as the log holds it, and what happened: a screen reader hears what the row shows.
+    const auto describe = [&detail](const HistoryEntry& entry, bool revert, bool noteRow) {
+        detail.assign(entry.timestamp);
+        if (!noteRow) {
+            detail += revert ? "   reverted" : "   applied";
+            if (!entry.note.empty()) {
+                detail += ", " + entry.note;  // "applied, not in effect"
+            }
+        }
+    };
     // A list the arrows read through, row by row, also past the rows in view (which are the only ones drawn).
     controls.beginGroup(ControlRole::List, ImGui::GetID("##rows"), ImVec2(x, y), ImVec2(x + width, y + height),
                         "History");
@@ -66,8 +76,7 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
         const bool revert = isRevert(entry);
         const bool noteRow = isNote(entry);
         if (controls.accessible()) {
-            detail.assign(entry.timestamp);
-            detail += noteRow ? "" : revert ? "   reverted" : "   applied";
+            describe(entry, revert, noteRow);
         }
         controls.beginGroup(ControlRole::ListItem, ImGui::GetID(reinterpret_cast<const void*>(row + 1)), topLeft,
                             bottomRight, entry.title, control::kFocusable,
@@ -82,9 +91,7 @@ void App::drawHistoryPage(float x, float y, float width, float height) {
                                 ImVec2(left + 4.5f * s, bottomRight.y - 11.0f * s),
                                 noteRow ? palette::mutedText : revert ? palette::danger : palette::accent, 1.5f * s);
         drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 6.0f * s), palette::primaryText, entry.title);
-        // The time exactly as the log holds it.
-        detail.assign(entry.timestamp);
-        detail += noteRow ? "" : revert ? "   reverted" : "   applied";
+        describe(entry, revert, noteRow);
         drawText(drawList, fontBody, ImVec2(left + 20.0f * s, topLeft.y + 24.0f * s), palette::mutedText, detail);
     }
     controls.endGroup();

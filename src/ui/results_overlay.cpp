@@ -53,8 +53,9 @@ void App::drawResultsOverlay(float width, float height) {
     const int skipped = static_cast<int>(
         std::count_if(batch.results.begin(), batch.results.end(), [](const JobResult& r) { return r.skipped; }));
     const int total = static_cast<int>(batch.results.size()) - skipped;
-    const int succeeded = static_cast<int>(
-        std::count_if(batch.results.begin(), batch.results.end(), [](const JobResult& r) { return r.ok; }));
+    // An apply that Windows does not report in effect is not among the done.
+    const int succeeded = static_cast<int>(std::count_if(batch.results.begin(), batch.results.end(),
+                                                         [](const JobResult& r) { return r.ok && !r.notInEffect; }));
     char title[64];
     const char* done = batch.revert ? "Reverted" : "Applied";
     if (skipped > 0) {
@@ -79,8 +80,10 @@ void App::drawResultsOverlay(float width, float height) {
         const JobResult& result = batch.results[row];
         const ImVec2 p = ImGui::GetCursorScreenPos();
         // A change whose history line could not be written is done, but on record nowhere: its row reads as
-        // a failure so that it is not passed over.
-        const bool clean = result.ok && !result.historyUnwritten;
+        // a failure so that it is not passed over. One that Windows does not report in effect reads as a
+        // warning: the tool did its part, and Windows (a policy, the edition) took no notice.
+        const bool clean = result.ok && !result.historyUnwritten && !result.notInEffect;
+        const bool warned = result.ok && result.notInEffect && !result.historyUnwritten;
         // A done row that says what stays, what it released, or through which tweak it is in effect, says all
         // of it: the row grows to hold the wrapped line.
         const bool explained = (clean || result.skipped) && result.explained;
@@ -91,10 +94,11 @@ void App::drawResultsOverlay(float width, float height) {
                                                             .y)
                       : 44.0f * s;
         drawPanel(listDraw, p, ImVec2(v, rowHeight), IM_COL32(5, 5, 5, 255), palette::line, 1.0f);
-        listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + rowHeight),
-                                clean            ? palette::accent
+        const ImU32 rowColour = clean ? palette::accent
+                                : warned ? palette::warning
                                 : result.skipped ? palette::mutedText
-                                                 : palette::danger);
+                                                 : palette::danger;
+        listDraw->AddRectFilled(p, ImVec2(p.x + 3.0f * s, p.y + rowHeight), rowColour);
         const bool known = result.index >= 0 && static_cast<size_t>(result.index) < catalog.tweaks.size();
         // The row holds one line: a message of several lines shows its first.
         const std::string_view message(result.message);
@@ -124,7 +128,7 @@ void App::drawResultsOverlay(float width, float height) {
         } else {
             const size_t shown = utf8PrefixLength(firstLine, kMessageBytes);
             listDraw->AddText(fontBody, fontBody->FontSize, detail,
-                              result.skipped ? palette::secondaryText : palette::danger, message.data(),
+                              result.skipped ? palette::secondaryText : rowColour, message.data(),
                               message.data() + shown);
         }
         reserveBlock(p, ImVec2(v, rowHeight + 8.0f * s));

@@ -57,7 +57,8 @@ void drawRevertIcon(ImDrawList* drawList, ImVec2 centre, float s, ImU32 colour) 
 
 float App::drawStateNote(int i, ImVec2 topRight) {
     // What a card that is not in effect can still say about its state, at its top right: its read-back has
-    // not answered yet, it has no state at all, or Windows undid it since this account applied it.
+    // not answered yet, only an administrator may read it, what it changes is not on this machine, this Windows
+    // does not honour it, it has no state at all, or Windows undid it since this account applied it.
     const size_t at = static_cast<size_t>(i);
     const float s = dpiScale;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
@@ -69,8 +70,21 @@ float App::drawStateNote(int i, ImVec2 topRight) {
     if (batch.worker.running()) {
         return 0.0f;  // the states are being rewritten
     }
+    const WindowsEffect effect = catalog.effectOf(at);
     if (catalog.stateOf(at) == TweakState::Checking) {
         return note("Checking...", palette::mutedText);
+    }
+    if (catalog.stateOf(at) == TweakState::NeedsAdmin) {
+        return note("Run as administrator to read this", palette::mutedText);
+    }
+    if (catalog.stateOf(at) == TweakState::NotApplicable) {
+        return note("Not on this machine", palette::mutedText);
+    }
+    if (effect == WindowsEffect::NoEffect && at < cards.confirmNoEffect.size() && cards.confirmNoEffect[at]) {
+        return note("No effect here. Click again to stage it anyway.", palette::warning);
+    }
+    if (effect != WindowsEffect::Honoured) {
+        return note(effectLine(effect, catalog.windows).c_str(), palette::mutedText);
     }
     if (at < cards.oneTimeAction.size() && cards.oneTimeAction[at]) {
         return note("One-time action", palette::mutedText);
@@ -99,6 +113,19 @@ const std::string& App::changeLine(int index) {
         }
     }
     return cards.changeLines[static_cast<size_t>(index)];
+}
+
+std::string App::cardDetails(int index) {
+    const size_t at = static_cast<size_t>(index);
+    std::string text = changeLine(index);
+    const WindowsEffect effect = catalog.effectOf(at);
+    if (effect != WindowsEffect::Honoured) {
+        text += '\n';
+        text += effectLine(effect, catalog.windows);
+        text += ". ";
+        text += catalog.tweaks[at].scope.reason;
+    }
+    return text;
 }
 
 float App::revertButtonWidth() const {
@@ -173,8 +200,10 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // While a batch runs the states are being rewritten: every card shows as not applied until it ends.
-    const bool applied = !batch.worker.running() && catalog.stateOf(at) == TweakState::Applied;
-    const std::string& change = changeLine(i);
+    const bool applied = cardApplied(at);
+    // A record this Windows ignores is never shown as in effect: applied, its bar and line are muted.
+    const bool noEffect = !batch.worker.running() && catalog.effectOf(at) == WindowsEffect::NoEffect;
+    const std::string change = cards.expandAnim[at] > 0.001f ? cardDetails(i) : std::string();
 
     // The change text is measured at the width it is drawn with, 10s inside each side of its panel, so the
     // panel always holds all of it.
@@ -236,7 +265,12 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         ImGui::InvisibleButton("##card", ImVec2(u, layout::kCardHeight * s));
         hovered = ImGui::IsItemHovered();
         if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-            toggleStaged(i);  // refused, and said so, when a staged tweak sets the same setting differently
+            // Staging a record this Windows ignores takes a second click, after the card has said so.
+            const bool confirmed = !noEffect || staged[at] || cards.confirmNoEffect[at];
+            cards.confirmNoEffect[at] = confirmed ? 0 : 1;
+            if (confirmed) {
+                toggleStaged(i);  // refused, and said so, when a staged tweak sets the same setting differently
+            }
         }
         target = staged[at] ? 1.0f : 0.0f;
     }
@@ -254,7 +288,7 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
 
     if (applied) {
         drawList->AddRectFilled(ImVec2(x + 1.5f * s, y + 16.0f * s), ImVec2(x + 4.5f * s, y + h - 16.0f * s),
-                                palette::accent, 1.5f * s);
+                                noEffect ? palette::mutedText : palette::accent, 1.5f * s);
     } else {
         const float k = (h - 32.0f * s) * cards.checkAnim[at];
         if (k > 1.0f) {
@@ -276,9 +310,16 @@ float App::drawTweakCard(int i, ImVec2 topLeft, float u) {
         }
     }
 
-    // What stands at the card's top right: "ON", or a note on the state.
+    // What stands at the card's top right: "ON", the muted line of a record this Windows ignores, or a note
+    // on the state.
     float corner = 0.0f;
-    if (applied) {
+    if (applied && noEffect) {
+        // Written, and ignored: the muted line stands where "ON" would.
+        const std::string line = effectLine(WindowsEffect::NoEffect, catalog.windows);
+        corner = textSize(fontBody, line.c_str()).x;
+        drawList->AddText(fontBody, fontBody->FontSize, ImVec2(x + u - 24.0f * s - corner, y + 23.0f * s),
+                          palette::mutedText, line.c_str());
+    } else if (applied) {
         corner = textSize(fontMedium, "ON").x;
         drawList->AddText(fontMedium, fontMedium->FontSize, ImVec2(x + u - 24.0f * s - corner, y + 21.0f * s),
                           palette::accent, "ON");

@@ -204,7 +204,11 @@ TEST_F(Jobs, ASecondStartWhileOneRunsAndAnEmptyListAreIgnored) {
     ASSERT_EQ(app.batch.results.size(), 1u);
     EXPECT_EQ(app.batch.results[0].index, tailored);
     EXPECT_EQ(historyTexts(), std::vector<std::string>{"apply tailored_experiences"});
-    EXPECT_EQ(fake::processCalls().size(), 1u);
+    // The one reg line, and the read-back of every command and Store app after the batch.
+    const std::vector<fake::ProcessCall> calls = fake::processCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].program, L"cmd.exe");
+    EXPECT_EQ(calls[1].program, L"powershell.exe");
     EXPECT_EQ(fake::restorePointRequests().size(), 1u);
 }
 

@@ -84,16 +84,16 @@ TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
     finish(app.readBacks.worker);
     EXPECT_EQ(wakes.load(), 2);
 
-    // A batch, and the read-back that follows it.
+    // A batch, which reads every state again itself: no read-back follows it.
     app.startJob({app.catalog.indexOf("telemetry_allowtelemetry")}, false);
     finish(app.batch.worker);
     EXPECT_TRUE(batchWasDone.load());
-    finish(app.readBacks.worker);
-    EXPECT_EQ(wakes.load(), 4);
+    EXPECT_FALSE(app.readBacks.worker.holdsThread());
+    EXPECT_EQ(wakes.load(), 3);
 
     app.enableSystemRestore();
     finish(app.sideTask.worker);
-    EXPECT_EQ(wakes.load(), 5);
+    EXPECT_EQ(wakes.load(), 4);
 
     // An install that succeeds (winget exits 0) asks for a rescan, which the next frame starts and which wakes
     // in turn.
@@ -102,7 +102,7 @@ TEST_F(WorkerWake, EachWorkerWakesTheLoopOnceAfterItsFlag) {
     finish(app.sideTask.worker);
     EXPECT_FALSE(app.scan.rescanRequested.load());  // the frame above took the request
     finish(app.scan.worker);
-    EXPECT_EQ(wakes.load(), 7);
+    EXPECT_EQ(wakes.load(), 6);
 
     EXPECT_TRUE(sideTaskWasDone.load());
     EXPECT_TRUE(scanWasDone.load());

@@ -46,6 +46,14 @@ const ExpectedLines kExpected[] = {
     {37,
      R"(reg add "HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile" /v NetworkThrottlingIndex /t REG_DWORD /d 4294967295 /f)",
      R"(reg add "HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile" /v NetworkThrottlingIndex /t REG_DWORD /d 10 /f)"},
+    // Set-NetAdapterPowerManagement has no parameter for the property: each adapter's instance is changed and
+    // handed back to it.
+    {41,
+     R"(powershell -Command "Get-NetAdapter -Physical | Get-NetAdapterPowerManagement | Where-Object { $_.AllowComputerToTurnOffDevice -ne 'Unsupported' } | ForEach-Object { $_.AllowComputerToTurnOffDevice = 'Disabled'; $_ | Set-NetAdapterPowerManagement }")",
+     R"(powershell -Command "Get-NetAdapter -Physical | Get-NetAdapterPowerManagement | Where-Object { $_.AllowComputerToTurnOffDevice -ne 'Unsupported' } | ForEach-Object { $_.AllowComputerToTurnOffDevice = 'Enabled'; $_ | Set-NetAdapterPowerManagement }")"},
+    // The DNS Client's DoH policy: 2 allows DoH with the servers that offer it.
+    {42, R"(reg add "HKLM\SOFTWARE\Policies\Microsoft\Windows NT\DNSClient" /v DoHPolicy /t REG_DWORD /d 2 /f)",
+     R"(reg delete "HKLM\SOFTWARE\Policies\Microsoft\Windows NT\DNSClient" /v DoHPolicy /f)"},
     {47, R"(ipconfig /flushdns & netsh winsock reset & netsh int ip reset)", R"(ipconfig /flushdns)"},
     {48, R"(powershell -NoProfile -Command "Get-AppxPackage -Name 'Microsoft.BingNews' | Remove-AppxPackage")",
      R"(powershell -NoProfile -Command "$p = Get-AppxPackage -AllUsers -Name 'Microsoft.BingNews'; if ($p -and $p.InstallLocation) { $p | ForEach-Object { Add-AppxPackage -DisableDevelopmentMode -Register \"$($_.InstallLocation)\AppXManifest.xml\" } } else { Write-Output 'Package not staged. Reinstall from the Microsoft Store.' }")"},

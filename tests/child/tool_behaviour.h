@@ -5,6 +5,7 @@
 // the prefix's system folder (tool_standin_win32.cpp) keeps it in a file.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,13 +17,17 @@ namespace tools {
 
 struct Machine {
     std::string activeScheme = "381b4222-f694-41f0-9685-ff5bb260df2e";  // Balanced
-    std::map<std::string, std::string> tasks;                           // path -> "Ready", "Disabled", ...
+    // path -> "Ready", "Disabled", ...; "Denied": the task is there, and reading it is refused.
+    std::map<std::string, std::string> tasks;
     std::string autoTuningLevel = "normal";
     std::string ecnCapability = "disabled";
-    std::string smb1State = "Disabled";           // a feature state's name
+    std::string smb1State = "Disabled";           // a feature state's name: Enabled, Disabled or Absent
     std::map<std::string, std::string> adapters;  // interface GUID -> "Enabled", "Disabled", "Unsupported"
     std::set<std::string> packages;               // the current user's Store packages
     std::set<std::string> stagedPackages;         // copies Windows keeps, which a revert re-registers
+    // Tools that answer every change with success and change nothing, as a tool whose change a policy or the
+    // edition overrides.
+    std::set<std::string> ignoring;
     bool operator==(const Machine&) const = default;
 };
 
@@ -99,6 +104,9 @@ inline Reply schtasks(Machine& m, const std::vector<std::string>& args) {
     if (it == m.tasks.end()) {
         return {"ERROR: The system cannot find the file specified.\r\n", 1};
     }
+    if (it->second == "Denied") {
+        return {"ERROR: Access is denied.\r\n", 1};
+    }
     const std::string verb = args.empty() ? "" : lowered(args[0]);
     if (verb == "/query") {
         return {"\r\n\"" + task + "\",\"N/A\",\"" + it->second + "\"\r\n", 0};
@@ -153,13 +161,65 @@ inline Reply netsh(Machine& m, const std::vector<std::string>& args) {
     return {"The following command was not found: " + joined + ".\r\n", 1};
 }
 
-inline Reply powershell(Machine& m, const std::string& script) {
-    if (has(script, "Get-AppxPackage | ForEach-Object")) {
-        std::string out;
+// An enum's name as PowerShell prints it, from the word netsh takes: "highlyrestricted" is HighlyRestricted.
+inline std::string enumName(const std::string& word) {
+    if (word == "highlyrestricted") {
+        return "HighlyRestricted";
+    }
+    std::string name = word;
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    }
+    return name;
+}
+
+// The lines one part of the read-back script prints for its tag.
+inline std::string readBackPart(const Machine& m, const std::string& tag, const std::string& script) {
+    std::string out;
+    if (tag == "Scheme") {
+        out += "Scheme=Microsoft:PowerPlan\\{" + m.activeScheme + "}\r\n";
+    } else if (tag == "Tcp") {
+        // The templates of a Windows 11: Automatic carries no values of its own.
+        out += "Tcp=Automatic\t\t\r\n";
+        for (const char* name : {"InternetCustom", "DatacenterCustom", "Compat", "Datacenter", "Internet"}) {
+            out += std::string("Tcp=") + name + "\t" + enumName(m.autoTuningLevel) + "\t" + enumName(m.ecnCapability) +
+                   "\r\n";
+        }
+    } else if (tag == "Feature" && has(script, "SMB1Protocol")) {
+        const char* state = m.smb1State == "Enabled" ? "1" : m.smb1State == "Disabled" ? "2" : "3";
+        out += std::string("Feature=SMB1Protocol\t") + state + "\r\n";
+    } else if (tag == "Adapter") {
+        for (const auto& [guid, setting] : m.adapters) {
+            out += "Adapter=" + guid + "\t" + setting + "\r\n";
+        }
+    } else if (tag == "Package") {
         for (const std::string& p : m.packages) {
             out += "Package=" + p + "\r\n";
         }
-        return {out + "qel-end\r\n", 0};
+    }
+    return out + "qel-ok=" + tag + "\r\n";
+}
+
+// The read-back script: each of its parts, in the order the script holds them, then its end line.
+inline Reply readBackScript(const Machine& m, const std::string& script) {
+    std::vector<std::pair<size_t, std::string>> parts;
+    for (const char* tag : {"Scheme", "Tcp", "Feature", "Adapter", "Package"}) {
+        const size_t at = script.find(std::string("'qel-ok=") + tag + "'");
+        if (at != std::string::npos) {
+            parts.emplace_back(at, tag);
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string out;
+    for (const auto& part : parts) {
+        out += readBackPart(m, part.second, script);
+    }
+    return {out + "qel-end\r\n", 0};
+}
+
+inline Reply powershell(Machine& m, const std::string& script) {
+    if (has(script, "'qel-end'")) {
+        return readBackScript(m, script);
     }
     if (has(script, "Remove-AppxPackage")) {
         m.packages.erase(quotedAfter(script, "-Name"));
@@ -173,26 +233,22 @@ inline Reply powershell(Machine& m, const std::string& script) {
         m.packages.insert(name);
         return {"", 0};
     }
-    if (has(script, "Get-WindowsOptionalFeature")) {
-        return {"State=" + m.smb1State + "\r\nqel-end\r\n", 0};
-    }
     if (has(script, "Disable-WindowsOptionalFeature")) {
-        m.smb1State = m.smb1State.starts_with("Disabled") ? m.smb1State : "Disabled";
+        m.smb1State = m.smb1State == "Enabled" ? "Disabled" : m.smb1State;
         return {"", 0};
     }
     if (has(script, "Enable-WindowsOptionalFeature")) {
         m.smb1State = "Enabled";
         return {"", 0};
     }
-    if (has(script, "Get-NetAdapterPowerManagement")) {
-        std::string out;
-        for (const auto& [guid, setting] : m.adapters) {
-            out += "Adapter=" + guid + "\t" + setting + "\r\n";
-        }
-        return {out + "qel-end\r\n", 0};
-    }
     if (has(script, "Set-NetAdapterPowerManagement")) {
-        const std::string setting = has(script, "TurnOffDevice Enabled") ? "Enabled" : "Disabled";
+        // The cmdlet has no such parameter, as on Windows: a line that passes one fails whole.
+        if (has(script, "-AllowComputerToTurnOffDevice")) {
+            return {"Set-NetAdapterPowerManagement : A parameter cannot be found that matches parameter name "
+                    "'AllowComputerToTurnOffDevice'.\r\n",
+                    1};
+        }
+        const std::string setting = has(script, "AllowComputerToTurnOffDevice = 'Enabled'") ? "Enabled" : "Disabled";
         for (auto& [guid, current] : m.adapters) {
             const bool chosen = !has(script, "$ids") || has(script, ("'" + guid + "'").c_str());
             if (chosen && current != "Unsupported") {
@@ -206,14 +262,25 @@ inline Reply powershell(Machine& m, const std::string& script) {
 
 }  // namespace detail
 
+inline Reply runTool(Machine& m, const std::string& program, const std::vector<std::string>& args);
+
 // One tool by its name (with or without ".exe") and its arguments; a PowerShell script is the argument after
-// -Command.
+// -Command. A tool the machine is ignoring answers as it would and leaves the machine as it was.
 inline Reply run(Machine& m, std::string program, const std::vector<std::string>& args) {
-    using namespace detail;
-    program = lowered(program);
+    program = detail::lowered(program);
     if (program.size() > 4 && program.ends_with(".exe")) {
         program.resize(program.size() - 4);
     }
+    if (m.ignoring.count(program) != 0) {
+        Machine unchanged = m;
+        const Reply reply = runTool(unchanged, program, args);
+        return reply;
+    }
+    return runTool(m, program, args);
+}
+
+inline Reply runTool(Machine& m, const std::string& program, const std::vector<std::string>& args) {
+    using namespace detail;
     if (program == "powercfg") {
         return powercfg(m, args);
     }
@@ -240,6 +307,9 @@ inline Reply run(Machine& m, std::string program, const std::vector<std::string>
 inline std::string save(const Machine& m) {
     std::string text = "scheme\t" + m.activeScheme + "\nautotuning\t" + m.autoTuningLevel + "\necn\t" +
                        m.ecnCapability + "\nsmb1\t" + m.smb1State + "\n";
+    for (const std::string& tool : m.ignoring) {
+        text += "ignore\t" + tool + "\n";
+    }
     for (const auto& [task, status] : m.tasks) {
         text += "task\t" + task + "\t" + status + "\n";
     }
@@ -283,6 +353,8 @@ inline Machine load(std::string_view text) {
             m.packages.insert(f[1]);
         } else if (f.size() == 2 && f[0] == "staged") {
             m.stagedPackages.insert(f[1]);
+        } else if (f.size() == 2 && f[0] == "ignore") {
+            m.ignoring.insert(f[1]);
         }
     }
     return m;

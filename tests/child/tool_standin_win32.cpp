@@ -1,7 +1,9 @@
 // A stand-in for the system tools Wine lacks or only pretends to have (powercfg, schtasks, netsh,
 // powershell), which the Windows tests copy into the prefix's system folder under each of those names. It
 // acts as the tool its own file is named after (tool_behaviour.h) over a machine kept in the file
-// machine.txt of the folder qel-standin in the system directory, which the test prepares and reads back:
+// machine.txt of the folder qel-standin in the system directory, which the test prepares and reads back; the
+// machine's scheduled tasks also go into Wine's Task Scheduler (task_mirror_win32.h), where the program
+// reads them:
 //   machine.txt   the machine state; absent: a fresh machine
 //   calls.txt     every call appended as "tool arguments", one per line, when it begins
 //   TOOL-hold     while it exists, that tool waits before answering (a query that hangs); after five minutes
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "child/task_mirror_win32.h"
 #include "child/tool_behaviour.h"
 
 namespace {
@@ -71,8 +74,14 @@ int main(int argc, char** argv) {
     }
     const std::string saved = readFile(folder() + "machine.txt");
     tools::Machine machine = saved.empty() ? tools::freshMachine() : tools::load(saved);
+    const tools::Machine before = machine;
     const tools::Reply reply = tools::run(machine, tool, args);
     std::ofstream(folder() + "machine.txt", std::ios::binary | std::ios::trunc) << tools::save(machine);
+    // The program reads the tasks through the Task Scheduler: it holds what the machine says from the first
+    // call on, and after every change of a task.
+    if (saved.empty() || machine.tasks != before.tasks) {
+        tools::mirrorTasks(machine.tasks, tools::freshMachine().tasks);
+    }
     writeOut(reply.output);
     return reply.exitCode;
 }

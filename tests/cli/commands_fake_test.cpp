@@ -3,6 +3,8 @@
 // real history log, presets file and restore-point timestamp in a temporary data folder.
 #include "cli/fake_qel.h"
 #include "engine/apply.h"
+#include "engine/read_back.h"
+#include "fakes/fake_tools.h"
 #include "store/history_log.h"
 #include "store/history_texts.h"
 
@@ -48,9 +50,12 @@ TEST_F(Qel, ListGivesEveryTweakInCatalogOrderWithTheStateTheMachineHasNow) {
         EXPECT_EQ(tweaks[i].at("title"), t.title);
         EXPECT_EQ(tweaks[i].at("category"), categoryName(t.category));
         EXPECT_EQ(tweaks[i].at("needsAdmin"), needsElevation(t));
-        // A service the machine does not have is not applicable here: its state word stays "unknown".
-        const char* expected[] = {"unknown", "applied", "not_applied", "unknown", "unknown"};
-        EXPECT_EQ(tweaks[i].at("state"), expected[static_cast<int>(detectState(t))]) << t.id;
+        // Registry values and services as detection reads them; the rest as the read-back pass does (the
+        // stand-ins' Task Scheduler and power scheme answer, their PowerShell does not run here). A target
+        // the machine does not have is not applicable here: its state word stays "unknown".
+        const char* expected[] = {"unknown", "applied", "not_applied", "unknown", "needsAdmin", "unknown"};
+        const TweakState read = hasReadBack(t) ? readBack(t).state : detectState(t);
+        EXPECT_EQ(tweaks[i].at("state"), expected[static_cast<int>(read)]) << t.id;
     }
     EXPECT_EQ(tweaks[static_cast<size_t>(catalog.indexOf("tailored_experiences"))].at("state"), "applied");
     EXPECT_EQ(tweaks[static_cast<size_t>(catalog.indexOf("sysmain_manual"))].at("state"), "applied");
@@ -302,9 +307,12 @@ TEST_F(Qel, ExportCarriesWhatIsInEffectAndReversingItsCodeRestoresTheDefaults) {
 TEST_F(Qel, AFailedTweakMeansExitOneAndAToolsOwnBytesStillMakeAValidDocument) {
     // A tool that answers in the console's code page, not UTF-8, and fails; its read-back still answers, so
     // the record of the earlier setting is kept and the apply runs.
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.ecnCapability = "enabled";
+    fake::useToolShell(machine);
     fake::setProcessResponder([](const fake::ProcessCall& call) {
-        if (call.program == L"netsh.exe") {
-            return fake::ProcessReply{"ECN Capability                      : enabled\r\n", 0};
+        if (call.program == L"powershell.exe") {
+            return fake::runTools(call);
         }
         return fake::ProcessReply{"Zugriff verweigert \x84\xff", 5};
     });

@@ -99,6 +99,17 @@ TEST_F(EventLog, EachApplyRevertAndCheckWritesOneEventSayingHowItEnded) {
          "1 tweak failed; each entry says why",
          "telemetry_allowtelemetry",
          "1"},
+        {"an apply Windows does not report in effect",
+         {"apply", "tcp_ecn_off"},
+         [] {
+             fake::toolMachine().ecnCapability = "enabled";
+             fake::toolMachine().ignoring.insert("netsh");
+         },
+         1020,
+         EventLevel::Error,
+         "1 tweak was applied, but Windows does not report it in effect",
+         "tcp_ecn_off",
+         "1"},
         {"the lock busy",
          {"apply", "tailored_experiences", "--wait", "0"},
          [] { fake::setBatchLockHeldElsewhere(true); },

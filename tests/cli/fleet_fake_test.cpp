@@ -29,6 +29,14 @@ protected:
         }
         return list;
     }
+    // (id, outcome) of every entry of an apply or revert document.
+    static std::vector<std::pair<std::string, std::string>> outcomesOf(const json& document) {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (const json& t : document.at("tweaks")) {
+            list.emplace_back(t.at("id").get<std::string>(), t.at("outcome").get<std::string>());
+        }
+        return list;
+    }
     // The shell lines the tools ran, one string: what changed the machine.
     static std::string shellLines() {
         std::string lines;
@@ -298,6 +306,99 @@ TEST_F(Fleet, AHistoryThatCannotBeWrittenOrReadIsAFailure) {
     EXPECT_EQ(empty.exit, 0);
     EXPECT_TRUE(empty.err.empty()) << empty.err;
     EXPECT_TRUE(empty.document().at("entries").empty());
+}
+
+// On Windows 11 Home the lowest diagnostic level and the consumer-features policy are ignored, and 3D Viewer
+// was never there: the check neither counts them in effect nor as drift, and says why.
+TEST_F(Fleet, OnAHomeEditionWhatWindowsIgnoresIsNotCounted) {
+    const char* const kCurrentVersion = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+    fake::setString(RegistryHive::HKLM, kCurrentVersion, "EditionID", L"Core");
+    fake::setString(RegistryHive::HKLM, kCurrentVersion, "CurrentBuildNumber", L"22631");
+    fake::toolMachine().packages.erase("Microsoft.Microsoft3DViewer");
+    ASSERT_EQ(qel({"apply", "telemetry_allowtelemetry", "tailored_experiences"}).exit, 0);
+    const std::vector<std::string> command = {"check",          "telemetry_allowtelemetry", "consumer_features",
+                                              "remove_3d_viewer", "tailored_experiences",   "--json"};
+    const QelRun run = qel(command);
+    EXPECT_EQ(run.exit, 0) << run.out;
+    const json document = run.document();
+    EXPECT_EQ(document.at("compliant"), true);
+    // In catalog order.
+    EXPECT_EQ(verdicts(document), (std::vector<std::pair<std::string, std::string>>{
+                                      {"telemetry_allowtelemetry", "null"},
+                                      {"tailored_experiences", "true"},
+                                      {"consumer_features", "null"},
+                                      {"remove_3d_viewer", "null"}}));
+    const json& telemetry = document.at("tweaks")[0];
+    EXPECT_EQ(telemetry.at("state"), "applied") << "the value is there";
+    EXPECT_EQ(telemetry.at("effect"), "noEffect");
+    EXPECT_TRUE(telemetry.at("effectReason").get<std::string>().starts_with(
+        "No effect on Windows 11 Home. Microsoft documents the diagnostic data level 0"))
+        << telemetry;
+    EXPECT_EQ(document.at("tweaks")[3].at("effect"), "notOnThisWindows");
+    EXPECT_EQ(document.at("tweaks")[1].at("effect"), "honoured");
+    EXPECT_FALSE(document.at("tweaks")[1].contains("effectReason"));
+
+    const QelRun text = qel({"check", "telemetry_allowtelemetry", "remove_3d_viewer", "tailored_experiences"});
+    EXPECT_EQ(text.out,
+              "not checked  telemetry_allowtelemetry             no effect on Windows 11 Home\n"
+              "in effect    tailored_experiences                 applied\n"
+              "not checked  remove_3d_viewer                     not on this Windows\n"
+              "In effect: all 1. 2 not honoured by Windows 11 Home, not checked.\n");
+    // On Enterprise the same tweaks count.
+    fake::setString(RegistryHive::HKLM, kCurrentVersion, "EditionID", L"Enterprise");
+    EXPECT_EQ(qel({"check", "telemetry_allowtelemetry", "consumer_features"}).exit, 5) << "consumer_features is off";
+}
+
+// Windows shows the adapters' power saving to administrators only: without rights the state says so, and a
+// check that needs it cannot be finished (exit 3); everything else reads as usual.
+TEST_F(Fleet, ASettingOnlyAdministratorsMayReadMakesTheCheckNeedThem) {
+    fake::setProcessElevated(false);
+    const QelRun check = qel({"check", "nic_power_management_off", "tcp_ecn_off", "--json"});
+    EXPECT_EQ(check.exit, 3);
+    const json document = check.document();
+    EXPECT_EQ(document.at("error").at("code"), "no_rights");
+    EXPECT_EQ(document.at("compliant"), false);
+    EXPECT_EQ(document.at("tweaks")[0].at("id"), "tcp_ecn_off");  // catalog order
+    EXPECT_EQ(document.at("tweaks")[0].at("inEffect"), true);
+    EXPECT_EQ(document.at("tweaks")[1].at("state"), "needsAdmin");
+    EXPECT_EQ(document.at("tweaks")[1].at("inEffect"), nullptr);
+    EXPECT_EQ(check.err,
+              "qel check: 1 tweak can be read only with administrator rights; run qel from an elevated prompt.\n");
+    const QelRun show = qel({"show", "nic_power_management_off", "--json"});
+    EXPECT_EQ(show.exit, 0);
+    EXPECT_EQ(show.document().at("tweaks")[0].at("state"), "needsAdmin");
+    EXPECT_NE(qel({"check", "nic_power_management_off"}).out.find(
+                  "cannot read  nic_power_management_off             needs administrator rights to be read\n"),
+              std::string::npos);
+    fake::setProcessElevated(true);
+    EXPECT_EQ(qel({"check", "nic_power_management_off"}).exit, 5) << "read: an adapter may be powered down";
+}
+
+// A tool that succeeds and changes nothing (a policy or the edition overrides it): the batch reads the tweak
+// again, and the apply is not passed off as done.
+TEST_F(Fleet, AnApplyThatWindowsDoesNotReportInEffectExitsOne) {
+    fake::toolMachine().ecnCapability = "enabled";
+    fake::toolMachine().ignoring.insert("netsh");
+    const QelRun apply = qel({"apply", "tcp_ecn_off", "tailored_experiences", "--json"});
+    EXPECT_EQ(apply.exit, 1) << apply.out;
+    const json document = apply.document();
+    EXPECT_EQ(document.at("error").at("code"), "not_in_effect");
+    EXPECT_EQ(document.at("error").at("message"), "1 tweak was applied, but Windows does not report it in effect");
+    EXPECT_EQ(outcomesOf(document), (std::vector<std::pair<std::string, std::string>>{
+                                        {"tailored_experiences", "applied"}, {"tcp_ecn_off", "notInEffect"}}));
+    const json& ecn = document.at("tweaks")[1];
+    EXPECT_EQ(ecn.at("message"), "Applied, but Windows does not report it in effect.");
+    EXPECT_EQ(ecn.at("state"), "not_applied");
+    EXPECT_EQ(ecn.at("history"), "written");
+    // Its history line says so; the other's does not.
+    const json history = qel({"history", "--json"}).document();
+    ASSERT_EQ(history.at("entries").size(), 2u);
+    EXPECT_EQ(history.at("entries")[0].at("id"), "tcp_ecn_off");
+    EXPECT_EQ(history.at("entries")[0].at("note"), "not in effect");
+    EXPECT_FALSE(history.at("entries")[1].contains("note"));
+    EXPECT_NE(qel({"history"}).out.find("Disable TCP ECN Capability  (not in effect)\n"), std::string::npos);
+    // A one-time action has nothing to read back, and is never judged so.
+    EXPECT_EQ(qel({"apply", "flush_dns_reset_stack"}).exit, 0);
 }
 
 TEST_F(Fleet, TheVersionIsPrintedForPeopleAndScripts) {

@@ -37,7 +37,7 @@ inline const json& shapes() {
     "finishedAt": "utc",
     "durationMs": "integer"
   },
-  "errorCode": "word:bad_arguments,unknown_id,bad_code,code_file_unreadable,unknown_preset,ambiguous_preset,presets_unreadable,conflicting_tweaks,no_rights,lock_busy,tweak_failed,history_unwritable,history_unreadable,undo_records_unreadable,drift,could_not_finish",
+  "errorCode": "word:bad_arguments,unknown_id,bad_code,code_file_unreadable,unknown_preset,ambiguous_preset,presets_unreadable,conflicting_tweaks,no_rights,lock_busy,tweak_failed,not_in_effect,history_unwritable,history_unreadable,undo_records_unreadable,drift,could_not_finish",
   "tweak": {
     "id": "string",
     "title": "string",
@@ -47,8 +47,10 @@ inline const json& shapes() {
     "needsAdmin": "boolean",
     "rebootRequired": "boolean",
     "readable": "boolean",
-    "state": "word:applied,not_applied,unknown",
-    "notApplicable": "string|null"
+    "state": "word:applied,not_applied,unknown,needsAdmin",
+    "notApplicable": "string|null",
+    "effect": "word:honoured,noEffect,notOnThisWindows",
+    "effectReason?": "string"
   },
   "setting": {"setting": "string", "found": "string", "wanted": "string"},
   "list": {"@": "head", "command": "word:list", "tweaks": [{"@": "tweak"}]},
@@ -68,7 +70,7 @@ inline const json& shapes() {
   "apply": {
     "@": "batch", "command": "word:apply",
     "tweaks": [{"@": "tweak",
-                "outcome": "word:applied,failed,skipped,would_apply,not_run",
+                "outcome": "word:applied,notInEffect,failed,skipped,would_apply,not_run",
                 "message": "string",
                 "history": "word:written,unwritable,none",
                 "changes?": ["string"]}]
@@ -92,7 +94,8 @@ inline const json& shapes() {
   "export": {"@": "head", "command": "word:export", "code": "string", "name": "string", "ids": ["string"]},
   "history": {
     "@": "head", "command": "word:history",
-    "entries": [{"timestamp": "string", "action": "word:apply,revert", "id": "string", "title": "string"}]
+    "entries": [{"timestamp": "string", "action": "word:apply,revert", "id": "string", "title": "string",
+                 "note?": "string"}]
   },
   "version": {"@": "head", "command": "word:version"},
   "help": {

@@ -28,7 +28,8 @@ TEST_F(QelOnWine, ListJsonHoldsEveryIdInCatalogOrderWithTheStatesTheRegistryHold
     const json document = run.document();
     const json& tweaks = document.at("tweaks");
     ASSERT_EQ(tweaks.size(), 75u);
-    const char* words[] = {"unknown", "applied", "not_applied", "unknown", "unknown"};
+    // By TweakState: a service this machine lacks (NotApplicable) keeps the word "unknown".
+    const char* words[] = {"unknown", "applied", "not_applied", "unknown", "needsAdmin", "unknown"};
     for (size_t i = 0; i < catalog.tweaks.size(); ++i) {
         const Tweak& t = catalog.tweaks[i];
         EXPECT_EQ(tweaks[i].at("id"), t.id);
@@ -223,10 +224,11 @@ TEST_F(QelOnWine, ABatchWaitingBehindAnotherActsOnWhatThatOneLeft) {
         standIns.setMachine(machine);
         const std::string callsBefore = standIns.calls();
 
-        standIns.hold(L"netsh", true);
+        standIns.hold(L"powershell", true);
         auto first = std::async(std::launch::async, [&] { return qel(L"apply " + ids + L" --json", data, "first"); });
-        // The first holds the lock once it asks netsh: it reads the machine only under the lock.
-        const bool firstAsked = eventually("the first qel to ask netsh, under the lock",
+        // The first holds the lock once it reads ECN (the read-back script): it reads the machine only under
+        // the lock.
+        const bool firstAsked = eventually("the first qel to start the read-back script, under the lock",
                                            [&] { return standIns.calls().size() > callsBefore.size(); });
         auto second = std::async(std::launch::async, [&] {
             return qel(std::wstring(revertBehind ? L"revert " : L"apply ") + ids + L" --wait 300 --json", data,
@@ -235,7 +237,7 @@ TEST_F(QelOnWine, ABatchWaitingBehindAnotherActsOnWhatThatOneLeft) {
         const bool secondWaits = firstAsked && eventually("the second qel to say that it waits for the lock", [&] {
             return readText(errorsFile(data, "second")).find("waiting up to") != std::string::npos;
         });
-        standIns.hold(L"netsh", false);
+        standIns.hold(L"powershell", false);
         const QelRun one = first.get();
         const QelRun two = second.get();
         ASSERT_TRUE(secondWaits);
@@ -320,6 +322,53 @@ TEST_F(QelOnWine, CheckExitsZeroOrFiveAsTheMachineIs) {
         EXPECT_EQ(historyIds(), lines);
         EXPECT_EQ(standIns.calls().find(" set "), std::string::npos) << standIns.calls();
     }
+}
+
+// A tool that exits 0 and changes nothing (the stand-in netsh, told to ignore its changes): the batch reads ECN
+// again, qel says the apply is not in effect and exits 1, and the history line says so.
+TEST_F(QelOnWine, AnApplyThatWindowsDoesNotReportInEffectExitsOne) {
+    const ToolStandIns standIns;
+    tools::Machine machine = tools::freshMachine();
+    machine.ecnCapability = "enabled";
+    machine.ignoring.insert("netsh");
+    standIns.setMachine(machine);
+    const QelRun apply = qel(L"apply tcp_ecn_off --json", data);
+    EXPECT_EQ(apply.exit, 1) << apply.err << apply.out;
+    const json document = apply.document();
+    EXPECT_EQ(contract::problems(document, "apply"), std::vector<std::string>{});
+    EXPECT_EQ(document.at("error").at("code"), "not_in_effect");
+    const json& ecn = document.at("tweaks")[0];
+    EXPECT_EQ(ecn.at("outcome"), "notInEffect");
+    EXPECT_EQ(ecn.at("message"), "Applied, but Windows does not report it in effect.");
+    EXPECT_EQ(ecn.at("state"), "not_applied");
+    EXPECT_NE(standIns.calls().find("netsh int tcp set global ecncapability=disabled"), std::string::npos);
+    EXPECT_EQ(standIns.machine().ecnCapability, "enabled");
+    const json history = qel(L"history --json", data).document();
+    ASSERT_FALSE(history.at("entries").empty());
+    EXPECT_EQ(history.at("entries")[0].at("id"), "tcp_ecn_off");
+    EXPECT_EQ(history.at("entries")[0].at("note"), "not in effect");
+}
+
+// The edition and build come from the registry values Windows keeps for them; on a Home edition the record
+// that Home ignores says so. (Wine keeps no EditionID, and a build of 7601: there, nothing is claimed.)
+TEST_F(QelOnWine, TheEditionAndBuildAreReadFromTheRegistry) {
+    const wchar_t* const kKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+    std::wstring build;
+    ASSERT_TRUE(regReadString(RegistryHive::HKLM, kKey, L"CurrentBuildNumber", build));
+    const json before = qel(L"show telemetry_allowtelemetry --json", data).document();
+    EXPECT_EQ(before.at("tweaks")[0].at("effect"), "honoured");
+
+    ASSERT_TRUE(regWriteString(RegistryHive::HKLM, kKey, L"EditionID", L"Core"));
+    ASSERT_TRUE(regWriteString(RegistryHive::HKLM, kKey, L"CurrentBuildNumber", L"22631"));
+    const json home = qel(L"show telemetry_allowtelemetry disable_llmnr --json", data).document();
+    regDeleteValue(RegistryHive::HKLM, kKey, L"EditionID");
+    regWriteString(RegistryHive::HKLM, kKey, L"CurrentBuildNumber", build);
+
+    EXPECT_EQ(contract::problems(home, "show"), std::vector<std::string>{});
+    EXPECT_EQ(home.at("tweaks")[0].at("effect"), "noEffect");
+    EXPECT_TRUE(home.at("tweaks")[0].at("effectReason").get<std::string>().starts_with("No effect on Windows 11 Home."))
+        << home;
+    EXPECT_EQ(home.at("tweaks")[1].at("effect"), "honoured");
 }
 
 // A history log that cannot be written (a folder stands in its place): the change is made, but qel says it is

@@ -1,6 +1,8 @@
 // qel apply and qel revert over tweaks that share a setting, and over a revert that cannot finish: a code
 // naming a whole group applies and reverts it, each line saying what it kept; a Store app that cannot come
 // back fails the revert with exit 1.
+#include <map>
+
 #include "cli/fake_qel.h"
 #include "fakes/fake_tools.h"
 
@@ -67,6 +69,32 @@ TEST_F(QelShared, AStoreAppThatCannotComeBackFailsTheRevert) {
         << reverted.out;
     // Still on record: once a copy is back (from the Store), the revert can be run again.
     EXPECT_EQ(qel({"revert", "remove_bing_news"}).exit, 1);
+}
+
+// The pair that sets SysMain differently: named together, qel refuses them before anything runs; applied
+// one after the other, the later one wins and releases the earlier one's hold, and from then on the earlier
+// one reads as not in effect rather than passing for done.
+TEST_F(QelShared, AConflictingPairIsRefusedTogetherAndTheLaterOfTwoAppliesWins) {
+    fake::addService("SysMain", 2, false);
+    const QelRun together = qel({"apply", "disable_sysmain_ssd", "sysmain_manual", "--json"});
+    EXPECT_EQ(together.exit, 2) << together.err;
+    EXPECT_EQ(together.document().at("error").at("code"), "conflicting_tweaks");
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 2) << "refused before anything ran";
+
+    const QelRun first = qel({"apply", "disable_sysmain_ssd", "--json"});
+    ASSERT_EQ(first.exit, 0) << first.err;
+    EXPECT_EQ(first.document().at("tweaks").at(0).at("outcome"), "applied");
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 4);
+
+    const QelRun later = qel({"apply", "sysmain_manual", "--json"});
+    ASSERT_EQ(later.exit, 0) << later.err;
+    EXPECT_EQ(later.document().at("tweaks").at(0).at("outcome"), "applied") << later.out;
+    EXPECT_EQ(fake::serviceStartType("SysMain"), 3);
+
+    const QelRun earlier = qel({"check", "disable_sysmain_ssd", "--json"});
+    EXPECT_EQ(earlier.exit, 5) << earlier.out;
+    EXPECT_EQ(earlier.document().at("tweaks").at(0).at("inEffect"), false);
+    EXPECT_EQ(qel({"check", "sysmain_manual"}).exit, 0);
 }
 
 // A dry run says what the run then does: an apply in effect through another tweak, and a revert that leaves

@@ -131,17 +131,17 @@ TEST_F(Batch, WhatTheMachineAlreadyHasIsSkippedAndWhatCannotBeReadRuns) {
         {"tailored_experiences", BatchAction::Revert, [] {}, true, kNotInEffect},
         {"diagtrack_service", BatchAction::Apply, [] { fake::addService("DiagTrack", 4); }, true, kAlreadyApplied},
         {"diagtrack_service", BatchAction::Apply, [] {}, false, ""},
-        // ECN is off on the stand-in machine: netsh's table says so.
+        // ECN is off on the stand-in machine: the read-back script says so.
         {"tcp_ecn_off", BatchAction::Apply, [] {}, true, kAlreadyApplied},
         {"tcp_ecn_off", BatchAction::Apply, [] { fake::toolMachine().ecnCapability = "enabled"; }, false, ""},
         // Removed: the revert runs, and finds nothing of its own to put back.
         {"remove_bing_news", BatchAction::Revert, [] { fake::toolMachine().packages.clear(); }, false, ""},
         {"remove_bing_news", BatchAction::Revert, [] {}, true, kNotInEffect},
-        // netsh that answers nothing readable: the state is unknown, and the tweak runs.
+        // A read-back script that answers nothing readable: the state is unknown, and the tweak runs.
         {"tcp_ecn_off", BatchAction::Apply,
          [] {
              fake::setProcessResponder([](const fake::ProcessCall& call) {
-                 return call.program == L"netsh.exe" ? fake::ProcessReply{"?", 1} : fake::runTools(call);
+                 return call.program == L"powershell.exe" ? fake::ProcessReply{"?", 1} : fake::runTools(call);
              });
          },
          false, ""},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "catalog/command_steps.h"
 #include "engine/batch_job.h"
@@ -19,6 +20,7 @@
 #include "fakes/fake_tools.h"
 #include "store/history_log.h"
 #include "store/scoped_data_folder.h"
+#include "store/undo_book_helpers.h"
 
 namespace {
 
@@ -268,6 +270,8 @@ TEST_F(ExactUndo, RecordsPlantedInTheUsersFileDoNotSteerARevert) {
     EXPECT_EQ(left.find("HKLM"), std::string::npos) << left;
 }
 
+// The batch reads its Store apps once, under its lock, for its decisions and for their records, and once
+// more after it for their states: two scripts for any number of apps, and no other listing.
 TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
     BatchOptions options;
     options.requestRestorePoint = false;
@@ -282,18 +286,20 @@ TEST_F(ExactUndo, ABatchOfStoreAppsListsThePackagesOnceForAllTheirRecords) {
                             [](const fake::ProcessCall& call) {
                                 return call.arguments.find(L"Get-AppxPackage | ForEach-Object") != std::wstring::npos;
                             }),
-              1);
+              2);
     for (const char* id : {"remove_bing_news", "remove_bing_weather", "remove_todos"}) {
         EXPECT_EQ(UndoBook::open().heldRecords(id).size(), 1u) << id << " was present, and its record says so";
+        EXPECT_EQ(state(id), TweakState::Applied) << id;
     }
 }
 
 TEST_F(ExactUndo, ARecordThatCannotBeReadChangesNothing) {
     fake::ToolMachine machine = fake::defaultToolMachine();
     fake::useToolShell(machine);
+    fake::setPowerSchemeApiAnswers(false);  // the scheme is left to the script, which runs out of time
     fake::setProcessResponder([](const fake::ProcessCall& call) {
-        if (call.program == L"powercfg.exe") {
-            return fake::ProcessReply{"", -1, true};  // the read-back ran out of time
+        if (call.program == L"powershell.exe") {
+            return fake::ProcessReply{"", -1, true};
         }
         return fake::runTools(call);
     });
@@ -302,6 +308,127 @@ TEST_F(ExactUndo, ARecordThatCannotBeReadChangesNothing) {
     EXPECT_EQ(applied.message, "Nothing changed: the current setting could not be read.");
     EXPECT_EQ(fake::toolMachine().activeScheme, "381b4222-f694-41f0-9685-ff5bb260df2e");
     EXPECT_FALSE(UndoBook::open().has("high_performance_power_plan"));
+
+    // A task that may not be read is no missing task: nothing is switched, so nothing is later left off.
+    machine.tasks.begin()->second = "Denied";
+    fake::useToolShell(machine);
+    const JobResult tasks = run("telemetry_scheduled_tasks", BatchAction::Apply);
+    EXPECT_FALSE(tasks.ok);
+    EXPECT_EQ(tasks.message, "Nothing changed: the current setting could not be read.");
+    EXPECT_EQ(fake::toolMachine().tasks, machine.tasks);
+    EXPECT_FALSE(UndoBook::open().has("telemetry_scheduled_tasks"));
+}
+
+// The two rows that could not work: Set-NetAdapterPowerManagement has no -AllowComputerToTurnOffDevice (the
+// old line failed on every machine), and EnableAutoDoh is read by no current Windows. Each now applies, reads
+// as in effect and comes back: the adapters to what each was, through the instance the cmdlet takes back.
+TEST_F(ExactUndo, TheMendedRowsApplyAndComeBack) {
+    const char* const kOldLine =
+        R"(powershell -Command "Get-NetAdapter -Physical | Set-NetAdapterPowerManagement -AllowComputerToTurnOffDevice Disabled")";
+    const ActionResult old = runShellCommand(kOldLine);
+    EXPECT_FALSE(old.ok);
+    EXPECT_NE(old.message.find("A parameter cannot be found"), std::string::npos) << old.message;
+
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.adapters = {{"{4d36e972-e325-11ce-bfc1-08002be10318}", "Enabled"},
+                        {"{11111111-2222-3333-4444-555555555555}", "Disabled"},
+                        {"{22222222-2222-3333-4444-555555555555}", "Unsupported"}};
+    fake::useToolShell(machine);
+    struct Case {
+        const char* id;
+        std::function<bool()> inEffect;
+        std::function<bool()> asBefore;
+    } cases[] = {
+        {"nic_power_management_off",
+         [] {
+             for (const auto& [guid, setting] : fake::toolMachine().adapters) {
+                 if (setting == "Enabled") {
+                     return false;
+                 }
+             }
+             return true;
+         },
+         [machine] { return fake::toolMachine().adapters == machine.adapters; }},
+        {"enable_doh",
+         [] {
+             const auto policy =
+                 fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient", "DoHPolicy");
+             return policy && policy->dword == 2u;
+         },
+         [] {
+             return !fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient",
+                                 "DoHPolicy") &&
+                    !fake::keyExists(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient");
+         }},
+    };
+    fake::clearProcessCalls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const JobResult applied = run(c.id, BatchAction::Apply);
+        ASSERT_TRUE(applied.ok) << applied.message;
+        EXPECT_FALSE(applied.notInEffect) << applied.message;
+        EXPECT_TRUE(c.inEffect());
+        EXPECT_EQ(state(c.id), TweakState::Applied);
+        const JobResult reverted = run(c.id, BatchAction::Revert);
+        ASSERT_TRUE(reverted.ok) << reverted.message;
+        EXPECT_EQ(reverted.restored, RestoredFrom::Record);
+        EXPECT_TRUE(c.asBefore());
+    }
+    // The adapter that Windows was allowed to power down gets its permission back by the instance form.
+    bool restoredByInstance = false;
+    for (const fake::ProcessCall& call : fake::processCalls()) {
+        restoredByInstance = restoredByInstance ||
+                             (call.arguments.find(L"$ids = @('{4d36e972-e325-11ce-bfc1-08002be10318}')") !=
+                                  std::wstring::npos &&
+                              call.arguments.find(L"$_.AllowComputerToTurnOffDevice = 'Enabled'; $_ | "
+                                                  L"Set-NetAdapterPowerManagement") != std::wstring::npos);
+    }
+    EXPECT_TRUE(restoredByInstance);
+}
+
+// A record an earlier version kept of enable_doh names EnableAutoDoh, which the record no longer writes: it
+// would put back nothing and leave DoHPolicy standing. The apply adds a record of DoHPolicy beside it, and the
+// revert puts that back and lets go of both.
+TEST_F(ExactUndo, ARecordOfAValueTheTweakNoLongerWritesGivesWayToAFreshOne) {
+    PriorRegistryValue earlier;
+    earlier.hive = RegistryHive::HKLM;
+    earlier.keyPath = "SYSTEM\\CurrentControlSet\\Services\\Dnscache\\Parameters";
+    earlier.valueName = "EnableAutoDoh";
+    earlier.presentKeyDepth = 5;
+    UndoBook book = UndoBook::open();
+    ASSERT_EQ(keep(book, {UndoEntry{"enable_doh", "2025-01-01 10:00:00", earlier}}, true), UndoBookProblem::None);
+    ASSERT_TRUE(run("enable_doh", BatchAction::Apply).ok);
+    const JobResult reverted = run("enable_doh", BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_FALSE(fake::value(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows NT\\DNSClient", "DoHPolicy"));
+    EXPECT_EQ(state("enable_doh"), TweakState::NotApplied);
+    EXPECT_FALSE(UndoBook::open().has("enable_doh"));
+}
+
+// A tool that changed the setting and then failed: the apply is a failure, but the setting did change, so its
+// record stays for the revert. What the batch read under its lock is what was there before the tool ran, never
+// taken for what is there after it.
+TEST_F(ExactUndo, AToolThatChangedTheSettingAndThenFailedKeepsItsRecord) {
+    fake::ToolMachine machine = fake::defaultToolMachine();
+    machine.ecnCapability = "enabled";
+    fake::useToolShell(machine);
+    fake::setProcessResponder([](const fake::ProcessCall& call) {
+        fake::ProcessReply reply = fake::runTools(call);
+        if (call.arguments.find(L"ecncapability=disabled") != std::wstring::npos) {
+            reply.exitCode = 1;
+        }
+        return reply;
+    });
+    const JobResult applied = run("tcp_ecn_off", BatchAction::Apply);
+    EXPECT_FALSE(applied.ok) << applied.message;
+    ASSERT_EQ(fake::toolMachine().ecnCapability, "disabled");
+    EXPECT_TRUE(UndoBook::open().has("tcp_ecn_off"));
+
+    fake::setProcessResponder(fake::runTools);
+    const JobResult reverted = run("tcp_ecn_off", BatchAction::Revert);
+    ASSERT_TRUE(reverted.ok) << reverted.message;
+    EXPECT_EQ(reverted.restored, RestoredFrom::Record);
+    EXPECT_EQ(fake::toolMachine().ecnCapability, "enabled");
 }
 
 TEST_F(ExactUndo, WithoutARecordTheHistoryDecides) {

@@ -1,6 +1,7 @@
-// Read-backs as real child processes under Wine: the stand-in tools in the prefix's system folder answer
-// powercfg, schtasks, netsh and PowerShell as Windows would, the states follow what they report, a query that
-// hangs ends at its time limit with Unknown, and command records come back exactly through cmd.exe.
+// Read-backs under Wine: the stand-in tools in the prefix's system folder answer powercfg, schtasks, netsh and
+// PowerShell as Windows would (and put their machine's tasks into Wine's own Task Scheduler, which the
+// program reads through COM), the states follow what they report, a script that hangs ends at its time limit
+// with Unknown, and command records come back exactly through cmd.exe.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include "engine/batch_job.h"
 #include "engine/detect.h"
 #include "engine/read_back.h"
+#include "engine/task_scheduler.h"
 #include "engine/tool_standins_win32.h"
+#include "monitor/wmi_session.h"
 #include "store/machine_folder.h"
 #include "store/scoped_data_folder.h"
 
@@ -28,7 +31,9 @@ protected:
 
     TweakState readOne(const char* id, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const int index = catalog.indexOf(id);
-        readBackStates(catalog, {index}, limit);
+        ReadBackOptions options;
+        options.timeLimit = limit;
+        readBackStates(catalog, {index}, options);
         return catalog.stateOf(static_cast<size_t>(index));
     }
 
@@ -73,24 +78,58 @@ TEST_F(ReadBackOnWine, EachFormReadsWhatTheToolReports) {
     for (const auto& [id, state] : tuned) {
         EXPECT_EQ(static_cast<int>(readOne(id)), static_cast<int>(state)) << id;
     }
-    // One listing of the Store packages for every Store record.
+    // A pass over every record starts one PowerShell and no other tool: the tasks come from Wine's Task
+    // Scheduler, and the power scheme (Wine's PowerGetActiveScheme answers nothing) from the same script.
     const std::string before = standIns.calls();
-    readBackStates(catalog, readBackIndices(catalog), std::chrono::seconds(60));
+    readBackStates(catalog, readBackIndices(catalog));
     const std::string during = standIns.calls().substr(before.size());
-    size_t listings = 0;
-    for (size_t at = during.find("Get-AppxPackage | ForEach-Object"); at != std::string::npos;
-         at = during.find("Get-AppxPackage | ForEach-Object", at + 1)) {
-        ++listings;
+    size_t starts = 0;
+    for (size_t at = during.find('\n'); at != std::string::npos; at = during.find('\n', at + 1)) {
+        ++starts;
     }
-    EXPECT_EQ(listings, 1u);
+    EXPECT_EQ(starts, 1u) << during;
+    EXPECT_TRUE(during.starts_with("powershell ")) << during;
+}
+
+// The Task Scheduler as far as Wine's taskschd.dll goes: a fixture task registered enabled, then disabled (by
+// registering it again: Wine keeps no put_Enabled), read through the reader the read-back uses; deleted, it
+// reads as missing, and so does a task in a folder that does not exist.
+TEST_F(ReadBackOnWine, TheTaskSchedulerReaderSeesEnabledDisabledAndMissing) {
+    const std::string task = "\\QelFixture\\Reader\\Task";
+    const std::map<std::string, std::string> known = {{task, ""}};
+    const std::vector<std::wstring> paths = {toWide(task), L"\\QelFixture\\Reader\\Other",
+                                             L"\\QelNoSuchFolder\\Task"};
+    ASSERT_TRUE(tools::mirrorTasks({{task, "Ready"}}, known));
+    EXPECT_EQ(readScheduledTasks(paths),
+              (std::vector<TaskReading>{TaskReading::Enabled, TaskReading::Missing, TaskReading::Missing}));
+    ASSERT_TRUE(tools::mirrorTasks({{task, "Disabled"}}, known));
+    EXPECT_EQ(readScheduledTasks(paths),
+              (std::vector<TaskReading>{TaskReading::Disabled, TaskReading::Missing, TaskReading::Missing}));
+    ASSERT_TRUE(tools::mirrorTasks({}, known));
+    EXPECT_EQ(readScheduledTasks(paths),
+              (std::vector<TaskReading>{TaskReading::Missing, TaskReading::Missing, TaskReading::Missing}));
+}
+
+// What Wine's WMI answers about optional features: nothing, for it has no Win32_OptionalFeature class. Under
+// Wine the stand-in PowerShell answers the script's feature part; a script part with no line for the feature
+// reads as "cannot tell", never as off.
+TEST_F(ReadBackOnWine, WinesWmiHasNoOptionalFeatures) {
+    WmiSession wmi;
+    ASSERT_TRUE(wmi.connected());
+    EXPECT_TRUE(wmi.column("SELECT Name, InstallState FROM Win32_OptionalFeature WHERE Name='SMB1Protocol'",
+                           "InstallState")
+                    .empty());
+    EXPECT_FALSE(readingFromScript(readBackOf(catalog.tweaks[static_cast<size_t>(catalog.indexOf("disable_smbv1"))]),
+                                   ScriptOutput("qel-ok=Feature\r\nqel-end\r\n"))
+                     .answered);
 }
 
 TEST_F(ReadBackOnWine, AQueryThatHangsEndsAtItsTimeLimitWithUnknown) {
-    standIns.hold(L"netsh", true);
+    standIns.hold(L"powershell", true);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(static_cast<int>(readOne("tcp_ecn_off", std::chrono::milliseconds(1500))), static_cast<int>(Unknown));
     const auto took = std::chrono::steady_clock::now() - start;
-    standIns.hold(L"netsh", false);
+    standIns.hold(L"powershell", false);
     EXPECT_GE(took, std::chrono::milliseconds(1500));
     EXPECT_LT(took, std::chrono::seconds(30)) << "the hung query was ended, not waited for";
 }

@@ -1,6 +1,7 @@
 // Puts the stand-in tool program (tests/child/tool_standin_win32.cpp) into the prefix's system folder as
 // powercfg.exe, schtasks.exe, netsh.exe and WindowsPowerShell\v1.0\powershell.exe for the life of one test,
-// where the program's own lookups and cmd.exe's PATH find them, and puts everything back afterwards. Wine
+// where the program's own lookups and cmd.exe's PATH find them, and the machine's scheduled tasks into Wine's
+// Task Scheduler, where the program reads them; and puts everything back afterwards. Wine
 // runs its own builtin for a program it has one of, whatever file lies in the folder, unless the prefix's
 // DllOverrides say "native": the stand-ins set that for their names too, and take it away again.
 #pragma once
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/wide_text.h"
+#include "child/task_mirror_win32.h"
 #include "child/tool_behaviour.h"
 #include "child/wine_path.h"
 
@@ -33,6 +35,7 @@ public:
             const std::wstring base = std::wstring(name).substr(std::wstring(name).find_last_of(L'\\') + 1);
             setOverride(base, true);
         }
+        tools::mirrorTasks(tools::freshMachine().tasks, tools::freshMachine().tasks);
     }
     ~ToolStandIns() {
         // A test that stopped half-way may have left a tool held: it answers now.
@@ -45,6 +48,7 @@ public:
             MoveFileExW((target + L".qel-original").c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
             setOverride(std::wstring(name).substr(std::wstring(name).find_last_of(L'\\') + 1), false);
         }
+        tools::mirrorTasks({}, tools::freshMachine().tasks);
         for (const wchar_t* file : {L"\\machine.txt", L"\\calls.txt"}) {
             DeleteFileW((stateFolder() + file).c_str());
         }
@@ -56,6 +60,7 @@ public:
     void setMachine(const tools::Machine& machine) const {
         std::ofstream(toUtf8(stateFolder() + L"\\machine.txt"), std::ios::binary | std::ios::trunc)
             << tools::save(machine);
+        EXPECT_TRUE(tools::mirrorTasks(machine.tasks, tools::freshMachine().tasks)) << "Wine's Task Scheduler";
     }
     tools::Machine machine() const {
         const std::string text = read(L"\\machine.txt");

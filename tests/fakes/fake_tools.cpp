@@ -1,6 +1,7 @@
 // The system tools of the command records over an in-memory machine (see fake_tools.h).
 #include "fakes/fake_tools.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "base/wide_text.h"
@@ -25,7 +26,25 @@ ProcessReply runTool(const std::string& program, const std::vector<std::string>&
     return {reply.output, reply.exitCode};
 }
 
+std::atomic<bool>& schemeApi() {
+    static std::atomic<bool> answers{true};
+    return answers;
+}
+
 }  // namespace
+
+ToolMachine toolMachineNow() {
+    std::lock_guard guard(lock());
+    return machine();
+}
+
+void setPowerSchemeApiAnswers(bool answers) {
+    schemeApi() = answers;
+}
+
+bool powerSchemeApiAnswers() {
+    return schemeApi();
+}
 
 ToolMachine defaultToolMachine() {
     return tools::freshMachine();
@@ -71,6 +90,7 @@ void useToolShell(ToolMachine m) {
         std::lock_guard guard(lock());
         machine() = std::move(m);
     }
+    schemeApi() = true;
     setProcessResponder(runTools);
 }
 

@@ -338,6 +338,33 @@ TEST_F(Journey, AChangeTheHistoryCouldNotTakeIsShownInTheFailureRed) {
     }
 }
 
+// A tool that succeeds and changes nothing (a policy or the edition overrides the value it writes): the batch
+// reads the tweak again, its row says so in the warning colour, the title does not count it done, and its
+// history line says so too.
+TEST_F(Journey, AnApplyThatWindowsDoesNotReportInEffectIsShownAsAWarning) {
+    // The shell runs the reg line and then the value is put back, as a policy refresh would.
+    fake::setProcessResponder([](const fake::ProcessCall& call) {
+        const fake::ProcessReply reply = fake::runRegShell(call);
+        fake::setDword(RegistryHive::HKLM, "SOFTWARE\\Policies\\Microsoft\\Windows\\AdvertisingInfo",
+                       "DisabledByGroupPolicy", 0);
+        return reply;
+    });
+    app.startJob({app.catalog.indexOf("advertising_id")}, false);
+    waitForJob();
+    ui->frame();
+    ASSERT_EQ(app.batch.results.size(), 1u);
+    EXPECT_TRUE(app.batch.results[0].ok);
+    EXPECT_TRUE(app.batch.results[0].notInEffect);
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::warning,
+                                            "Applied, but Windows does not report it in effect."));
+    EXPECT_FALSE(drawprobe::drewTextAnywhere(app.fontBody, palette::secondaryText, "applied"));
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontHeading, palette::primaryText, "Applied  0 of 1"));
+    const std::vector<HistoryEntry> history = readHistory(10);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].action, "apply");
+    EXPECT_EQ(history[0].note, "not in effect");
+}
+
 // Cards follow each other every 92 px with no strip between them: a click just inside the top or the bottom
 // edge of a card deep in the list stages that card and no other.
 TEST_F(Journey, CardsRepeatEveryCardHeightWithNoGap) {

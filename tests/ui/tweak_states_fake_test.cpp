@@ -11,6 +11,7 @@
 #include "fakes/fake_process.h"
 #include "fakes/fake_system.h"
 #include "store/scoped_data_folder.h"
+#include "app/layout.h"
 #include "ui/draw_probe.h"
 #include "ui/headless_ui.h"
 #include "ui/theme.h"
@@ -116,6 +117,76 @@ TEST_F(TweakStates, TheDashboardCountsTheUndoneAndItsReviewStagesExactlyThem) {
     EXPECT_EQ(app.stagedIndices(),
               (std::vector<int>{static_cast<int>(at("menu_show_delay")), static_cast<int>(at("tcp_ecn_off"))}));
     EXPECT_TRUE(app.review.revertIndices.empty()) << "they are applied again";
+}
+
+// What a card says where Windows does not let it say more: a setting only an administrator may read, a
+// record this edition ignores (muted, with the vendor's reason in its details), an app this Windows never had.
+TEST_F(TweakStates, ACardSaysWhereWindowsDoesNotHonourOrShowItsSetting) {
+    app.catalog.windows = {"Core", 22631};
+    struct Case {
+        const char* id;
+        TweakState state;
+        const char* note;
+        bool on;  // "ON" and Revert
+    } cases[] = {
+        {"nic_power_management_off", NeedsAdmin, "Run as administrator to read this", false},
+        {"telemetry_allowtelemetry", NotApplied, "No effect on Windows 11 Home", false},
+        {"remove_3d_viewer", Applied, "Not on this Windows", false},  // absent, and never shipped here
+        {"remove_3d_viewer", NotApplied, nullptr, false},               // there: it can be removed
+        {"tcp_ecn_off", Applied, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        setState(c.id, c.state);
+        showOnly(c.id);
+        for (const char* note : {"Run as administrator to read this", "No effect on Windows 11 Home",
+                                 "Not on this Windows"}) {
+            EXPECT_EQ(drawprobe::drewTextAnywhere(app.fontBody, palette::mutedText, note),
+                      c.note != nullptr && std::strcmp(note, c.note) == 0)
+                << note;
+        }
+        EXPECT_EQ(drawprobe::drewTextAnywhere(app.fontMedium, palette::accent, "ON"), c.on);
+    }
+    // Applied where Windows ignores it: written, so it can be reverted, but never shown as on.
+    setState("telemetry_allowtelemetry", Applied);
+    showOnly("telemetry_allowtelemetry");
+    EXPECT_FALSE(drawprobe::drewTextAnywhere(app.fontMedium, palette::accent, "ON"));
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::mutedText, "No effect on Windows 11 Home"));
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::secondaryText, "Revert"));
+    const std::string details = app.cardDetails(static_cast<int>(at("telemetry_allowtelemetry")));
+    EXPECT_NE(details.find("\nNo effect on Windows 11 Home. Microsoft documents the diagnostic data level 0"),
+              std::string::npos)
+        << details;
+    EXPECT_EQ(app.cardDetails(static_cast<int>(at("tcp_ecn_off"))).find("No effect"), std::string::npos);
+    // This account applied it, Windows ignores it, and the value went: nothing was undone that ever worked.
+    writeHistory({{"telemetry_allowtelemetry", "apply"}});
+    setState("telemetry_allowtelemetry", NotApplied);
+    EXPECT_TRUE(app.undoneTweaks().empty());
+}
+
+// Staging a record this Windows ignores takes a second click, once the card has said what the first meant.
+TEST_F(TweakStates, StagingWhatWindowsIgnoresTakesASecondClick) {
+    app.catalog.windows = {"Professional", 19045};
+    setState("telemetry_allowtelemetry", NotApplied);
+    setState("tailored_experiences", NotApplied);
+    app.page = Page::Privacy;
+    app.pageTransition = 1.0f;
+    ui->frames(2);
+    const float top = layout::kNavBottom + layout::kPageTop;
+    const ImVec2 telemetryCard(layout::kPageMargin + 600.0f, top + 30.0f);  // the first card of the page
+    ui->click(telemetryCard);
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0);
+    ui->frames(2);
+    EXPECT_TRUE(drawprobe::drewTextAnywhere(app.fontBody, palette::warning,
+                                            "No effect here. Click again to stage it anyway."));
+    ui->click(telemetryCard);
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 1);
+    ui->click(telemetryCard);
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 0) << "unstaging takes one click";
+    // On an edition that honours it, one click stages it.
+    app.catalog.windows = {"Enterprise", 19045};
+    ui->click(telemetryCard);
+    EXPECT_EQ(app.staged[at("telemetry_allowtelemetry")], 1);
 }
 
 TEST_F(TweakStates, TheReviewSaysAOneTimeActionCannotBeUndone) {
