@@ -42,6 +42,10 @@ has_keyboard() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window_id" ]
 }
 eventually 10 has_keyboard || echo "the window never had the keyboard by X's account" >&2
+# X's focus alone did not always make the window Wine's active one (in a run after another script no key
+# reached it): a click where nothing takes it, on the footer under the pointer, activates it as a user's
+# switching to it does, and the first key then brings the focus ring back.
+xdotool click 1
 sleep 1
 keys() {  # one key at a time, as a hand types them
   local k
