@@ -37,9 +37,8 @@ stop_swapper() {
 rm -f "$shots/folder_swaps.txt"
 codes=()
 changed=0
-for round in 1 2 3 4 5 6; do
-  if [ "$round" = 1 ]; then start_swapper 2 2; fi
-  if [ "$round" = 4 ]; then stop_swapper; start_swapper 0.3 3; fi
+run_round() {
+  local action code out
   for action in apply revert; do
     code=0
     out=$(wine "$qel" "$action" menu_show_delay tailored_experiences feedback_notifications --no-restore-point \
@@ -47,6 +46,19 @@ for round in 1 2 3 4 5 6; do
     codes+=("$action:$code")
     if grep -Eq '^(Applied|Reverted) [1-9]' <<<"$out"; then changed=$((changed + 1)); fi
   done
+}
+for round in 1 2 3 4 5 6; do
+  if [ "$round" = 1 ]; then start_swapper 2 2; fi
+  if [ "$round" = 4 ]; then stop_swapper; start_swapper 0.3 3; fi
+  run_round
+done
+# On a quiet machine the swaps can stop every batch at its start; a few more rounds with the link up for a
+# shorter part of each cycle (at most six) let some get as far as their writes, where the swap must fall.
+extra=0
+while [ "$changed" -eq 0 ] && [ "$extra" -lt 6 ]; do
+  if [ "$extra" = 0 ]; then stop_swapper; start_swapper 0.1 10; fi
+  extra=$((extra + 1))
+  run_round
 done
 stop_swapper
 rm -f "$stop_file"
