@@ -194,9 +194,9 @@ TEST_F(Journey, AnAppliedCardsRevertIsReviewedAndPutsBackTheValueFromBefore) {
 
 // The machine's undo records cannot be trusted (others than the administrators may change
 // ProgramData\QelRuzideruz): the value kept there is the only copy of what the machine had, so the revert
-// must not write the catalog's in its
-// place. The review says it will not run, and the row says nothing changed. Before, the revert fell back to
-// the catalog's value (the history says it was applied) and the 3 was lost.
+// must not write the catalog's in its place. The review says it will not run, and the row says nothing
+// changed. Before, the revert fell back to the catalog's value (the history says it was applied) and the 3
+// was lost.
 TEST_F(Journey, ARevertWhoseRecordsCannotBeReadChangesNothingAndSaysSo) {
     fake::setDword(RegistryHive::HKLM, kTelemetryKey, "AllowTelemetry", 3);
     refreshStates(app.catalog);
