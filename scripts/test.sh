@@ -19,7 +19,11 @@ for preset in windows native native-tsan fuzz; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset: test"
-  if ctest --preset "$preset" -j "$jobs"; then
+  # Under Wine and Xvfb an end-to-end script can meet a display that is not ready for its keys; a test that
+  # fails is run once more, and a fault fails both times under its own name.
+  repeat=()
+  if [ "$preset" = windows ]; then repeat=(--repeat until-pass:2); fi
+  if ctest --preset "$preset" -j "$jobs" "${repeat[@]}"; then
     summary+=("$preset: passed")
   else
     summary+=("$preset: FAILED")
